@@ -1,0 +1,37 @@
+#!/bin/sh
+# Installs, as root and only when something is missing, every Debian package
+# that the two builds and their tests need: the native toolchain and
+# GoogleTest, the i686 MinGW-w64 cross compiler, 32-bit Wine on the i386
+# architecture, a virtual X server, the Japanese locale and fonts that the
+# window's texts need, and the tools that turn a screen grab into a PNG.
+# Safe to run again: it does nothing when all is present.
+set -eu
+
+packages="cmake ninja-build g++ make googletest libgtest-dev
+  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
+  xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho"
+
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" != 0 ]; then
+  if command -v sudo >/dev/null 2>&1; then
+    exec sudo "$0" "$@"
+  fi
+  echo "install-deps: missing packages:$missing; run this script as root" >&2
+  exit 1
+fi
+
+case " $(dpkg --print-foreign-architectures | tr '\n' ' ') " in
+  *" i386 "*) ;;
+  *) dpkg --add-architecture i386 ;;
+esac
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+# shellcheck disable=SC2086
+apt-get install -y -q --no-install-recommends $missing

@@ -1,0 +1,22 @@
+#!/bin/sh
+# Runs every test of the project: installs what is missing (as root), then
+# builds and tests natively under AddressSanitizer and UBSan, then
+# cross-builds for 32-bit Windows and runs the same tests, and the window
+# tests, under Wine on a virtual X server.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+"$root/scripts/install-deps.sh"
+
+echo "== native build and tests"
+cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$root/build/native" -j "$jobs"
+ctest --test-dir "$root/build/native" --output-on-failure -j "$jobs"
+
+echo "== 32-bit Windows build and tests under Wine"
+cmake -S "$root" -B "$root/build/win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
+cmake --build "$root/build/win32" -j "$jobs"
+"$root/scripts/wine-prefix.sh"
+"$root/scripts/with-display" ctest --test-dir "$root/build/win32" --output-on-failure -j "$jobs"

@@ -1,0 +1,210 @@
+/*
+ * The gate-time frequency count against the scripted fake board: the calls
+ * it makes and their values, its argument checks, a failure at every call,
+ * the gate wait, and the worked figures of the count.
+ */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "measure/conversion.h"
+#include "measure/frequency.h"
+#include "tests/fake/fake_device.h"
+
+namespace {
+
+constexpr DeviceHandle kHandle = 0x5A17;
+constexpr std::int32_t kPreset = -12345;
+
+// Capture values for channel 2: the read-back after SetCaptureCnt, then
+// the polls of the wait, in order.
+fake::Script GateScript(std::vector<fake::Capture> reads) {
+    fake::Script script;
+    script.captures[2] = std::deque<fake::Capture>(reads.begin(), reads.end());
+    return script;
+}
+
+struct Measured {
+    DeviceStatus status;
+    std::int32_t hz;
+};
+
+Measured Measure(ClockCode code) {
+    Measured m{0, kPreset};
+    m.status = MeasureFrequency(kHandle, &m.hz, code);
+    return m;
+}
+
+TEST(MeasureFrequency, MakesTheGateCallsInOrderWithTheirValues) {
+    fake::Reset(GateScript({{0, 0}, {3, 0}, {3, 1003}}));
+    const Measured m = Measure(1);
+    ASSERT_EQ(m.status, 0);
+    EXPECT_EQ(m.hz, 200000);
+
+    struct Expected {
+        const char* name;
+        std::vector<std::int64_t> args;
+    };
+    const std::vector<Expected> expected = {
+        {"TimerStop", {6, -1, 0, 1}},
+        {"TimerSetCaptureCnt", {2, 0, 0}},
+        {"TimerReadCaptureCnt", {2, 1, 1}},
+        {"TimerSetClk", {2, 4}},
+        {"TimerSetClk", {1, 1}},
+        {"TimerSetLevel", {4}},
+        {"TimerSetCapture", {2, 5, 4}},
+        {"TimerSetCnt", {2, 0}},
+        {"TimerSetSinglePulse", {1, 1, 62500, 0}},
+        {"TimerStartA", {6, -1, 0, 1}},
+        {"TimerReadCaptureCnt", {2, 1, 1}},
+        {"TimerReadCaptureCnt", {2, 1, 1}},
+        {"TimerStop", {6, -1, 0, 1}},
+    };
+    const auto& calls = fake::Calls();
+    ASSERT_EQ(calls.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i));
+        EXPECT_EQ(calls[i].name, expected[i].name);
+        EXPECT_EQ(calls[i].handle, kHandle);
+        EXPECT_EQ(calls[i].args, expected[i].args);
+    }
+}
+
+TEST(MeasureFrequency, PassesTheGateClockCodeToChannelOne) {
+    for (ClockCode code = 0; code <= 3; ++code) {
+        fake::Reset(GateScript({{0, 0}, {0, 1}}));
+        ASSERT_EQ(Measure(code).status, 0);
+        EXPECT_EQ(fake::Calls()[4].args, (std::vector<std::int64_t>{1, code}));
+    }
+}
+
+TEST(MeasureFrequency, RejectsBadArgumentsWithoutAnyDeviceCall) {
+    for (int code = 4; code <= 255; ++code) {
+        fake::Reset();
+        const Measured m = Measure(static_cast<ClockCode>(code));
+        EXPECT_EQ(m.status, kErrorBadArgument) << "code " << code;
+        EXPECT_EQ(m.hz, kPreset);
+        EXPECT_EQ(fake::DeviceCallCount(), 0u);
+    }
+    for (int code : {0, 1, 3, 4, 255}) {
+        fake::Reset();
+        EXPECT_EQ(MeasureFrequency(kHandle, nullptr, static_cast<ClockCode>(code)),
+                  kErrorBadArgument);
+        EXPECT_EQ(fake::DeviceCallCount(), 0u);
+        EXPECT_EQ(fake::GetTickCountCalls(), 0u);
+    }
+}
+
+TEST(MeasureFrequency, StopsAtTheFirstFailingCallWithItsStatus) {
+    // A success run makes 13 calls here: 10 set-up, two polls, the stop.
+    const std::vector<fake::Capture> reads = {{0, 0}, {3, 0}, {3, 1003}};
+    for (std::int64_t position = 0; position < 13; ++position) {
+        SCOPED_TRACE("failing call " + std::to_string(position));
+        fake::Script script = GateScript(reads);
+        script.failAtCall = position;
+        script.failStatus = static_cast<DeviceStatus>(0x100 + position);
+        fake::Reset(script);
+        const Measured m = Measure(1);
+        EXPECT_EQ(m.status, 0x100 + position);
+        EXPECT_EQ(m.hz, kPreset);
+        EXPECT_EQ(fake::DeviceCallCount(), static_cast<std::size_t>(position + 1));
+    }
+}
+
+TEST(MeasureFrequency, NegativeStatusesComeBackUnchanged) {
+    fake::Script script = GateScript({{0, 0}, {0, 20}});
+    script.failFunction = "TimerStop";
+    script.failStatus = -2147483647 - 1;
+    fake::Reset(script);
+    EXPECT_EQ(Measure(3).status, -2147483647 - 1);
+    EXPECT_EQ(fake::DeviceCallCount(), 1u);
+}
+
+TEST(MeasureFrequency, TestsTheLimitBeforeTheFirstRead) {
+    // The clock jumps 50 ms between the start of the wait and its first
+    // test: no poll at all, and the read-back values give the result.
+    fake::Script script = GateScript({{0, 0}});
+    script.msPerGetTickCount = 50;
+    fake::Reset(script);
+    const Measured m = Measure(3);
+    EXPECT_EQ(m.status, 0);
+    EXPECT_EQ(m.hz, 0);
+    const std::vector<std::string> names = fake::CallNames();
+    ASSERT_EQ(names.size(), 11u);
+    EXPECT_EQ(names[9], "TimerStartA");
+    EXPECT_EQ(names[10], "TimerStop");
+}
+
+TEST(MeasureFrequency, PollsBackToBackUntilTheSecondCaptureIsNonZero) {
+    fake::Reset(GateScript({{0, 0}, {7, 0}, {7, 0}, {7, 0}, {7, 0}, {7, 27}, {99, 99}}));
+    const Measured m = Measure(3);
+    EXPECT_EQ(m.hz, 20 * 50);
+    std::size_t polls = 0;
+    for (std::size_t i = 10; i < fake::Calls().size(); ++i)
+        if (fake::Calls()[i].name == "TimerReadCaptureCnt") ++polls;
+    EXPECT_EQ(polls, 5u);  // left at the first non-zero second value
+    for (const std::string& name : fake::CallNames()) EXPECT_NE(name, "Sleep");
+}
+
+TEST(MeasureFrequency, GivesUpAfterFiftyMillisecondsAcrossATickWrap) {
+    struct Case {
+        std::uint32_t start;
+        std::uint32_t msPerRead;
+        std::size_t polls;
+    };
+    const Case cases[] = {
+        {1000u, 1, 50},        {0xFFFFFFF0u, 1, 50}, {0xFFFFFFFFu, 1, 50},
+        {0xFFFFFFE0u, 7, 8},  // 0, 7, ..., 49 pass the test; 56 does not
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        fake::Script script;  // no capture: the second value stays 0
+        script.startTicks = c.start;
+        script.msPerCaptureRead = c.msPerRead;
+        fake::Reset(script);
+        const Measured m = Measure(1);
+        EXPECT_EQ(m.status, 0);
+        EXPECT_EQ(m.hz, 0);
+        // One read-back before the wait, then the polls.
+        std::size_t reads = 0;
+        for (const std::string& name : fake::CallNames())
+            if (name == "TimerReadCaptureCnt") ++reads;
+        EXPECT_EQ(reads, 1 + c.polls);
+        EXPECT_EQ(fake::CallNames().back(), "TimerStop");
+    }
+}
+
+TEST(MeasureFrequency, ConvertsTheCountAsTheWorkedFiguresSay) {
+    struct Case {
+        std::int32_t first, second;
+        ClockCode code;
+        std::int32_t hz;
+    };
+    const Case cases[] = {
+        {3, 1003, 1, 200000},
+        {12, 1012, 3, 50000},
+        {12, 1012, 2, 100000},
+        {12, 1012, 0, 400000},
+        {0, 1, 1, 200},
+        {0, 1, 2, 100},
+        {0, 1, 3, 50},
+        {0, 65535, 0, 26214000},
+        // Channel 2 wrapped between the captures: still the true count.
+        {65000, 464, 3, 1000 * 50},
+        {65535, 1, 1, 2 * 200},
+        // Values beyond 16 bits from a misbehaving library: no overflow.
+        {-2147483647 - 1, 2147483647, 0, 65535 * 400},
+        {2147483647, -2147483647 - 1, 3, 1 * 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
+        fake::Reset(GateScript({{0, 0}, {c.first, c.second}}));
+        const Measured m = Measure(c.code);
+        EXPECT_EQ(m.status, 0);
+        EXPECT_EQ(m.hz, c.hz);
+        EXPECT_EQ(m.hz % (400 >> c.code), 0);
+    }
+}
+
+}  // namespace
