@@ -29,6 +29,8 @@ DeviceStatus Record(const char* name, DeviceHandle handle, std::vector<std::int6
     const auto position = static_cast<std::int64_t>(s.deviceCalls++);
     if (position == s.script.failAtCall || s.script.failFunction == name)
         return s.script.failStatus;
+    for (const std::int64_t failing : s.script.failAtCalls)
+        if (position == failing) return s.script.failStatus;
     return 0;
 }
 
@@ -94,8 +96,7 @@ DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t ad
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask channels,
-                                          std::int32_t arg2, std::int32_t arg3,
-                                          std::int32_t arg4) {
+                                          std::int32_t arg2, std::int32_t arg3, std::int32_t arg4) {
     return Record("TimerStop", handle, {channels, arg2, arg3, arg4});
 }
 

@@ -44,6 +44,9 @@ struct Script {
     /* Fail the device call at this 0-based position among all library calls
      * (Sleep not counted) with `failStatus`; -1 for none. */
     std::int64_t failAtCall = -1;
+    /* Further positions to fail in the same way, for runs that span several
+     * routines. */
+    std::vector<std::int64_t> failAtCalls;
     /* Fail every call of this function (name without prefix); "" for none. */
     std::string failFunction;
     DeviceStatus failStatus = 7;
