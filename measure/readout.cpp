@@ -83,8 +83,15 @@ SignificantDigits ToSignificantDigits(double value) {
         if (mantissa >= std::uint64_t{kLimbBase} * kLimbBase)
             limbs.push_back(static_cast<std::uint32_t>(mantissa / kLimbBase / kLimbBase));
     }
-    for (int i = 0; i < std::abs(binaryExponent); ++i)
-        MultiplySmall(limbs, binaryExponent > 0 ? 2u : 5u);
+    // In steps of 2^30 or 5^13, the largest powers whose product with a limb
+    // still fits 64 bits.
+    const std::uint32_t base = binaryExponent > 0 ? 2u : 5u;
+    const int perStep = binaryExponent > 0 ? 30 : 13;
+    for (int left = std::abs(binaryExponent); left > 0; left -= perStep) {
+        std::uint32_t factor = 1;
+        for (int i = 0; i < std::min(left, perStep); ++i) factor *= base;
+        MultiplySmall(limbs, factor);
+    }
     std::string exact = ToDecimalString(limbs);
     int exponent = static_cast<int>(exact.size()) + std::min(binaryExponent, 0);
 
