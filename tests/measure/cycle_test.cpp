@@ -1,0 +1,348 @@
+/*
+ * The measurement cycle against the scripted fake board: the gates and the
+ * period clock it picks, the texts and the flag of every worked reading and
+ * boundary, and what it shows when the routines fail.
+ */
+#include "measure/cycle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "measure/conversion.h"
+#include "tests/fake/fake_device.h"
+
+namespace {
+
+constexpr DeviceHandle kHandle = 0x71;
+constexpr int kNone = -1;
+
+// The board's side of one cycle: the cycles channel 2 counts in the 5 ms
+// gate and in the re-count, channel 0's captures, and the overflow-status
+// byte the capture reads at its end.
+struct Board {
+    std::int32_t firstCycles;
+    std::int32_t recountCycles;
+    fake::Capture capture;
+    std::uint8_t overflowByte;
+};
+
+// The reads of channel 2 in one count: the read-back of the cleared
+// captures, then the polls. A gate that counted cycles is seen at the first
+// poll; with none counted the second value stays 0 and the count polls until
+// its 50 ms are up, one fake millisecond a read.
+void AddGateReads(std::deque<fake::Capture>& reads, std::int32_t cycles) {
+    reads.push_back({0, 0});
+    if (cycles != 0)
+        reads.push_back({0, cycles});
+    else
+        reads.insert(reads.end(), 50, fake::Capture{0, 0});
+}
+
+fake::Script BoardScript(const Board& board) {
+    fake::Script script;
+    AddGateReads(script.captures[2], board.firstCycles);
+    AddGateReads(script.captures[2], board.recountCycles);
+    script.captures[0] = {board.capture};
+    script.portReads = {0x00, board.overflowByte};
+    return script;
+}
+
+// The clock codes the cycle set, as (channel, code): channel 1 for each
+// gate, channel 0 for the capture; channel 2's external clock left out.
+std::vector<std::pair<std::int64_t, std::int64_t>> ClocksSet() {
+    std::vector<std::pair<std::int64_t, std::int64_t>> clocks;
+    for (const fake::Call& call : fake::Calls())
+        if (call.name == "TimerSetClk" && call.args[0] != 2)
+            clocks.emplace_back(call.args[0], call.args[1]);
+    return clocks;
+}
+
+struct Shown {
+    std::int32_t frequencyHz;
+    double periodSeconds;
+    double highTimeSeconds;  // checked only while the period is above 0
+    const char* mega;
+    const char* kilo;
+    const char* units;
+    const char* duty;
+    bool outOfRange;
+};
+
+void ExpectReading(const Reading& r, const Shown& s) {
+    EXPECT_EQ(r.frequencyHz, s.frequencyHz);
+    EXPECT_EQ(r.periodSeconds, s.periodSeconds);
+    if (s.periodSeconds > 0.0) {
+        EXPECT_EQ(r.highTimeSeconds, s.highTimeSeconds);
+    }
+    EXPECT_EQ(r.megaText, s.mega);
+    EXPECT_EQ(r.kiloText, s.kilo);
+    EXPECT_EQ(r.unitsText, s.units);
+    EXPECT_EQ(r.dutyText, s.duty);
+    EXPECT_EQ(r.outOfRange, s.outOfRange);
+}
+
+struct CycleCase {
+    const char* what;
+    Board board;
+    int recountCode;  // kNone: no re-count
+    int periodCode;   // kNone: no capture
+    Shown shown;
+};
+
+TEST(RunMeasurementCycle, ReadsEveryWorkedSignalAndBoundary) {
+    const CycleCase cases[] = {
+        {"no input signal",
+         {0, 0, {0, 0}, 0x01},
+         3,
+         3,
+         {0, -1.0, 0.0, " ", "   ", "  0.0", "", true}},
+        {"1 kHz square wave",
+         {5, 20, {12499, 24999}, 0x00},
+         3,
+         0,
+         {1000, 0.001, 0.0005, " ", "  1", "000.0", " 50.0", false}},
+        {"60 Hz at 25 %: the period beats the count",
+         {0, 1, {13020, 52082}, 0x00},
+         3,
+         3,
+         {50, 0.01666656, 0.00416672, " ", "   ", " 60.0", " 25.0", false}},
+        {"100 kHz at 30 %: the count is shown",
+         {500, 2000, {74, 249}, 0x00},
+         3,
+         0,
+         {100000, 0.00001, 0.000003, " ", "100", "000.0", " 30.0", false}},
+        {"4 MHz",
+         {20000, 40000, {}, 0x00},
+         2,
+         kNone,
+         {4000000, 0.0, 0.0, "4", "000", "000.0", "", false}},
+        {"9 MHz",
+         {45000, 0, {}, 0x00},
+         kNone,
+         kNone,
+         {9000000, 0.0, 0.0, "9", "000", "000.0", "", true}},
+        {"12 MHz: a digit falls out of the fields",
+         {60000, 0, {}, 0x00},
+         kNone,
+         kNone,
+         {12000000, 0.0, 0.0, "1", "200", "000.0", "", true}},
+        {"40 Hz: below the range, the capture overflows",
+         {0, 1, {0, 0}, 0x01},
+         3,
+         3,
+         {50, -1.0, 0.0, " ", "   ", " 50.0", "", true}},
+
+        // The re-count's boundaries.
+        {"3,000,000 re-counts in 20 ms",
+         {15000, 60000, {}, 0x00},
+         3,
+         kNone,
+         {3000000, 0.0, 0.0, "3", "000", "000.0", "", false}},
+        {"3,000,200 re-counts in 10 ms",
+         {15001, 30002, {}, 0x00},
+         2,
+         kNone,
+         {3000200, 0.0, 0.0, "3", "000", "200.0", "", false}},
+        {"6,000,000 re-counts in 10 ms",
+         {30000, 60000, {}, 0x00},
+         2,
+         kNone,
+         {6000000, 0.0, 0.0, "6", "000", "000.0", "", false}},
+        {"6,000,200 is not re-counted",
+         {30001, 0, {}, 0x00},
+         kNone,
+         kNone,
+         {6000200, 0.0, 0.0, "6", "000", "200.0", "", false}},
+
+        // The period clock's boundaries; the shown value is the period's.
+        {"100 Hz takes code 3",
+         {0, 2, {15624, 31249}, 0x00},
+         3,
+         3,
+         {100, 0.01, 0.005, " ", "   ", "100.0", " 50.0", false}},
+        {"150 Hz takes code 2; 156.25 Hz rounds up",
+         {0, 3, {9999, 39999}, 0x00},
+         3,
+         2,
+         {150, 0.0064, 0.0016, " ", "   ", "156.3", " 25.0", false}},
+        {"200 Hz takes code 2",
+         {1, 4, {15624, 31249}, 0x00},
+         3,
+         2,
+         {200, 0.005, 0.0025, " ", "   ", "200.0", " 50.0", false}},
+        {"250 Hz takes code 1",
+         {1, 5, {24999, 49999}, 0x00},
+         3,
+         1,
+         {250, 0.004, 0.002, " ", "   ", "250.0", " 50.0", false}},
+        {"400 Hz takes code 1",
+         {2, 8, {15624, 31249}, 0x00},
+         3,
+         1,
+         {400, 0.0025, 0.00125, " ", "   ", "400.0", " 50.0", false}},
+        {"450 Hz takes code 0",
+         {2, 9, {27777, 55555}, 0x00},
+         3,
+         0,
+         {450, 0.00222224, 0.00111112, " ", "   ", "450.0", " 50.0", false}},
+        {"250,000 takes code 0",
+         {1250, 5000, {49, 99}, 0x00},
+         3,
+         0,
+         {250000, 0.000004, 0.000002, " ", "250", "000.0", " 50.0", false}},
+        {"250,050 takes no capture",
+         {1250, 5001, {49, 99}, 0x00},
+         3,
+         kNone,
+         {250050, 0.0, 0.0, " ", "250", "050.0", "", false}},
+
+        // The shown value's boundary.
+        {"29,950 shows the period's reciprocal",
+         {149, 599, {417, 834}, 0x00},
+         3,
+         0,
+         {29950, 835.0 / 25000000, 418.0 / 25000000, " ", " 29", "940.1", " 50.1", false}},
+        {"30,000 shows the count, the duty still from the period",
+         {150, 600, {416, 832}, 0x00},
+         3,
+         0,
+         {30000, 833.0 / 25000000, 417.0 / 25000000, " ", " 30", "000.0", " 50.1", false}},
+
+        // The flag's boundary, in the 200 Hz steps of the 5 ms count.
+        {"8,333,200 is in range",
+         {41666, 0, {}, 0x00},
+         kNone,
+         kNone,
+         {8333200, 0.0, 0.0, "8", "333", "200.0", "", false}},
+        {"8,333,400 is out of range",
+         {41667, 0, {}, 0x00},
+         kNone,
+         kNone,
+         {8333400, 0.0, 0.0, "8", "333", "400.0", "", true}},
+
+        // Exact halves round up in both texts.
+        {"3906.25 Hz from 6,400 ticks",
+         {19, 78, {3199, 6399}, 0x00},
+         3,
+         0,
+         {3900, 0.000256, 0.000128, " ", "  3", "906.3", " 50.0", false}},
+        {"a duty of 12.25 %",
+         {312, 1250, {48, 399}, 0x00},
+         3,
+         0,
+         {62500, 0.000016, 0.00000196, " ", " 62", "500.0", " 12.3", false}},
+    };
+    for (const CycleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::Reset(BoardScript(c.board));
+        const Reading reading = RunMeasurementCycle(kHandle);
+        ExpectReading(reading, c.shown);
+
+        std::vector<std::pair<std::int64_t, std::int64_t>> clocks = {{1, 1}};
+        if (c.recountCode != kNone) clocks.emplace_back(1, c.recountCode);
+        if (c.periodCode != kNone) clocks.emplace_back(0, c.periodCode);
+        EXPECT_EQ(ClocksSet(), clocks);
+        for (const fake::Call& call : fake::Calls()) {
+            if (call.name != "Sleep") {
+                EXPECT_EQ(call.handle, kHandle);
+            }
+        }
+    }
+}
+
+TEST(RunMeasurementCycle, ShowsWhatTheRoutinesLeftWhenTheyFail) {
+    // Call positions on the board: the first count makes 12 calls (0 to 11),
+    // the re-count 12 more (12 to 23), the capture 11 (24 to 34).
+    struct FailureCase {
+        const char* what;
+        std::vector<std::int64_t> failing;
+        std::int32_t firstCycles, recountCycles;  // for the counts that run
+        std::uint8_t overflowByte;
+        Shown shown;
+    };
+    std::vector<std::int64_t> everyCall;
+    for (std::int64_t i = 0; i < 64; ++i) everyCall.push_back(i);
+    // Channel 0 always captures a 1 kHz square wave here.
+    const FailureCase cases[] = {
+        // Nothing could be counted: no in-range 0 Hz.
+        {"a board that fails every call",
+         everyCall,
+         0,
+         0,
+         0x00,
+         {0, 0.0, 0.0, " ", "   ", "  0.0", "", true}},
+        // The failed first count's 0 Hz takes the 20 ms re-count, which
+        // counts; the capture then runs at that count's clock.
+        {"the first count fails",
+         {0},
+         20,
+         0,
+         0x00,
+         {1000, 0.001, 0.0005, " ", "  1", "000.0", " 50.0", false}},
+        {"the re-count fails: the first count stands",
+         {12},
+         5,
+         0,
+         0x00,
+         {1000, 0.001, 0.0005, " ", "  1", "000.0", " 50.0", false}},
+        // The period is good but no count is: still no reading. The 0 Hz
+        // picks the slowest clock, so the same captures read 125 Hz.
+        {"both counts fail, the capture works",
+         {0, 1},
+         0,
+         0,
+         0x00,
+         {0, 0.008, 0.004, " ", "   ", "125.0", " 50.0", true}},
+        {"the capture fails at its read",
+         {24 + 9},
+         5,
+         20,
+         0x01,
+         {1000, 0.0, 0.0, " ", "  1", "000.0", "", false}},
+        // Channel 0 overflowed, but the failed final read cannot say so:
+        // the capture counts as failed, not as a good period.
+        {"the capture's final status read fails",
+         {24 + 10},
+         5,
+         20,
+         0x01,
+         {1000, 0.0, 0.0, " ", "  1", "000.0", "", false}},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake::Script script;
+        // A failed count reads nothing; only the counts that run get reads.
+        if (c.firstCycles != 0) AddGateReads(script.captures[2], c.firstCycles);
+        if (c.recountCycles != 0) AddGateReads(script.captures[2], c.recountCycles);
+        script.captures[0] = {{12499, 24999}};
+        script.portReads = {0x00, c.overflowByte};
+        script.failAtCalls = c.failing;
+        fake::Reset(script);
+        ExpectReading(RunMeasurementCycle(kHandle), c.shown);
+    }
+}
+
+TEST(CycleChoices, CompareNegativeAndExtremeCountsAsSigned) {
+    // The gate count no longer gives negative values, but the choices
+    // still take them as the low end of the range.
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    for (std::int32_t hz : {kMin, -400, -1}) {
+        SCOPED_TRACE(hz);
+        EXPECT_EQ(RecountClockCode(hz), ClockCode{3});
+        EXPECT_EQ(PeriodClockCode(hz), ClockCode{3});
+        EXPECT_EQ(ShownValueHz(hz, 0.0), static_cast<double>(hz));
+        EXPECT_EQ(ShownValueHz(hz, 0.001), 1000.0);
+        EXPECT_FALSE(IsOutOfRange(0.0, hz, true));
+    }
+    EXPECT_EQ(RecountClockCode(kMax), std::nullopt);
+    EXPECT_EQ(PeriodClockCode(kMax), std::nullopt);
+    EXPECT_TRUE(IsOutOfRange(0.0, kMax, true));
+}
+
+}  // namespace
