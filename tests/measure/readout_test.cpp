@@ -94,12 +94,18 @@ TEST(FormatOneDecimal, WritesTheLargestMagnitudesInFull) {
     EXPECT_EQ(FormatOneDecimal(1e300, 9), "10000000000000001" + std::string(284, '0') + ".0");
 }
 
-// Ours against glibc's "%.16e", which converts the exact binary value and
-// rounds to nearest with ties to even, as ours does.
-#if defined(__GLIBC__)
+// Ours against a C library conversion that is exact and rounds to nearest
+// with ties to even, as ours does: glibc's natively, MinGW's own (not the
+// Windows runtime's) on the Windows build.
+#if defined(__GLIBC__) || defined(__MINGW32__)
+#if defined(__MINGW32__)
+#define OSTREVAN_EXACT_SNPRINTF __mingw_snprintf
+#else
+#define OSTREVAN_EXACT_SNPRINTF std::snprintf
+#endif
 void ExpectSameDigitsAsTheRuntime(double value) {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.16e", std::fabs(value));
+    OSTREVAN_EXACT_SNPRINTF(buffer, sizeof buffer, "%.16e", std::fabs(value));
     std::string expected(1, buffer[0]);
     expected.append(buffer + 2, 16);
     const int exponent = std::atoi(std::strchr(buffer, 'e') + 1) + (value != 0.0 ? 1 : 0);
