@@ -48,18 +48,16 @@ TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle);
 TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle);
 TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t address,
                                                         std::uint8_t* value);
-TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle,
-                                                         std::uint32_t address,
+TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t address,
                                                          std::uint8_t value);
 TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask channels,
                                                         std::int32_t arg2, std::int32_t arg3,
                                                         std::int32_t arg4);
-TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle,
-                                                          ChannelMask channels,
+TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle, ChannelMask channels,
                                                           std::int32_t arg2, std::int32_t arg3,
                                                           std::int32_t arg4);
-TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle,
-                                                          std::int32_t channel, ClockCode code);
+TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle, std::int32_t channel,
+                                                          ClockCode code);
 TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_TimerSetLevel(DeviceHandle handle,
                                                             std::int32_t level);
 TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_TimerSetCapture(DeviceHandle handle,
@@ -74,8 +72,7 @@ TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle h
                                                                   std::int32_t channel,
                                                                   std::int32_t* first,
                                                                   std::int32_t* second);
-TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle,
-                                                          std::int32_t channel,
+TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle, std::int32_t channel,
                                                           std::int32_t count);
 TOLVAN_EXPORT DeviceStatus TOLVAN_CALL Tolvan_TimerSetSinglePulse(DeviceHandle handle,
                                                                   std::int32_t channel,

@@ -3,10 +3,10 @@
  * clock, with the Windows meanings: milliseconds since an arbitrary start,
  * wrapping at 2^32; a sleep of at least the given time.
  */
-#include "platform/kernel.h"
-
 #include <cerrno>
 #include <ctime>
+
+#include "platform/kernel.h"
 
 extern "C" std::uint32_t GetTickCount(void) {
     timespec now{};

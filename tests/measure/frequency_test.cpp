@@ -3,13 +3,14 @@
  * it makes and their values, its argument checks, a failure at every call,
  * the gate wait, and the worked figures of the count.
  */
+#include "measure/frequency.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "measure/conversion.h"
-#include "measure/frequency.h"
 #include "tests/fake/fake_device.h"
 
 namespace {
@@ -154,7 +155,9 @@ TEST(MeasureFrequency, GivesUpAfterFiftyMillisecondsAcrossATickWrap) {
         std::size_t polls;
     };
     const Case cases[] = {
-        {1000u, 1, 50},        {0xFFFFFFF0u, 1, 50}, {0xFFFFFFFFu, 1, 50},
+        {1000u, 1, 50},
+        {0xFFFFFFF0u, 1, 50},
+        {0xFFFFFFFFu, 1, 50},
         {0xFFFFFFE0u, 7, 8},  // 0, 7, ..., 49 pass the test; 56 does not
     };
     for (const Case& c : cases) {
