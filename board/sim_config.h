@@ -1,0 +1,86 @@
+/*
+ * The simulated board's configuration, from the environment variable
+ * TOLVANIO_SIM: a comma-separated list of key=value, read at every
+ * Tolvan_Open. Unset or empty means every default.
+ *
+ *   freq=HZ        the input's frequency, a decimal number 0 to 1e9 (default
+ *                  1000); 0 means no signal
+ *   duty=PERCENT   the input's high phase, 0 to 100 (default 50); 0 and 100
+ *                  are a constant level, so no signal either
+ *   board=absent   Tolvan_Open finds no board and returns 0 (board=present
+ *                  is the default)
+ *   unplug=SECONDS every call fails with status 8 once that long has passed
+ *                  since the open
+ *   fail=NAME      that function fails with status 9 on every call, or with
+ *   fail=NAME@N    NAME@N on its Nth call since the open only (Tolvan_Open:
+ *                  the Nth open of the process). NAME with or without the
+ *                  "Tolvan_" prefix; the key may be given more than once
+ *   trace=PATH     one line per call appended to PATH
+ *   seed=N         seeds the input's random phase, so runs repeat exactly
+ *
+ * Parsing is pure so that it is tested on its own; a bad list gives one
+ * line saying what was wrong, and no configuration.
+ */
+#ifndef OSTREVAN_BOARD_SIM_CONFIG_H
+#define OSTREVAN_BOARD_SIM_CONFIG_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace board {
+
+/* The 13 functions that take a handle, and Tolvan_Open. */
+enum class Function {
+    kOpen,
+    kInitialize,
+    kClose,
+    kPortRead8,
+    kPortWrite8,
+    kTimerStop,
+    kTimerStartA,
+    kTimerSetClk,
+    kTimerSetLevel,
+    kTimerSetCapture,
+    kTimerSetCaptureCnt,
+    kTimerReadCaptureCnt,
+    kTimerSetCnt,
+    kTimerSetSinglePulse,
+};
+constexpr int kFunctionCount = 14;
+
+/* "Tolvan_Open" and so on. */
+const char* FunctionName(Function function);
+
+struct FailRule {
+    Function function = Function::kOpen;
+    /* 0: every call; otherwise only the Nth, counted from 1. */
+    std::uint64_t onlyCall = 0;
+};
+
+struct SimConfig {
+    double frequencyHz = 1000.0;
+    double dutyPercent = 50.0;
+    bool boardPresent = true;
+    std::optional<double> unplugAfterSeconds;
+    std::vector<FailRule> failures;
+    std::string tracePath;
+    std::optional<std::uint64_t> seed;
+
+    /* Whether the rules make call number `callNumber` (from 1) of
+     * `function` fail. */
+    bool Fails(Function function, std::uint64_t callNumber) const;
+};
+
+struct SimConfigResult {
+    std::optional<SimConfig> config;
+    std::string error;  // set when config is not
+};
+
+/* Parses the variable's text; null stands for an unset variable. */
+SimConfigResult ParseSimConfig(const char* text);
+
+}  // namespace board
+
+#endif
