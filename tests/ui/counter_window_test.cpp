@@ -1,0 +1,572 @@
+/*
+ * The counter window and the version box run in this process, on the real
+ * templates and window layer, with a recording fake in place of the board
+ * and the measurement cycle. These are the checks that need the window's
+ * own process: its fonts, icons and system menu live there, as do the help
+ * request and the order of the calls a tick makes.
+ */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/ui/fake_counter_board.h"
+#include "tests/ui/modal_script.h"
+#include "ui/counter_dialog.h"
+#include "ui/version_dialog.h"
+#include "winframe/winframe.h"
+
+namespace {
+
+class TestApp : public CWinApp {
+public:
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TestApp, CWinApp)
+ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+END_MESSAGE_MAP()
+
+TestApp theTestApp;
+
+using uitest::FindOwnedBox;
+using uitest::ModalScript;
+using uitest::Text;
+
+/* ---- Recorders -------------------------------------------------------- */
+
+struct HelpCall {
+    HWND hWnd;
+    std::string file;
+    UINT command;
+    ULONG_PTR data;
+};
+std::vector<HelpCall> g_helpCalls;
+BOOL g_helpResult = TRUE;
+
+BOOL WINAPI RecordWinHelp(HWND hWnd, LPCSTR file, UINT command, ULONG_PTR data) {
+    g_helpCalls.push_back({hWnd, file != nullptr ? file : "", command, data});
+    return g_helpResult;
+}
+
+/* What reached the controls: WM_SETTEXT by control id, BM_SETCHECK with its
+ * state. */
+std::vector<std::string> g_controlLog;
+HHOOK g_hook = nullptr;
+
+LRESULT CALLBACK RecordSentMessages(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* msg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && ::GetParent(msg->hwnd) != nullptr) {
+        const int id = ::GetDlgCtrlID(msg->hwnd);
+        if (msg->message == WM_SETTEXT) {
+            g_controlLog.push_back("text " + std::to_string(id) + " \"" +
+                                   reinterpret_cast<const char*>(msg->lParam) + "\"");
+        } else if (msg->message == BM_SETCHECK) {
+            g_controlLog.push_back("check " + std::to_string(id) + " " +
+                                   std::to_string(msg->wParam));
+        }
+    }
+    return ::CallNextHookEx(g_hook, code, wParam, lParam);
+}
+
+class CounterWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        theTestApp.InitFromModule(::GetModuleHandleA(nullptr));
+        theTestApp.m_pMainWnd = &dialog;
+        winframe::g_pfnWinHelp = &RecordWinHelp;
+        g_helpCalls.clear();
+        g_helpResult = TRUE;
+        g_controlLog.clear();
+        fakeboard::Reset();
+        g_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, &RecordSentMessages, nullptr,
+                                     ::GetCurrentThreadId());
+    }
+    void TearDown() override {
+        ::UnhookWindowsHookEx(g_hook);
+        theTestApp.m_pMainWnd = nullptr;
+        winframe::g_pfnWinHelp = &::WinHelpA;
+    }
+
+    HWND Main() const { return dialog.m_hWnd; }
+    HWND Item(int id) const { return ::GetDlgItem(dialog.m_hWnd, id); }
+    std::string ItemText(int id) const { return Text(Item(id)); }
+    std::vector<std::string> Readout() const {
+        return {ItemText(IDC_MEGA), ItemText(IDC_KILO), ItemText(IDC_UNITS), ItemText(IDC_DUTY)};
+    }
+    void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        ::PostMessageA(Main(), message, wParam, lParam);
+    }
+    void Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        ::SendMessageA(Main(), message, wParam, lParam);
+    }
+    void PressConnect() const {
+        Send(WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED),
+             reinterpret_cast<LPARAM>(Item(IDC_CONNECT)));
+    }
+
+    CCounterDialog dialog;
+    ModalScript script;
+};
+
+Reading MakeReading(const char* mega, const char* kilo, const char* units, const char* duty,
+                    bool outOfRange) {
+    Reading reading;
+    reading.megaText = mega;
+    reading.kiloText = kilo;
+    reading.unitsText = units;
+    reading.dutyText = duty;
+    reading.outOfRange = outOfRange;
+    return reading;
+}
+
+const std::vector<std::string> kStartTexts = {"", "", "0", ""};
+
+/* ---- Start-up --------------------------------------------------------- */
+
+TEST_F(CounterWindow, SystemMenuEndsWithASeparatorAndTheVersionItem) {
+    script.Do("read the system menu", [&] {
+        HMENU menu = ::GetSystemMenu(Main(), FALSE);
+        const int count = ::GetMenuItemCount(menu);
+        ASSERT_GE(count, 2);
+        MENUITEMINFOA separator{};
+        separator.cbSize = sizeof separator;
+        separator.fMask = MIIM_FTYPE;
+        ASSERT_TRUE(::GetMenuItemInfoA(menu, static_cast<UINT>(count - 2), TRUE, &separator));
+        EXPECT_TRUE(separator.fType & MFT_SEPARATOR);
+        char text[128] = {};
+        ::GetMenuStringA(menu, static_cast<UINT>(count - 1), text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, "Ostrevan のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+        EXPECT_EQ(::GetMenuItemID(menu, count - 1), 0x10u);
+    });
+    script.Run(dialog);
+}
+
+TEST_F(CounterWindow, ReadoutFieldsGetTheLargeBoldFaceAndLabelsKeepTheTemplateFont) {
+    script.Do("compare the fonts", [&] {
+        HFONT dialogFont =
+            reinterpret_cast<HFONT>(Send(WM_GETFONT), ::SendMessageA(Main(), WM_GETFONT, 0, 0));
+        LOGFONTA base{};
+        ASSERT_NE(::GetObjectA(dialogFont, sizeof base, &base), 0);
+
+        HDC screen = ::GetDC(nullptr);
+        const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+
+        for (int id : {IDC_MEGA, IDC_KILO, IDC_UNITS, IDC_DUTY}) {
+            SCOPED_TRACE(id);
+            HFONT font = reinterpret_cast<HFONT>(::SendMessageA(Item(id), WM_GETFONT, 0, 0));
+            ASSERT_NE(font, dialogFont);
+            LOGFONTA readout{};
+            ASSERT_EQ(::GetObjectA(font, sizeof readout, &readout),
+                      static_cast<int>(sizeof readout));
+            EXPECT_EQ(readout.lfHeight, -(dpi * 240 / 720));
+            if (dpi == 96) {
+                EXPECT_EQ(readout.lfHeight, -32);
+            }
+            EXPECT_EQ(readout.lfWeight, FW_BOLD);
+            EXPECT_STREQ(readout.lfFaceName, "MS ゴシック");
+            // Everything else is the dialog's font as the platform made it.
+            EXPECT_EQ(readout.lfWidth, base.lfWidth);
+            EXPECT_EQ(readout.lfEscapement, base.lfEscapement);
+            EXPECT_EQ(readout.lfOrientation, base.lfOrientation);
+            EXPECT_EQ(readout.lfItalic, base.lfItalic);
+            EXPECT_EQ(readout.lfUnderline, base.lfUnderline);
+            EXPECT_EQ(readout.lfStrikeOut, base.lfStrikeOut);
+            EXPECT_EQ(readout.lfCharSet, base.lfCharSet);
+            EXPECT_EQ(readout.lfOutPrecision, base.lfOutPrecision);
+            EXPECT_EQ(readout.lfClipPrecision, base.lfClipPrecision);
+            EXPECT_EQ(readout.lfQuality, base.lfQuality);
+            EXPECT_EQ(readout.lfPitchAndFamily, base.lfPitchAndFamily);
+        }
+        // The four fields share one font.
+        EXPECT_EQ(::SendMessageA(Item(IDC_MEGA), WM_GETFONT, 0, 0),
+                  ::SendMessageA(Item(IDC_DUTY), WM_GETFONT, 0, 0));
+        EXPECT_STREQ(base.lfFaceName, "ＭＳ Ｐゴシック");
+        for (int id : {IDCANCEL, IDC_CONNECT, IDC_OUT_OF_RANGE}) {
+            EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageA(Item(id), WM_GETFONT, 0, 0)),
+                      dialogFont)
+                << id;
+        }
+    });
+    script.Run(dialog);
+}
+
+TEST_F(CounterWindow, CarriesTheProgramIconBigSmallAndForDragging) {
+    HICON icon = ::LoadIconA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINICON));
+    ASSERT_NE(icon, nullptr);
+    script.Do("read the icons", [&] {
+        EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageA(Main(), WM_GETICON, ICON_BIG, 0)), icon);
+        EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageA(Main(), WM_GETICON, ICON_SMALL, 0)), icon);
+        EXPECT_EQ(reinterpret_cast<HICON>(::SendMessageA(Main(), WM_QUERYDRAGICON, 0, 0)), icon);
+    });
+    script.Run(dialog);
+}
+
+/* ---- Connection and ticks ---------------------------------------------- */
+
+// The handle is kept as the library gave it, negative ones included.
+class ConnectWithHandle : public CounterWindow,
+                          public ::testing::WithParamInterface<DeviceHandle> {};
+
+TEST_P(ConnectWithHandle, OpensInitialisesAndTicksWithTheHandle) {
+    const DeviceHandle handle = GetParam();
+    const std::string h = std::to_string(handle);
+    fakeboard::Reset(handle);
+    fakeboard::SetReading(MakeReading(" ", "  1", "000.0", " 50.0", false));
+    script.Do("press connect", [&] {
+        PressConnect();
+        EXPECT_EQ((std::vector<std::string>{"Open(0)", "Initialize(" + h + ")"}), fakeboard::Log());
+        EXPECT_EQ(ItemText(IDC_CONNECT), "切断");
+        // No reading until the first tick.
+        EXPECT_EQ(Readout(), kStartTexts);
+    });
+    script.Then("wait for the timer's first tick",
+                [&] { return fakeboard::Count("Cycle(" + h + ")") > 0; });
+    script.Do("read the readout", [&] {
+        EXPECT_EQ(Readout(), (std::vector<std::string>{" ", "  1", "000.0", " 50.0"}));
+    });
+    script.Run(dialog);
+    // Ending while connected closes the board once.
+    EXPECT_EQ(fakeboard::Count("Close(" + h + ")"), 1);
+    EXPECT_EQ(fakeboard::Log().back(), "Close(" + h + ")");
+}
+
+INSTANTIATE_TEST_SUITE_P(Handles, ConnectWithHandle, ::testing::Values(1, -5, 0x7FFFFFFF));
+
+TEST_F(CounterWindow, TickWritesTheFourTextsInOrderThenSetsTheIndicator) {
+    script.Do("connect", [&] { PressConnect(); });
+    script.Do("tick with another timer id, twice the same reading, then a clear one", [&] {
+        ::KillTimer(Main(), ID_MEASURE_TIMER);  // only the ticks sent here
+        g_controlLog.clear();
+        fakeboard::SetReading(MakeReading("9", "000", "000.0", "", true));
+        Send(WM_TIMER, 77);
+        Send(WM_TIMER, 77);
+        fakeboard::SetReading(MakeReading(" ", "   ", " 60.0", " 25.0", false));
+        Send(WM_TIMER, 1);
+        const std::vector<std::string> outOfRange = {"text 1001 \"9\"", "text 1002 \"000\"",
+                                                     "text 1003 \"000.0\"", "text 1004 \"\"",
+                                                     "check 1005 1"};
+        std::vector<std::string> expected = outOfRange;
+        expected.insert(expected.end(), outOfRange.begin(), outOfRange.end());
+        for (const char* line : {"text 1001 \" \"", "text 1002 \"   \"", "text 1003 \" 60.0\"",
+                                 "text 1004 \" 25.0\"", "check 1005 0"}) {
+            expected.push_back(line);
+        }
+        EXPECT_EQ(g_controlLog, expected);
+        EXPECT_EQ(fakeboard::Count("Cycle(1)"), 3);
+        EXPECT_EQ(::SendMessageA(Item(IDC_OUT_OF_RANGE), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    });
+    script.Run(dialog);
+}
+
+TEST_F(CounterWindow, TimerMessagesWhileDisconnectedDoNothing) {
+    script.Do("send timer messages of any id", [&] {
+        g_controlLog.clear();  // the start texts
+        for (WPARAM id : {0u, 1u, 2u, 0xFFFFu}) Send(WM_TIMER, id);
+        EXPECT_TRUE(fakeboard::Log().empty());
+        EXPECT_TRUE(g_controlLog.empty());
+        EXPECT_EQ(Readout(), kStartTexts);
+    });
+    script.Run(dialog);
+    EXPECT_TRUE(fakeboard::Log().empty()) << "no device call when ending disconnected";
+}
+
+TEST_F(CounterWindow, DisconnectClosesOnceKeepsTheLastReadingAndReconnectOpensAnew) {
+    fakeboard::SetReading(MakeReading("4", "000", "000.0", "", true));
+    script.Do("connect and tick", [&] {
+        PressConnect();
+        Send(WM_TIMER, 1);
+    });
+    script.Do("disconnect", [&] {
+        PressConnect();
+        EXPECT_EQ(ItemText(IDC_CONNECT), "接続");
+        EXPECT_EQ(fakeboard::Log(),
+                  (std::vector<std::string>{"Open(0)", "Initialize(1)", "Cycle(1)", "Close(1)"}));
+        Send(WM_TIMER, 1);  // a tick that was already queued
+        EXPECT_EQ(fakeboard::Count("Cycle(1)"), 1);
+        EXPECT_EQ(Readout(), (std::vector<std::string>{"4", "000", "000.0", ""}));
+        EXPECT_EQ(::SendMessageA(Item(IDC_OUT_OF_RANGE), BM_GETCHECK, 0, 0), BST_CHECKED);
+    });
+    script.Do("connect and disconnect again", [&] {
+        PressConnect();
+        PressConnect();
+        EXPECT_EQ(fakeboard::Count("Open(0)"), 2);
+        EXPECT_EQ(fakeboard::Count("Initialize(1)"), 2);
+        EXPECT_EQ(fakeboard::Count("Close(1)"), 2);
+    });
+    script.Run(dialog);
+    EXPECT_EQ(fakeboard::Count("Close(1)"), 2) << "ending disconnected closes nothing more";
+}
+
+TEST_F(CounterWindow, NoBoardShowsTheWarningOwnedByTheWindowAndStaysDisconnected) {
+    fakeboard::Reset(0);
+    HWND box = nullptr;
+    script.Do("press connect (posted: the box has a loop of its own)", [&] {
+        Post(WM_COMMAND, MAKEWPARAM(IDC_CONNECT, BN_CLICKED),
+             reinterpret_cast<LPARAM>(Item(IDC_CONNECT)));
+    });
+    script.Then("wait for the message box",
+                [&] { return (box = FindOwnedBox(Main())) != nullptr; });
+    script.Do("read the box and dismiss it", [&] {
+        EXPECT_EQ(Text(box), theTestApp.m_pszAppName);
+        EXPECT_EQ(Text(::GetDlgItem(box, 0xFFFF)), "デバイスがオープンできませんでした。");
+        EXPECT_NE(::GetDlgItem(box, IDOK), nullptr);
+        EXPECT_EQ(::GetDlgItem(box, IDCANCEL), nullptr);
+        EXPECT_FALSE(::IsWindowEnabled(Main()));
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    script.Then("wait for the box to go", [&] { return FindOwnedBox(Main()) == nullptr; });
+    script.Do("still disconnected", [&] {
+        EXPECT_EQ(fakeboard::Log(), std::vector<std::string>{"Open(0)"});
+        EXPECT_EQ(ItemText(IDC_CONNECT), "接続");
+        Send(WM_TIMER, 1);
+        EXPECT_EQ(fakeboard::Log().size(), 1u);
+        EXPECT_EQ(Readout(), kStartTexts);
+        EXPECT_TRUE(::IsWindowEnabled(Main()));
+    });
+    script.Run(dialog);
+    EXPECT_EQ(fakeboard::Log().size(), 1u);
+}
+
+/* ---- Ending ------------------------------------------------------------- */
+
+struct EndingWay {
+    const char* name;
+    INT_PTR endCode;
+    void (*end)(HWND dialog);
+};
+
+class EndWhileConnected : public CounterWindow, public ::testing::WithParamInterface<EndingWay> {};
+
+TEST_P(EndWhileConnected, ClosesTheBoardOnce) {
+    script.Do("connect", [&] { PressConnect(); });
+    script.Do(GetParam().name, [&] { GetParam().end(Main()); });
+    EXPECT_EQ(script.Run(dialog), GetParam().endCode);
+    EXPECT_EQ(fakeboard::Log(), (std::vector<std::string>{"Open(0)", "Initialize(1)", "Close(1)"}));
+}
+
+void FocusAndPostKey(HWND dialog, int controlId, WPARAM key) {
+    HWND control = ::GetDlgItem(dialog, controlId);
+    ::SetFocus(control);
+    ::PostMessageA(control, WM_KEYDOWN, key, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, EndWhileConnected,
+    ::testing::Values(EndingWay{"exit button", IDCANCEL,
+                                [](HWND d) {
+                                    ::PostMessageA(
+                                        d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                        reinterpret_cast<LPARAM>(::GetDlgItem(d, IDCANCEL)));
+                                }},
+                      EndingWay{"close box", IDCANCEL,
+                                [](HWND d) { ::PostMessageA(d, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+                      EndingWay{"Esc", IDCANCEL,
+                                [](HWND d) { FocusAndPostKey(d, IDCANCEL, VK_ESCAPE); }},
+                      EndingWay{"Enter in a readout field", IDOK,
+                                [](HWND d) { FocusAndPostKey(d, IDC_UNITS, VK_RETURN); }}),
+    [](const ::testing::TestParamInfo<EndingWay>& param) {
+        std::string name = param.param.name;
+        for (char& c : name) {
+            if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        }
+        return name;
+    });
+
+/* ---- Help --------------------------------------------------------------- */
+
+void PressF1(HWND target, BYTE modifier = 0) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) keys[vk] = 0;
+    if (modifier != 0) keys[modifier] = 0x80;
+    ::SetKeyboardState(keys);
+    ::PostMessageA(target, WM_KEYDOWN, VK_F1, 1);
+}
+
+void ReleaseModifiers() {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) keys[vk] = 0;
+    ::SetKeyboardState(keys);
+}
+
+TEST_F(CounterWindow, F1AsksForTheTopicOfTheDialogHoldingTheFocus) {
+    HWND box = nullptr;
+    script.Do("F1 in the counter window", [&] { PressF1(::GetFocus()); });
+    script.Then("help asked", [&] { return !g_helpCalls.empty(); });
+    script.Do("check it; open the version box", [&] {
+        ASSERT_EQ(g_helpCalls.size(), 1u);
+        EXPECT_EQ(g_helpCalls[0].data, 0x20066u);
+        EXPECT_EQ(g_helpCalls[0].command, static_cast<UINT>(HELP_CONTEXT));
+        EXPECT_EQ(g_helpCalls[0].hWnd, Main());
+        char path[MAX_PATH] = {};
+        ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+        std::string expected = path;
+        expected = expected.substr(0, expected.rfind('.')) + ".HLP";
+        EXPECT_EQ(g_helpCalls[0].file, expected);
+        Post(WM_SYSCOMMAND, IDM_VERSIONBOX);
+    });
+    script.Then("wait for the box", [&] { return (box = FindOwnedBox(Main())) != nullptr; });
+    script.Do("F1 in the box", [&] { PressF1(::GetFocus()); });
+    script.Then("help asked", [&] { return g_helpCalls.size() == 2; });
+    script.Do("check it and close the box", [&] {
+        EXPECT_EQ(g_helpCalls[1].data, 0x20064u);
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    script.Then("box gone", [&] { return FindOwnedBox(Main()) == nullptr; });
+    script.Run(dialog);
+}
+
+TEST_F(CounterWindow, F1WithShiftCtrlOrAltAsksForNothing) {
+    script.Do("F1 with each modifier, then a plain one to flush",
+              [&] { PressF1(::GetFocus(), VK_SHIFT); });
+    script.Do("", [&] { PressF1(::GetFocus(), VK_CONTROL); });
+    script.Do("", [&] { PressF1(::GetFocus(), VK_MENU); });
+    script.Do("", [&] { PressF1(::GetFocus()); });
+    script.Then("the plain one arrives", [&] { return !g_helpCalls.empty(); });
+    script.Do("", [&] {
+        ReleaseModifiers();
+        EXPECT_EQ(g_helpCalls.size(), 1u);
+    });
+    script.Run(dialog);
+    ReleaseModifiers();
+}
+
+TEST_F(CounterWindow, HelpEngineFailureShowsTheFrameworkMessage) {
+    g_helpResult = FALSE;
+    HWND box = nullptr;
+    script.Do("F1", [&] { PressF1(::GetFocus()); });
+    script.Then("the message box", [&] { return (box = FindOwnedBox(Main())) != nullptr; });
+    script.Do("read and dismiss it", [&] {
+        EXPECT_EQ(Text(::GetDlgItem(box, 0xFFFF)), "ﾍﾙﾌﾟの起動に失敗しました。");
+        EXPECT_EQ(Text(box), theTestApp.m_pszAppName);
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    script.Then("gone", [&] { return FindOwnedBox(Main()) == nullptr; });
+    script.Run(dialog);
+}
+
+/* ---- The version box ---------------------------------------------------- */
+
+class SystemCommand : public CounterWindow, public ::testing::WithParamInterface<UINT> {};
+
+TEST_P(SystemCommand, InTheVersionRangeOpensTheBox) {
+    HWND box = nullptr;
+    RECT before{};
+    script.Do("send the command", [&] {
+        ::GetWindowRect(Main(), &before);
+        Post(WM_SYSCOMMAND, GetParam());
+    });
+    script.Then("wait for the box", [&] { return (box = FindOwnedBox(Main())) != nullptr; });
+    script.Do("look at it", [&] {
+        EXPECT_EQ(Text(box), "Ostrevanのﾊﾞｰｼﾞｮﾝ情報");
+        EXPECT_FALSE(::IsWindowEnabled(Main()));
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(box, IDOK));
+        RECT r{};
+        ::GetWindowRect(box, &r);
+        EXPECT_NEAR((r.left + r.right) / 2, (before.left + before.right) / 2, 1);
+        EXPECT_NEAR((r.top + r.bottom) / 2, (before.top + before.bottom) / 2, 1);
+        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    script.Then("wait for it to close", [&] { return FindOwnedBox(Main()) == nullptr; });
+    script.Do("the counter window is as before", [&] {
+        EXPECT_TRUE(::IsWindowEnabled(Main()));
+        EXPECT_EQ(::GetActiveWindow(), Main());
+        EXPECT_EQ(Readout(), kStartTexts);
+        RECT after{};
+        ::GetWindowRect(Main(), &after);
+        EXPECT_TRUE(::EqualRect(&before, &after));
+    });
+    script.Run(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ids, SystemCommand, ::testing::Values(0x10u, 0x11u, 0x18u, 0x1Fu));
+
+TEST_F(CounterWindow, OtherSystemCommandsKeepTheirOwnEffect) {
+    script.Do("0x20 opens nothing", [&] {
+        Send(WM_SYSCOMMAND, 0x20);
+        EXPECT_EQ(FindOwnedBox(Main()), nullptr);
+    });
+    script.Do("Close ends the window", [&] { Post(WM_SYSCOMMAND, SC_CLOSE); });
+    EXPECT_EQ(script.Run(dialog), IDCANCEL);
+}
+
+TEST_F(CounterWindow, ReadoutKeepsUpdatingBehindTheVersionBox) {
+    HWND box = nullptr;
+    std::size_t cyclesBefore = 0;
+    script.Do("connect, open the box", [&] {
+        PressConnect();
+        Post(WM_SYSCOMMAND, IDM_VERSIONBOX);
+    });
+    script.Then("wait for the box", [&] { return (box = FindOwnedBox(Main())) != nullptr; });
+    script.Do("change the reading", [&] {
+        cyclesBefore = static_cast<std::size_t>(fakeboard::Count("Cycle(1)"));
+        fakeboard::SetReading(MakeReading("1", "234", "567.8", " 12.3", true));
+    });
+    script.Then("a tick behind the box", [&] {
+        return static_cast<std::size_t>(fakeboard::Count("Cycle(1)")) > cyclesBefore;
+    });
+    script.Do("the readout shows it; Esc closes the box", [&] {
+        EXPECT_EQ(Readout(), (std::vector<std::string>{"1", "234", "567.8", " 12.3"}));
+        EXPECT_NE(FindOwnedBox(Main()), nullptr);
+        ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+    });
+    script.Then("box gone", [&] { return FindOwnedBox(Main()) == nullptr; });
+    script.Run(dialog);
+    EXPECT_EQ(fakeboard::Count("Close(1)"), 1);
+}
+
+/* ---- The layer's rules ---------------------------------------------------- */
+
+TEST(WindowLayerRules, ApplicationNameAndHelpFileFromTheExecutablePath) {
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* help;
+    };
+    // "ソ" is 0x83 0x5C in code page 932: its second byte is no backslash.
+    for (const Case& c : {Case{"C:\\Program Files\\Ostrevan\\Ostrevan.exe", "Ostrevan",
+                               "C:\\Program Files\\Ostrevan\\Ostrevan.HLP"},
+                          Case{"C:\\tools.v2\\Counter.EXE", "Counter", "C:\\tools.v2\\Counter.HLP"},
+                          Case{"D:/bin/a.b.exe", "a.b", "D:/bin/a.b.HLP"},
+                          Case{"C:\\ソフト\\ソ.exe", "ソ", "C:\\ソフト\\ソ.HLP"},
+                          Case{"C:Prog.exe", "Prog", "C:Prog.HLP"}}) {
+        EXPECT_EQ(winframe::AppNameFromPath(c.path), c.name) << c.path;
+        EXPECT_EQ(winframe::HelpPathFromPath(c.path), c.help) << c.path;
+    }
+}
+
+TEST(WindowLayerRules, MessageBoxesWithoutAnIconGetTheWarningIcon) {
+    const std::pair<UINT, UINT> cases[] = {
+        {MB_OK, MB_OK | MB_ICONWARNING},
+        {MB_OKCANCEL, MB_OKCANCEL | MB_ICONWARNING},
+        {MB_YESNO, MB_YESNO | MB_ICONWARNING},
+        {MB_YESNOCANCEL, MB_YESNOCANCEL | MB_ICONWARNING},
+        {MB_RETRYCANCEL, MB_RETRYCANCEL},
+        {MB_ABORTRETRYIGNORE, MB_ABORTRETRYIGNORE},
+        {MB_OK | MB_ICONINFORMATION, MB_OK | MB_ICONINFORMATION},
+        {MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2},
+    };
+    for (const auto& [given, shown] : cases) EXPECT_EQ(winframe::AddDefaultIcon(given), shown);
+}
+
+TEST(WindowLayerRules, MinimisedIconOriginTruncatesTowardZero) {
+    EXPECT_EQ(winframe::IconOrigin(36, 36, 32, 32).x, 2);
+    EXPECT_EQ(winframe::IconOrigin(36, 36, 32, 32).y, 2);
+    EXPECT_EQ(winframe::IconOrigin(0, 0, 32, 32).x, -15);
+    EXPECT_EQ(winframe::IconOrigin(0, 0, 32, 32).y, -15);
+    EXPECT_EQ(winframe::IconOrigin(37, 20, 32, 16).x, 3);
+}
+
+TEST(WindowLayerRules, PointFontHeightAtEachResolution) {
+    for (const auto& [dpi, height] : {std::pair{96, -32}, {120, -40}, {144, -48}, {100, -33}}) {
+        EXPECT_EQ(winframe::PointHeightToLogical(dpi, 240), height) << dpi;
+    }
+}
+
+}  // namespace
