@@ -104,7 +104,6 @@ void TimerUnit::Reset() {
     for (Channel& channel : channels_) channel = Channel{};
     level_ = 0;
     bytes_.clear();
-    DrawPhase(Now());
 }
 
 double TimerUnit::Now() {

@@ -1,0 +1,101 @@
+/*
+ * TOLVANIO_SIM as the simulated board reads it: what each key sets, and the
+ * one-line complaint for each way of getting it wrong.
+ */
+#include "board/sim_config.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using board::Function;
+using board::ParseSimConfig;
+
+TEST(SimConfig, UnsetOrEmptyGivesTheDefaults) {
+    for (const char* text : {static_cast<const char*>(nullptr), ""}) {
+        const board::SimConfigResult r = ParseSimConfig(text);
+        ASSERT_TRUE(r.config.has_value()) << r.error;
+        EXPECT_EQ(r.config->frequencyHz, 1000.0);
+        EXPECT_EQ(r.config->dutyPercent, 50.0);
+        EXPECT_TRUE(r.config->boardPresent);
+        EXPECT_FALSE(r.config->unplugAfterSeconds.has_value());
+        EXPECT_TRUE(r.config->failures.empty());
+        EXPECT_TRUE(r.config->tracePath.empty());
+        EXPECT_FALSE(r.config->seed.has_value());
+    }
+}
+
+TEST(SimConfig, EveryKeyTogether) {
+    const board::SimConfigResult r = ParseSimConfig(
+        "freq=8333333.5,duty=12.5,board=absent,unplug=0.25,fail=Tolvan_TimerStop,"
+        "fail=PortRead8@2,trace=/tmp/x y.log,seed=42");
+    ASSERT_TRUE(r.config.has_value()) << r.error;
+    const board::SimConfig& c = *r.config;
+    EXPECT_EQ(c.frequencyHz, 8333333.5);
+    EXPECT_EQ(c.dutyPercent, 12.5);
+    EXPECT_FALSE(c.boardPresent);
+    EXPECT_EQ(c.unplugAfterSeconds, 0.25);
+    EXPECT_EQ(c.tracePath, "/tmp/x y.log");
+    EXPECT_EQ(c.seed, 42u);
+
+    // fail=NAME fails every call, fail=NAME@N the Nth alone.
+    EXPECT_TRUE(c.Fails(Function::kTimerStop, 1));
+    EXPECT_TRUE(c.Fails(Function::kTimerStop, 7));
+    EXPECT_FALSE(c.Fails(Function::kPortRead8, 1));
+    EXPECT_TRUE(c.Fails(Function::kPortRead8, 2));
+    EXPECT_FALSE(c.Fails(Function::kPortRead8, 3));
+    EXPECT_FALSE(c.Fails(Function::kTimerStartA, 1));
+}
+
+TEST(SimConfig, NoSignalAndTheRangeEnds) {
+    for (const char* text : {"freq=0", "freq=1000000000", "duty=0", "duty=100", "unplug=0"})
+        EXPECT_TRUE(ParseSimConfig(text).config.has_value()) << text;
+}
+
+TEST(SimConfig, EveryFunctionCanBeMadeToFail) {
+    for (int i = 0; i < board::kFunctionCount; ++i) {
+        const Function f = static_cast<Function>(i);
+        const std::string text = std::string("fail=") + board::FunctionName(f) + "@3";
+        const board::SimConfigResult r = ParseSimConfig(text.c_str());
+        ASSERT_TRUE(r.config.has_value()) << text << ": " << r.error;
+        EXPECT_TRUE(r.config->Fails(f, 3)) << text;
+        EXPECT_FALSE(r.config->Fails(f, 2)) << text;
+    }
+}
+
+struct BadCase {
+    const char* text;
+    const char* complaint;  // a piece of the line that must be there
+};
+
+class SimConfigErrors : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(SimConfigErrors, SayWhatWasWrongInOneLine) {
+    const board::SimConfigResult r = ParseSimConfig(GetParam().text);
+    EXPECT_FALSE(r.config.has_value());
+    EXPECT_NE(r.error.find("TOLVANIO_SIM"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(GetParam().complaint), std::string::npos) << r.error;
+    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SimConfigErrors,
+    ::testing::Values(BadCase{"frq=1000", "unknown key \"frq\""},
+                      BadCase{"freq", "\"freq\" is not key=value"},
+                      BadCase{"freq=", "bad value \"\" for freq"},
+                      BadCase{"freq=1e3", "bad value \"1e3\" for freq"},
+                      BadCase{"freq=-5", "bad value \"-5\" for freq"},
+                      BadCase{"freq=1.", "bad value \"1.\" for freq"},
+                      BadCase{"freq=1,5", "\"5\" is not key=value"},
+                      BadCase{"freq=1000000001", "for freq"}, BadCase{"freq=inf", "for freq"},
+                      BadCase{"duty=100.5", "for duty"}, BadCase{"board=gone", "for board"},
+                      BadCase{"unplug=soon", "for unplug"}, BadCase{"fail=Tolvan_Read", "for fail"},
+                      BadCase{"fail=TimerStop@0", "for fail"},
+                      BadCase{"fail=TimerStop@", "for fail"},
+                      BadCase{"fail=TimerStop@x", "for fail"}, BadCase{"trace=", "for trace"},
+                      BadCase{"seed=-1", "for seed"}, BadCase{"freq=1,freq=2", "freq given twice"},
+                      BadCase{"freq=1,,duty=5", "empty entry"}, BadCase{"freq=1,", "empty entry"}));
+
+}  // namespace

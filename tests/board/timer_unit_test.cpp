@@ -1,0 +1,358 @@
+/*
+ * The timer unit model on a clock the test moves by hand and a phase the
+ * test chooses, so every count and capture is exact. The set-ups are the
+ * call sequences the measurement routines make: the gate on channels 1 and
+ * 2, the period capture on channel 0.
+ */
+#include "board/timer_unit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using board::InputSignal;
+using board::TimerUnit;
+
+constexpr std::int64_t kMs = 1000000;  // ns
+constexpr std::uint32_t kStatusByte = 0xFFFF66;
+
+class Bench {
+public:
+    explicit Bench(InputSignal signal, std::vector<double> phases = {0.5})
+        : phases_(phases.begin(), phases.end()),
+          unit_(
+              signal, [this] { return now_; },
+              [this] {
+                  const double p = phases_.front();
+                  if (phases_.size() > 1) phases_.pop_front();
+                  return p;
+              }) {}
+
+    TimerUnit& unit() { return unit_; }
+    void At(std::int64_t ns) { now_ = ns; }
+    std::int64_t now() const { return now_; }
+
+    // Channels 1 and 2 set up as the gate-time count does, started at now.
+    void StartGate(std::int32_t code, std::int32_t startCount = 0) {
+        ASSERT_EQ(unit_.Stop(6), 0);
+        ASSERT_EQ(unit_.SetCaptureValues(2, 0, 0), 0);
+        ASSERT_EQ(unit_.SetClock(2, 4), 0);
+        ASSERT_EQ(unit_.SetClock(1, code), 0);
+        ASSERT_EQ(unit_.SetLevel(4), 0);
+        ASSERT_EQ(unit_.SetCapture(2, 5, 4), 0);
+        ASSERT_EQ(unit_.SetCount(2, startCount), 0);
+        ASSERT_EQ(unit_.SetSinglePulse(1, 1, 62500), 0);
+        ASSERT_EQ(unit_.Start(6), 0);
+    }
+
+    // Channel 0 set up as the period capture does, started at now.
+    void StartPeriod(std::int32_t code) {
+        ASSERT_EQ(unit_.Stop(1), 0);
+        std::uint8_t s = 0;
+        ASSERT_EQ(unit_.ReadPort(kStatusByte, &s), 0);
+        ASSERT_EQ(unit_.WritePort(kStatusByte, static_cast<std::uint8_t>(s & 0xFB)), 0);
+        ASSERT_EQ(unit_.WritePort(kStatusByte, static_cast<std::uint8_t>(s & 0xFE)), 0);
+        ASSERT_EQ(unit_.SetClock(0, code), 0);
+        ASSERT_EQ(unit_.SetCaptureValues(0, 0, 0), 0);
+        ASSERT_EQ(unit_.SetCapture(0, 5, 4), 0);
+        ASSERT_EQ(unit_.Start(1), 0);
+    }
+
+    struct Captures {
+        std::int32_t first = -7;
+        std::int32_t second = -7;
+    };
+    Captures Read(std::int32_t channel) {
+        Captures c;
+        EXPECT_EQ(unit_.ReadCaptureValues(channel, &c.first, &c.second), 0);
+        return c;
+    }
+    std::uint8_t StatusByte() {
+        std::uint8_t b = 0xAA;
+        EXPECT_EQ(unit_.ReadPort(kStatusByte, &b), 0);
+        return b;
+    }
+
+private:
+    std::int64_t now_ = 0;
+    std::deque<double> phases_;
+    TimerUnit unit_;
+};
+
+// Gate ends: opened on channel 1's first tick, closed 62,500 ticks later.
+constexpr std::int64_t GateClose(std::int32_t code) { return (40LL << code) * 62501; }
+
+struct GateCase {
+    const char* what;
+    double frequencyHz;
+    std::int32_t code;
+    double phase;
+    std::int32_t startCount;
+    std::int32_t first;
+    std::int32_t second;
+};
+
+class GateCount : public ::testing::TestWithParam<GateCase> {};
+
+TEST_P(GateCount, CapturesTheCountAtGateOpenAndClose) {
+    const GateCase& c = GetParam();
+    Bench bench({c.frequencyHz, 50.0}, {c.phase});
+    bench.At(3 * kMs);
+    bench.StartGate(c.code, c.startCount);
+
+    // Until the gate closes the second value stays as set, which is how the
+    // poll knows to go on.
+    bench.At(3 * kMs + GateClose(c.code) - 1);
+    EXPECT_EQ(bench.Read(2).second, 0);
+    bench.At(3 * kMs + GateClose(c.code));
+    const Bench::Captures closed = bench.Read(2);
+    EXPECT_EQ(closed.first, c.first);
+    EXPECT_EQ(closed.second, c.second);
+
+    // Nothing moves the captures once the gate is over.
+    bench.At(3 * kMs + 3 * GateClose(c.code));
+    EXPECT_EQ(bench.Read(2).second, c.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GateCount,
+                         ::testing::Values(
+                             // 1 kHz in the 5 ms gate: five rising edges, wherever the wave starts.
+                             GateCase{"1kHz_code1", 1000.0, 1, 0.5, 0, 0, 5},
+                             GateCase{"1kHz_code1_late_phase", 1000.0, 1, 0.999, 0, 0, 5},
+                             // 1.1 kHz holds 5.5 cycles: the phase decides between 5 and 6.
+                             GateCase{"1100Hz_phase0", 1100.0, 1, 0.0, 0, 0, 5},
+                             GateCase{"1100Hz_phase_half", 1100.0, 1, 0.5, 0, 0, 6},
+                             // The 20 ms gate of code 3.
+                             GateCase{"1kHz_code3", 1000.0, 3, 0.25, 0, 0, 20},
+                             // 9 MHz in 5 ms: 45,000 cycles, and one edge already before the
+                             // gate opens 80 ns after the start.
+                             GateCase{"9MHz_code1", 9.0e6, 1, 0.5, 0, 1, 45001},
+                             // Counting from 65,530 the count wraps inside the gate; the low 16
+                             // bits of the difference are still the 5,000 cycles.
+                             GateCase{"1MHz_wrapping", 1.0e6, 1, 0.05, 65530, 65531, 4995},
+                             GateCase{"no_signal", 0.0, 1, 0.5, 0, 0, 0}),
+                         [](const ::testing::TestParamInfo<GateCase>& p) { return p.param.what; });
+
+TEST(GateCount, StoppedBeforeTheGateClosesNeverCapturesTheClose) {
+    Bench bench({1000.0, 50.0});
+    bench.StartGate(1);
+    bench.At(2 * kMs);
+    ASSERT_EQ(bench.unit().Stop(6), 0);
+    bench.At(20 * kMs);
+    EXPECT_EQ(bench.Read(2).second, 0);
+}
+
+TEST(GateCount, EachStartMeetsTheWaveAtANewPhase) {
+    // Two counts of 1.1 kHz: the phases 0 and 0.5 drawn at the two starts
+    // give the two neighbouring counts, as a real counter's readings jitter.
+    Bench bench({1100.0, 50.0}, {0.0, 0.5});
+    bench.StartGate(1);
+    bench.At(GateClose(1));
+    EXPECT_EQ(bench.Read(2).second, 5);
+    bench.At(10 * kMs);
+    bench.StartGate(1);
+    bench.At(10 * kMs + GateClose(1));
+    EXPECT_EQ(bench.Read(2).second, 6);
+}
+
+struct PeriodCase {
+    const char* what;
+    double frequencyHz;
+    double dutyPercent;
+    std::int32_t code;
+    double phase;
+    std::int32_t first;   // ticks to the end of the high phase, less one
+    std::int32_t second;  // ticks of the period, less one
+    bool overflow;
+};
+
+class PeriodCapture : public ::testing::TestWithParam<PeriodCase> {};
+
+TEST_P(PeriodCapture, HoldsTheLastFullPeriodAndItsHighPhase) {
+    const PeriodCase& c = GetParam();
+    Bench bench({c.frequencyHz, c.dutyPercent}, {c.phase});
+    bench.At(7 * kMs);
+    bench.StartPeriod(c.code);
+    bench.At(57 * kMs);
+    const Bench::Captures captured = bench.Read(0);
+    ASSERT_EQ(bench.unit().Stop(1), 0);
+    EXPECT_EQ(captured.first, c.first);
+    EXPECT_EQ(captured.second, c.second);
+    EXPECT_EQ(bench.StatusByte() & 0x01, c.overflow ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PeriodCapture,
+    ::testing::Values(PeriodCase{"1kHz_50pct", 1000.0, 50.0, 0, 0.3, 12499, 24999, false},
+                      PeriodCase{"100kHz_30pct", 100000.0, 30.0, 0, 0.77, 74, 249, false},
+                      // 250 kHz at code 0: 100 ticks.
+                      PeriodCase{"250kHz_50pct", 250000.0, 50.0, 0, 0.1, 49, 99, false},
+                      // 60 Hz at code 3 is 52,083.3 ticks: with this phase the last
+                      // period started just after a tick, so it holds 52,083 of them.
+                      PeriodCase{"60Hz_25pct", 60.0, 25.0, 3, 0.01, 13020, 52082, false},
+                      // 48 Hz at code 3 still fits (65,104 ticks), whatever the phase.
+                      PeriodCase{"48Hz_phase0", 48.0, 50.0, 3, 0.0, 32551, 65103, false},
+                      PeriodCase{"48Hz_phase_late", 48.0, 50.0, 3, 0.999, 32551, 65103, false},
+                      // No signal: nothing captured, and the count passes 65,535 after
+                      // 21 ms.
+                      PeriodCase{"no_signal", 0.0, 50.0, 3, 0.5, 0, 0, true},
+                      PeriodCase{"duty_100_is_no_signal", 1000.0, 100.0, 0, 0.5, 0, 0, true}),
+    [](const ::testing::TestParamInfo<PeriodCase>& p) { return p.param.what; });
+
+TEST(PeriodCapture, APeriodLongerThanTheCounterOverflowsWhateverThePhase) {
+    for (const double phase : {0.0, 0.2, 0.5, 0.8, 0.999}) {
+        Bench bench({40.0, 50.0}, {phase});
+        bench.StartPeriod(3);
+        bench.At(50 * kMs);
+        EXPECT_EQ(bench.StatusByte() & 0x01, 1) << "phase " << phase;
+    }
+}
+
+TEST(PeriodCapture, SixtyHertzQuantisesToOneTickEitherSide) {
+    for (const double phase : {0.0, 0.1, 0.37, 0.5, 0.9}) {
+        Bench bench({60.0, 25.0}, {phase});
+        bench.StartPeriod(3);
+        bench.At(50 * kMs);
+        const Bench::Captures c = bench.Read(0);
+        EXPECT_TRUE(c.second == 52082 || c.second == 52083) << c.second;
+        EXPECT_TRUE(c.first == 13019 || c.first == 13020) << c.first;
+    }
+}
+
+TEST(OverflowFlag, SetsAtTheCountPast65535AndClearsOnlyByAZeroBit) {
+    Bench bench({0.0, 50.0});
+    bench.StartPeriod(0);  // 40 ns ticks from t = 0
+    bench.At(65536 * 40 - 1);
+    EXPECT_EQ(bench.StatusByte(), 0x00);
+    bench.At(65536 * 40);
+    EXPECT_EQ(bench.StatusByte(), 0x01);
+
+    ASSERT_EQ(bench.unit().Stop(1), 0);
+    // A 1 in bit 0 leaves the flag; the other bits are stored as written.
+    ASSERT_EQ(bench.unit().WritePort(kStatusByte, 0x05), 0);
+    EXPECT_EQ(bench.StatusByte(), 0x05);
+    ASSERT_EQ(bench.unit().WritePort(kStatusByte, 0xFE), 0);
+    EXPECT_EQ(bench.StatusByte(), 0xFE);
+    ASSERT_EQ(bench.unit().WritePort(kStatusByte, 0xFF), 0);
+    EXPECT_EQ(bench.StatusByte(), 0xFE);
+}
+
+TEST(OverflowFlag, ChannelZeroCountsFromZeroAtEveryStart) {
+    Bench bench({0.0, 50.0});
+    bench.StartPeriod(0);
+    bench.At(2 * kMs);  // 50,000 ticks counted
+    ASSERT_EQ(bench.unit().Stop(1), 0);
+    bench.At(10 * kMs);
+    bench.StartPeriod(0);
+    // Had it gone on from 50,000 it would overflow 0.62 ms into this run.
+    bench.At(10 * kMs + 65535 * 40);
+    EXPECT_EQ(bench.StatusByte() & 0x01, 0);
+    bench.At(10 * kMs + 65536 * 40);
+    EXPECT_EQ(bench.StatusByte() & 0x01, 1);
+}
+
+TEST(OverflowFlag, OnlyChannelZeroSetsIt) {
+    Bench bench({0.0, 50.0});
+    ASSERT_EQ(bench.unit().SetClock(1, 0), 0);
+    ASSERT_EQ(bench.unit().Start(2), 0);
+    bench.At(10 * kMs);
+    EXPECT_EQ(bench.StatusByte(), 0x00);
+}
+
+TEST(Ports, HoldEveryByteOfTheAddressSpaceUntilAReset) {
+    Bench bench({1000.0, 50.0});
+    ASSERT_EQ(bench.unit().WritePort(0x000000, 0x12), 0);
+    ASSERT_EQ(bench.unit().WritePort(0xFFFFFF, 0x34), 0);
+    std::uint8_t low = 0;
+    std::uint8_t high = 0;
+    std::uint8_t unwritten = 0xAA;
+    ASSERT_EQ(bench.unit().ReadPort(0x000000, &low), 0);
+    ASSERT_EQ(bench.unit().ReadPort(0xFFFFFF, &high), 0);
+    ASSERT_EQ(bench.unit().ReadPort(0x123456, &unwritten), 0);
+    EXPECT_EQ(low, 0x12);
+    EXPECT_EQ(high, 0x34);
+    EXPECT_EQ(unwritten, 0x00);
+    bench.unit().Reset();
+    ASSERT_EQ(bench.unit().ReadPort(0xFFFFFF, &high), 0);
+    EXPECT_EQ(high, 0x00);
+}
+
+TEST(Reset, StopsEveryChannel) {
+    Bench bench({0.0, 50.0});
+    bench.StartPeriod(0);
+    bench.unit().Reset();
+    bench.At(10 * kMs);  // a running channel 0 would have overflowed by now
+    EXPECT_EQ(bench.StatusByte(), 0x00);
+}
+
+struct BadCall {
+    const char* what;
+    std::function<std::int32_t(TimerUnit&)> call;
+    std::int32_t status;
+};
+
+class BadArguments : public ::testing::TestWithParam<BadCall> {};
+
+TEST_P(BadArguments, GiveTheirStatusAndChangeNothing) {
+    Bench bench({1000.0, 50.0});
+    bench.StartGate(1);
+    bench.At(GateClose(1));
+    const Bench::Captures before = bench.Read(2);
+    EXPECT_EQ(GetParam().call(bench.unit()), GetParam().status);
+    EXPECT_EQ(bench.Read(2).first, before.first);
+    EXPECT_EQ(bench.Read(2).second, before.second);
+}
+
+std::int32_t g_sink32 = 0;
+std::uint8_t g_sink8 = 0;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadArguments,
+    ::testing::Values(
+        BadCall{"stop_mask_bit3", [](TimerUnit& u) { return u.Stop(8); }, board::kBadMask},
+        BadCall{"start_negative_mask", [](TimerUnit& u) { return u.Start(-1); }, board::kBadMask},
+        BadCall{"clock_channel_3", [](TimerUnit& u) { return u.SetClock(3, 0); },
+                board::kBadChannel},
+        BadCall{"clock_channel_negative", [](TimerUnit& u) { return u.SetClock(-1, 0); },
+                board::kBadChannel},
+        BadCall{"clock_code_5", [](TimerUnit& u) { return u.SetClock(2, 5); },
+                board::kBadClockCode},
+        BadCall{"clock_code_255", [](TimerUnit& u) { return u.SetClock(2, 255); },
+                board::kBadClockCode},
+        BadCall{"level_8", [](TimerUnit& u) { return u.SetLevel(8); }, board::kBadValue},
+        BadCall{"capture_condition_3", [](TimerUnit& u) { return u.SetCapture(2, 3, 4); },
+                board::kBadValue},
+        BadCall{"capture_value_65536", [](TimerUnit& u) { return u.SetCaptureValues(2, 0, 65536); },
+                board::kBadValue},
+        BadCall{"capture_value_negative", [](TimerUnit& u) { return u.SetCaptureValues(2, -1, 0); },
+                board::kBadValue},
+        BadCall{"read_channel_3",
+                [](TimerUnit& u) { return u.ReadCaptureValues(3, &g_sink32, &g_sink32); },
+                board::kBadChannel},
+        BadCall{"read_null_first",
+                [](TimerUnit& u) { return u.ReadCaptureValues(2, nullptr, &g_sink32); },
+                board::kNullPointer},
+        BadCall{"read_null_second",
+                [](TimerUnit& u) { return u.ReadCaptureValues(2, &g_sink32, nullptr); },
+                board::kNullPointer},
+        BadCall{"count_65536", [](TimerUnit& u) { return u.SetCount(2, 65536); }, board::kBadValue},
+        BadCall{"pulse_mode_2", [](TimerUnit& u) { return u.SetSinglePulse(1, 2, 100); },
+                board::kBadValue},
+        BadCall{"pulse_zero_ticks", [](TimerUnit& u) { return u.SetSinglePulse(1, 1, 0); },
+                board::kBadValue},
+        BadCall{"pulse_channel_4", [](TimerUnit& u) { return u.SetSinglePulse(4, 1, 1); },
+                board::kBadChannel},
+        BadCall{"port_read_past_end", [](TimerUnit& u) { return u.ReadPort(0x1000000, &g_sink8); },
+                board::kBadAddress},
+        BadCall{"port_read_null", [](TimerUnit& u) { return u.ReadPort(0xFFFF66, nullptr); },
+                board::kNullPointer},
+        BadCall{"port_write_past_end", [](TimerUnit& u) { return u.WritePort(0xFFFFFFFF, 0); },
+                board::kBadAddress}),
+    [](const ::testing::TestParamInfo<BadCall>& p) { return p.param.what; });
+
+}  // namespace
