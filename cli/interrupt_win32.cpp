@@ -1,0 +1,35 @@
+/*
+ * The console's control events raise the flag. Ctrl-C and Ctrl-Break are
+ * then handled; for the console window being closed, logging off or shut
+ * down the system ends the process as soon as the handler returns, so the
+ * handler waits (a few seconds at most) until the main loop has closed the
+ * board.
+ */
+#include <windows.h>
+
+#include <atomic>
+
+#include "cli/interrupt.h"
+
+namespace cli {
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+std::atomic<bool> g_closed{false};
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+    g_interrupted = true;
+    if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) return TRUE;
+    for (int waited = 0; waited < 300 && !g_closed; ++waited) Sleep(10);
+    return TRUE;
+}
+
+}  // namespace
+
+void InstallInterruptHandler() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+bool InterruptRequested() { return g_interrupted; }
+
+void NoteBoardClosed() { g_closed = true; }
+
+}  // namespace cli

@@ -1,0 +1,119 @@
+/*
+ * Options in both the "--name value" and the "--name=value" form; numbers
+ * are plain decimal digits within a sane range.
+ */
+#include "cli/options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace cli {
+namespace {
+
+constexpr std::uint64_t kLongestIntervalMs = 86400000;  // a day
+constexpr std::uint64_t kMostReadings = 1000000000;
+
+std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t highest) {
+    if (text.empty()) return std::nullopt;
+    for (const char c : text)
+        if (c < '0' || c > '9') return std::nullopt;
+    std::uint64_t value = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (r.ec != std::errc{} || value > highest) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(int argc, const char* const* argv) {
+    ParsedOptions result;
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != arg.npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+        }
+        const bool takesValue = name == "--interval" || name == "--count";
+        if (takesValue && !value) {
+            if (i + 1 >= argc) {
+                result.error = std::string(name) + " needs a value";
+                return result;
+            }
+            value = std::string_view(argv[++i]);
+        }
+        if (!takesValue && value) {
+            result.error = std::string(name) + " takes no value";
+            return result;
+        }
+
+        if (name == "--interval") {
+            const auto ms = ParseNumber(*value, kLongestIntervalMs);
+            if (!ms) {
+                result.error = "--interval wants milliseconds from 0 to 86400000, not \"" +
+                               std::string(*value) + "\"";
+                return result;
+            }
+            options.intervalMs = static_cast<std::uint32_t>(*ms);
+        } else if (name == "--count") {
+            const auto n = ParseNumber(*value, kMostReadings);
+            if (!n || *n == 0) {
+                result.error = "--count wants a number of readings from 1 to 1000000000, not \"" +
+                               std::string(*value) + "\"";
+                return result;
+            }
+            options.count = *n;
+        } else if (name == "--csv") {
+            options.csv = true;
+        } else if (name == "--help" || name == "-h") {
+            options.help = true;
+        } else if (!name.empty() && name.front() == '-') {
+            result.error = "unknown option " + std::string(name);
+            return result;
+        } else {
+            result.error = "unexpected argument \"" + std::string(arg) + "\"";
+            return result;
+        }
+    }
+    result.options = options;
+    return result;
+}
+
+const char* HelpText() {
+    return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv]\n"
+           "\n"
+           "Reads the frequency counter board from the command line: opens the board,\n"
+           "runs one measurement cycle every interval and prints each reading as the\n"
+           "counter window shows it, until N readings are printed or Ctrl-C.\n"
+           "\n"
+           "  --interval MS  milliseconds from the start of one cycle to the start of\n"
+           "                 the next (default 500, as the window); 0 runs the cycles\n"
+           "                 back to back. A cycle takes 75 to 150 ms of it.\n"
+           "  --count N      stop after N readings (default: until interrupted)\n"
+           "  --csv          print comma-separated values: the header\n"
+           "                   "
+           "elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range\n"
+           "                 then a row per reading. elapsed_s counts from the start of\n"
+           "                 the first cycle; period_s is 0 when no period was taken\n"
+           "                 and -1 when the capture overflowed; high_time_s is empty\n"
+           "                 unless a period was measured; display is the MHz, kHz and\n"
+           "                 Hz fields as one text and duty the duty field, both in\n"
+           "                 double quotes with their spaces; out_of_range is 0 or 1.\n"
+           "  --help, -h     print this text and exit\n"
+           "\n"
+           "Without --csv a reading reads like the window: the MHz digit, M, the kHz\n"
+           "digits, K, the Hz digits, Hz, the duty in %, then \"in range\" or\n"
+           "\"OUT OF RANGE\".\n"
+           "\n"
+           "The board is the one TOLVANIO.dll (or, natively, the linked library)\n"
+           "reaches; the simulated board reads its setting from TOLVANIO_SIM, for\n"
+           "example TOLVANIO_SIM=freq=60,duty=25.\n"
+           "\n"
+           "Exit status: 0 after N readings, 130 after Ctrl-C, 1 when no board could\n"
+           "be opened, 2 for bad arguments. The board is closed on every path.\n";
+}
+
+}  // namespace cli
