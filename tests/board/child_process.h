@@ -1,0 +1,48 @@
+/*
+ * Runs a program of the build as a child process with a chosen
+ * TOLVANIO_SIM and collects what it printed and its exit status, so that
+ * ostrevan-cli is tested as a user runs it. On Windows the child is another
+ * Windows process of the same Wine session.
+ */
+#ifndef OSTREVAN_TESTS_BOARD_CHILD_PROCESS_H
+#define OSTREVAN_TESTS_BOARD_CHILD_PROCESS_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace boardtest {
+
+struct ChildResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+struct Child {
+    long long id = 0;  // process id, or the process handle on Windows
+    std::string outPath;
+    std::string errPath;
+};
+
+/* Starts `program` with `args`; TOLVANIO_SIM is set to *sim, or unset. */
+Child StartChild(const std::string& program, const std::vector<std::string>& args,
+                 const std::optional<std::string>& sim);
+ChildResult WaitChild(const Child& child);
+
+inline ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
+                            const std::optional<std::string>& sim) {
+    return WaitChild(StartChild(program, args, sim));
+}
+
+#if !defined(_WIN32)
+/* Sends SIGINT, as Ctrl-C in a terminal does. */
+void InterruptChild(const Child& child);
+#endif
+
+/* The file's text, with Windows line ends turned into plain ones. */
+std::string ReadText(const std::string& path);
+
+}  // namespace boardtest
+
+#endif

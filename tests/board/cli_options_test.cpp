@@ -1,0 +1,108 @@
+/*
+ * ostrevan-cli's options and output forms, without a board: every way of
+ * writing the options, the complaint for each bad one, and the exact text
+ * of a line and of a CSV row.
+ */
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/output.h"
+
+namespace {
+
+cli::ParsedOptions Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "ostrevan-cli");
+    return cli::ParseOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CliOptions, DefaultsAndEveryForm) {
+    const cli::ParsedOptions none = Parse({});
+    ASSERT_TRUE(none.options) << none.error;
+    EXPECT_EQ(none.options->intervalMs, 500u);
+    EXPECT_FALSE(none.options->count.has_value());
+    EXPECT_FALSE(none.options->csv);
+    EXPECT_FALSE(none.options->help);
+
+    const cli::ParsedOptions spaced = Parse({"--interval", "0", "--count", "7", "--csv"});
+    ASSERT_TRUE(spaced.options) << spaced.error;
+    EXPECT_EQ(spaced.options->intervalMs, 0u);
+    EXPECT_EQ(spaced.options->count, 7u);
+    EXPECT_TRUE(spaced.options->csv);
+
+    const cli::ParsedOptions joined = Parse({"--count=1", "--interval=86400000"});
+    ASSERT_TRUE(joined.options) << joined.error;
+    EXPECT_EQ(joined.options->intervalMs, 86400000u);
+    EXPECT_EQ(joined.options->count, 1u);
+
+    for (const char* help : {"--help", "-h"}) {
+        const cli::ParsedOptions h = Parse({"--csv", help});
+        ASSERT_TRUE(h.options) << h.error;
+        EXPECT_TRUE(h.options->help);
+    }
+}
+
+struct BadArgs {
+    std::vector<const char*> args;
+    const char* complaint;
+};
+
+class CliBadOptions : public ::testing::TestWithParam<BadArgs> {};
+
+TEST_P(CliBadOptions, AreRefusedWithAReason) {
+    const cli::ParsedOptions r = Parse(GetParam().args);
+    EXPECT_FALSE(r.options.has_value());
+    EXPECT_NE(r.error.find(GetParam().complaint), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
+                         ::testing::Values(BadArgs{{"--interval"}, "--interval needs a value"},
+                                           BadArgs{{"--count"}, "--count needs a value"},
+                                           BadArgs{{"--interval", "-5"}, "--interval wants"},
+                                           BadArgs{{"--interval", "86400001"}, "--interval wants"},
+                                           BadArgs{{"--interval=1.5"}, "--interval wants"},
+                                           BadArgs{{"--count", "0"}, "--count wants"},
+                                           BadArgs{{"--count=abc"}, "--count wants"},
+                                           BadArgs{{"--count", "99999999999999999999999"},
+                                                   "--count wants"},
+                                           BadArgs{{"--csv=1"}, "--csv takes no value"},
+                                           BadArgs{{"--verbose"}, "unknown option --verbose"},
+                                           BadArgs{{"1000"}, "unexpected argument \"1000\""}));
+
+Reading Sample(double period, const char* mega, const char* kilo, const char* units,
+               const char* duty, bool out) {
+    Reading r;
+    r.frequencyHz = 1000;
+    r.periodSeconds = period;
+    r.highTimeSeconds = 0.0005;
+    r.megaText = mega;
+    r.kiloText = kilo;
+    r.unitsText = units;
+    r.dutyText = duty;
+    r.outOfRange = out;
+    return r;
+}
+
+TEST(CliOutput, ALineReadsLikeTheWindow) {
+    EXPECT_EQ(cli::ReadingLine(Sample(0.001, " ", "  1", "000.0", " 50.0", false)),
+              "  M   1 K 000.0 Hz   50.0 %  in range");
+    // No duty: the column keeps its width.
+    EXPECT_EQ(cli::ReadingLine(Sample(-1.0, " ", "   ", "  0.0", "", true)),
+              "  M     K   0.0 Hz        %  OUT OF RANGE");
+}
+
+TEST(CliOutput, CsvRowsQuoteTheTextsWithTheirSpaces) {
+    EXPECT_EQ(std::string(cli::CsvHeader()),
+              "elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range");
+    EXPECT_EQ(cli::CsvRow(1.5, Sample(0.001, " ", "  1", "000.0", " 50.0", false)),
+              "1.500,1000,0.001,0.0005,\"   1000.0\",\" 50.0\",0");
+    // Without a measured period the high time means nothing: left empty.
+    EXPECT_EQ(cli::CsvRow(0.0, Sample(-1.0, " ", "   ", "  0.0", "", true)),
+              "0.000,1000,-1,,\"      0.0\",\"\",1");
+    EXPECT_EQ(cli::CsvRow(0.0, Sample(0.0, "4", "000", "000.0", "", false)),
+              "0.000,1000,0,,\"4000000.0\",\"\",0");
+}
+
+}  // namespace
