@@ -18,7 +18,8 @@
  *    2^code (codes 0 to 3; a channel's ticks fall on a grid that starts when
  *    the channel starts), or code 4, the rising edges of the input signal.
  *    A start counts from the value set with SetCount since the channel's
- *    last start, else from 0; a stop freezes the channel.
+ *    last start, else from 0; a stop freezes the channel. A new clock code
+ *    for a running channel restarts its divider there and then.
  *  - Each channel has a first and a second capture value, each taken at an
  *    edge of the channel's capture input chosen by its condition: 0 never,
  *    4 at a rising edge, 5 at a falling edge. The count is taken as it
@@ -33,8 +34,9 @@
  *  - A channel's output idles high. With its single pulse armed, each start
  *    drives it low at the channel's first count event and high again that
  *    many count events later: channel 1's pulse is the gate that opens
- *    (falling edge) and closes (rising edge) channel 2's captures. A stop
- *    freezes the output; the next start begins a new pulse from idle.
+ *    (falling edge) and closes (rising edge) channel 2's captures. The
+ *    pulse's times are fixed at the start; a stop freezes the output, and
+ *    the next start begins a new pulse from idle.
  *  - Channel 0's count passing 65,535 sets bit 0 of the byte at 0xFFFF66;
  *    a write of that byte with bit 0 at 0 clears the flag, with bit 0 at 1
  *    leaves it as it is; its other bits, and every other byte of the 24-bit
