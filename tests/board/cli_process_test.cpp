@@ -108,6 +108,13 @@ TEST_F(CliRun, NoBoardExitsWithOne) {
     EXPECT_NE(bad.err.find("no board could be opened"), std::string::npos) << bad.err;
 }
 
+TEST_F(CliRun, FailOnTheNthOpenOfTheProcess) {
+    // The reader opens once: failing the first open is no board, the second
+    // never comes.
+    EXPECT_EQ(RunChild(kCli, {"--count", "1", "--interval", "0"}, "fail=Open@1").exitCode, 1);
+    EXPECT_EQ(RunChild(kCli, {"--count", "1", "--interval", "0"}, "fail=Open@2").exitCode, 0);
+}
+
 TEST_F(CliRun, CsvRowsOfOneKilohertz) {
     const boardtest::ChildResult r =
         RunChild(kCli, {"--csv", "--count", "3", "--interval", "0"}, Sim("freq=1000,duty=50"));

@@ -91,18 +91,7 @@ TEST(Open, ABadSettingIsOneLineOnStandardErrorAndNoBoard) {
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
-TEST(Open, FailOnTheNthOpenOnly) {
-    SetSim("fail=Open@2");
-    // Counted over the process: this test's opens may not be the first.
-    std::vector<DeviceHandle> got;
-    for (int i = 0; i < 40; ++i) {
-        const DeviceHandle h = Tolvan_Open(0);
-        got.push_back(h);
-        if (h != 0) Tolvan_Close(h);
-    }
-    int failed = 0;
-    for (const DeviceHandle h : got) failed += h == 0 ? 1 : 0;
-    EXPECT_LE(failed, 1);
+TEST(Open, FailAsked) {
     SetSim("fail=Tolvan_Open");
     EXPECT_EQ(Tolvan_Open(0), 0);
     EXPECT_EQ(Tolvan_Open(0), 0);
