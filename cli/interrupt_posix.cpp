@@ -1,6 +1,6 @@
 /*
  * SIGINT and SIGTERM raise the flag; the handler does nothing else, which
- * keeps it async-signal-safe.
+ * keeps it async-signal-safe. SIGPIPE is ignored.
  */
 #include <csignal>
 
@@ -22,6 +22,10 @@ void InstallInterruptHandler() {
     action.sa_flags = 0;  // no restart: a sleep ends early and the loop looks at the flag
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A reader that has gone away shows as a failed write, which the loop
+    // ends on, rather than as a signal that would end the process with the
+    // board still open.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool InterruptRequested() { return g_interrupted != 0; }

@@ -20,6 +20,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kExitInterrupted = 130;
 constexpr int kExitNoBoard = 1;
 constexpr int kExitBadArguments = 2;
+constexpr int kExitOutputLost = 3;
 constexpr long long kWaitSliceMs = 20;  // how soon a wait notices Ctrl-C
 
 long long MsUntil(Clock::time_point t) {
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     const Clock::time_point first = Clock::now();
     Clock::time_point next = first;
     std::uint64_t taken = 0;
+    bool outputLost = false;
     while (!cli::InterruptRequested() && (!options.count || taken < *options.count)) {
         WaitUntil(next);
         if (cli::InterruptRequested()) break;
@@ -75,8 +77,12 @@ int main(int argc, char** argv) {
             options.csv
                 ? cli::CsvRow(std::chrono::duration<double>(started - first).count(), reading)
                 : cli::ReadingLine(reading);
-        std::puts(line.c_str());
-        std::fflush(stdout);
+        // Whoever reads the output may go away (a pipe into head, say):
+        // that ends the run like Ctrl-C, the board closed first.
+        if (std::puts(line.c_str()) == EOF || std::fflush(stdout) != 0) {
+            outputLost = true;
+            break;
+        }
         // No catching up: a late cycle moves the next one on.
         next = started + interval;
         if (next < Clock::now()) next = Clock::now();
@@ -84,5 +90,6 @@ int main(int argc, char** argv) {
 
     Tolvan_Close(board);
     cli::NoteBoardClosed();
+    if (outputLost) return kExitOutputLost;
     return cli::InterruptRequested() ? kExitInterrupted : 0;
 }

@@ -113,7 +113,8 @@ const char* HelpText() {
            "example TOLVANIO_SIM=freq=60,duty=25.\n"
            "\n"
            "Exit status: 0 after N readings, 130 after Ctrl-C, 1 when no board could\n"
-           "be opened, 2 for bad arguments. The board is closed on every path.\n";
+           "be opened, 2 for bad arguments, 3 when the output could not be written\n"
+           "(its reader went away). The board is closed on every path.\n";
 }
 
 }  // namespace cli

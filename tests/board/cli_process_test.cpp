@@ -188,6 +188,14 @@ TEST_F(CliRun, CtrlCClosesTheBoardBeforeExiting) {
     EXPECT_NE(r.out.find(" Hz "), std::string::npos) << r.out;
     ExpectOpenedAndClosedOnce();
 }
+
+TEST_F(CliRun, AReaderGoingAwayEndsTheRunWithTheBoardClosed) {
+    // head takes one line and exits; the reader's next write fails.
+    const boardtest::ChildResult r = RunChild(
+        "/bin/sh", {"-c", kCli + " --interval 0 | head -n 1 >/dev/null"}, Sim("freq=1000"));
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ExpectOpenedAndClosedOnce();
+}
 #endif
 
 }  // namespace
