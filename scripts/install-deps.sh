@@ -9,7 +9,7 @@ set -eu
 
 packages="cmake ninja-build g++ make googletest libgtest-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
-  xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho fonts-wine"
+  xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho"
 
 missing=""
 for p in $packages; do
