@@ -487,6 +487,62 @@ TEST_P(SystemCommand, InTheVersionRangeOpensTheBox) {
 
 INSTANTIATE_TEST_SUITE_P(Ids, SystemCommand, ::testing::Values(0x10u, 0x11u, 0x18u, 0x1Fu));
 
+// Where the counter window sits decides where the box opens: over it, but
+// inside the work area, or in the middle of the work area when the counter
+// window is minimised.
+struct Placement {
+    const char* name;
+    void (*place)(HWND counter, const RECT& area);
+    bool centredOnArea;
+};
+
+class VersionBoxPlacement : public CounterWindow,
+                            public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(VersionBoxPlacement, StaysInsideTheWorkArea) {
+    RECT area{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    HWND box = nullptr;
+    script.Do("place the counter window and open the box", [&] {
+        GetParam().place(Main(), area);
+        Post(WM_SYSCOMMAND, IDM_VERSIONBOX);
+    });
+    script.Then("wait for the box", [&] { return (box = FindOwnedBox(Main())) != nullptr; });
+    script.Do("look where it is", [&] {
+        RECT r{};
+        ::GetWindowRect(box, &r);
+        EXPECT_GE(r.left, area.left);
+        EXPECT_GE(r.top, area.top);
+        EXPECT_LE(r.right, area.right);
+        EXPECT_LE(r.bottom, area.bottom);
+        if (GetParam().centredOnArea) {
+            EXPECT_NEAR((r.left + r.right) / 2, (area.left + area.right) / 2, 1);
+            EXPECT_NEAR((r.top + r.bottom) / 2, (area.top + area.bottom) / 2, 1);
+        }
+        ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    });
+    script.Then("box gone", [&] { return FindOwnedBox(Main()) == nullptr; });
+    script.Run(dialog);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, VersionBoxPlacement,
+    ::testing::Values(Placement{"PastTheRightEdge",
+                                [](HWND c, const RECT& area) {
+                                    ::SetWindowPos(c, nullptr, area.right - 60, area.top + 100, 0,
+                                                   0, SWP_NOSIZE | SWP_NOZORDER);
+                                },
+                                false},
+                      Placement{"AboveTheTopLeftCorner",
+                                [](HWND c, const RECT& area) {
+                                    ::SetWindowPos(c, nullptr, area.left - 150, area.top - 100, 0,
+                                                   0, SWP_NOSIZE | SWP_NOZORDER);
+                                },
+                                false},
+                      Placement{"Minimised",
+                                [](HWND c, const RECT&) { ::ShowWindow(c, SW_MINIMIZE); }, true}),
+    [](const ::testing::TestParamInfo<Placement>& param) { return std::string(param.param.name); });
+
 TEST_F(CounterWindow, OtherSystemCommandsKeepTheirOwnEffect) {
     script.Do("0x20 opens nothing", [&] {
         Send(WM_SYSCOMMAND, 0x20);
