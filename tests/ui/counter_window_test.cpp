@@ -186,11 +186,17 @@ TEST_F(CounterWindow, ReadoutFieldsGetTheLargeBoldFaceAndLabelsKeepTheTemplateFo
         EXPECT_EQ(::SendMessageA(Item(IDC_MEGA), WM_GETFONT, 0, 0),
                   ::SendMessageA(Item(IDC_DUTY), WM_GETFONT, 0, 0));
         EXPECT_STREQ(base.lfFaceName, "ＭＳ Ｐゴシック");
-        for (int id : {IDCANCEL, IDC_CONNECT, IDC_OUT_OF_RANGE}) {
-            EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageA(Item(id), WM_GETFONT, 0, 0)),
-                      dialogFont)
-                << id;
+        // Every other control, the labels included, keeps the template's font.
+        int others = 0;
+        for (HWND child = ::GetWindow(Main(), GW_CHILD); child != nullptr;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const int id = ::GetDlgCtrlID(child);
+            if (id == IDC_MEGA || id == IDC_KILO || id == IDC_UNITS || id == IDC_DUTY) continue;
+            ++others;
+            EXPECT_EQ(reinterpret_cast<HFONT>(::SendMessageA(child, WM_GETFONT, 0, 0)), dialogFont)
+                << Text(child);
         }
+        EXPECT_EQ(others, 11);
     });
     script.Run(dialog);
 }
