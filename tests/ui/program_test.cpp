@@ -109,26 +109,6 @@ std::string Describe(const RECT& r) {
     return out.str();
 }
 
-/* A trace file of the simulated board for this test, empty at start. */
-std::string FreshTrace(const std::string& name) {
-    const std::string path = ResultsFolder() + name + ".trace";
-    ::DeleteFileA(path.c_str());
-    return path;
-}
-
-std::vector<std::string> TraceLines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
-    int count = 0;
-    for (const std::string& line : lines) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
-    return count;
-}
-
 class Counter : public ::testing::Test {
 protected:
     void StartWith(const std::string& sim) {
@@ -358,55 +338,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 /* ---- Help ------------------------------------------------------------------ */
 
-struct Engine {
-    HWND window = nullptr;
-    std::string text;
-};
-
-BOOL CALLBACK FindForeignWindow(HWND hWnd, LPARAM lParam) {
-    auto* found = reinterpret_cast<std::pair<DWORD, Engine>*>(lParam);
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(hWnd, &processId);
-    if (processId == found->first || processId == ::GetCurrentProcessId() ||
-        !::IsWindowVisible(hWnd)) {
-        return TRUE;
-    }
-    std::string text = Text(hWnd);
-    for (HWND child : Children(hWnd)) text += "\n" + Text(child);
-    if (text.find(".HLP") != std::string::npos) {
-        found->second = {hWnd, text};
-        return FALSE;
-    }
-    return TRUE;
-}
-
-/* A window of another process naming a help file: the help engine's own,
- * or the box it shows when the file is missing. */
-Engine WaitForHelpEngine(DWORD programId) {
-    std::pair<DWORD, Engine> search{programId, {}};
-    WaitFor([&] {
-        ::EnumWindows(&FindForeignWindow, reinterpret_cast<LPARAM>(&search));
-        return search.second.window != nullptr;
-    });
-    return search.second;
-}
-
-/* Answers the engine's question with No and waits for it to end (ending it
- * if it does not). */
-void EndHelpEngine(const Engine& engine) {
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(engine.window, &processId);
-    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
-    ::PostMessageA(engine.window, WM_COMMAND, IDNO, 0);
-    if (process != nullptr) {
-        if (::WaitForSingleObject(process, kTimeoutMs) != WAIT_OBJECT_0) {
-            ADD_FAILURE() << "the help engine did not end";
-            ::TerminateProcess(process, 0);
-        }
-        ::CloseHandle(process);
-    }
-}
-
 // Under Wine the help engine (winhlp32) starts and, finding no help file,
 // asks in a box of its own naming the file. The topic asked for travels
 // inside the engine's message and is checked in-process.
@@ -421,7 +352,7 @@ TEST_F(Counter, F1StartsTheHelpEngineOnTheFileNamedAfterTheExecutable) {
             target = box;
         }
         PressKey(target, VK_F1);
-        const Engine engine = WaitForHelpEngine(program.ProcessId());
+        const HelpEngine engine = WaitForHelpEngine(program);
         ASSERT_NE(engine.window, nullptr) << "no help engine window";
         EXPECT_NE(engine.text.find(ExecutableFolder() + "Ostrevan.HLP"), std::string::npos)
             << engine.text;
@@ -429,7 +360,7 @@ TEST_F(Counter, F1StartsTheHelpEngineOnTheFileNamedAfterTheExecutable) {
         // and the engine ends. Whether Wine's WinHelp then reports success
         // depends on how far the engine got; if it reports failure, the
         // framework's message says so, and is dismissed here.
-        EndHelpEngine(engine);
+        EXPECT_TRUE(EndHelpEngine(engine)) << "the help engine did not end";
         if (HWND failure = program.WaitForOwnedBox(target, 1000)) {
             EXPECT_EQ(Text(failure), "Ostrevan");
             bool said = false;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace uidriver {
 
@@ -295,6 +296,85 @@ void PressKey(HWND window, WORD virtualKey) {
 
 void SystemCommand(HWND window, WPARAM command) {
     ::PostMessageA(window, WM_SYSCOMMAND, command, 0);
+}
+
+/* ---- The simulated board's trace ---------------------------------------- */
+
+std::string FreshTrace(const std::string& name) {
+    const std::string path = ResultsFolder() + name + ".trace";
+    ::DeleteFileA(path.c_str());
+    return path;
+}
+
+std::vector<std::string> TraceLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix) {
+    int count = 0;
+    for (const std::string& line : lines) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+    return count;
+}
+
+/* ---- The help engine -------------------------------------------------------- */
+
+namespace {
+
+struct EngineSearch {
+    DWORD programId;
+    HelpEngine found;
+};
+
+BOOL CALLBACK FindHelpEngine(HWND hWnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<EngineSearch*>(lParam);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(hWnd, &processId);
+    if (processId == search->programId || processId == ::GetCurrentProcessId() ||
+        !::IsWindowVisible(hWnd)) {
+        return TRUE;
+    }
+    std::string text = Text(hWnd);
+    for (HWND child : Children(hWnd)) text += "\n" + Text(child);
+    if (text.find(".HLP") == std::string::npos) return TRUE;
+    search->found = {hWnd, text};
+    return FALSE;
+}
+
+}  // namespace
+
+HelpEngine WaitForHelpEngine(const Program& program, DWORD timeoutMs) {
+    EngineSearch search{program.ProcessId(), {}};
+    WaitFor(
+        [&] {
+            ::EnumWindows(&FindHelpEngine, reinterpret_cast<LPARAM>(&search));
+            return search.found.window != nullptr;
+        },
+        timeoutMs);
+    return search.found;
+}
+
+bool EndHelpEngine(const HelpEngine& engine) {
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(engine.window, &processId);
+    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+    if (ClassName(engine.window) == "#32770") {
+        ::PostMessageA(engine.window, WM_COMMAND, IDNO, 0);
+    } else {
+        ::PostMessageA(engine.window, WM_CLOSE, 0, 0);
+    }
+    bool ended = true;
+    if (process != nullptr) {
+        if (::WaitForSingleObject(process, kTimeoutMs) != WAIT_OBJECT_0) {
+            ended = false;
+            ::TerminateProcess(process, 0);
+            ::WaitForSingleObject(process, kTimeoutMs);
+        }
+        ::CloseHandle(process);
+    }
+    return ended;
 }
 
 /* ---- Screenshots --------------------------------------------------------- */

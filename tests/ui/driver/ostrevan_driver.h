@@ -117,6 +117,30 @@ void PressKey(HWND window, WORD virtualKey);
 /* A system command, as the system menu or the caption's buttons send it. */
 void SystemCommand(HWND window, WPARAM command);
 
+/* ---- The simulated board's trace ---------------------------------------- */
+
+/* A trace file for TOLVANIO_SIM=trace=PATH in the results folder, deleted
+ * so that the run starts it empty. */
+std::string FreshTrace(const std::string& name);
+std::vector<std::string> TraceLines(const std::string& path);
+/* How many lines start with `prefix` (e.g. "Tolvan_Close("). */
+int CountPrefix(const std::vector<std::string>& lines, const std::string& prefix);
+
+/* ---- The help engine -------------------------------------------------------- */
+
+/* A visible window of a process other than the program and this one whose
+ * caption or controls name a ".HLP" file: the help engine's own window, or
+ * the box it shows when the file is missing. */
+struct HelpEngine {
+    HWND window = nullptr;
+    std::string text;  // the caption and the controls' texts, one a line
+};
+HelpEngine WaitForHelpEngine(const Program& program, DWORD timeoutMs = kTimeoutMs);
+/* Answers the engine's box with No (or closes its window) and waits for the
+ * engine to end, ending it if it does not. Returns whether it ended by
+ * itself. */
+bool EndHelpEngine(const HelpEngine& engine);
+
 /* ---- Screenshots --------------------------------------------------------- */
 
 /* Copies the window's area of the screen into a 24-bit PNG; the file name is
