@@ -128,16 +128,18 @@ protected:                                        \
 
 /* ---- Strings ------------------------------------------------------------ */
 
+/* Converts to and from a plain narrow string implicitly, as the framework's
+ * string does. */
 class CString {
 public:
     CString() = default;
-    CString(LPCSTR text) : m_text(text != nullptr ? text : "") {}  // NOLINT: as the framework
+    CString(LPCSTR text) : m_text(text != nullptr ? text : "") {}
     /* Loads a string of the program's resources; a missing one gives the
      * empty text and FALSE. */
     BOOL LoadString(UINT nID);
     BOOL IsEmpty() const { return m_text.empty() ? TRUE : FALSE; }
     int GetLength() const { return static_cast<int>(m_text.size()); }
-    operator LPCSTR() const { return m_text.c_str(); }  // NOLINT: as the framework
+    operator LPCSTR() const { return m_text.c_str(); }
 
 private:
     std::string m_text;
@@ -234,7 +236,7 @@ public:
     BOOL CreatePointFontIndirect(const LOGFONTA* lpLogFont);
     int GetLogFont(LOGFONTA* pLogFont) const;
     BOOL DeleteObject();
-    operator HFONT() const { return static_cast<HFONT>(m_hObject); }  // NOLINT: as the framework
+    operator HFONT() const { return static_cast<HFONT>(m_hObject); }
 
     /* A wrapper that does not own the handle; kept for the thread's life. */
     static CFont* FromHandle(HFONT hFont);
