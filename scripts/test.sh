@@ -18,5 +18,6 @@ echo "== 32-bit Windows build and tests under Wine"
 cmake -S "$root" -B "$root/build/win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
 cmake --build "$root/build/win32" -j "$jobs"
+export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
 "$root/scripts/wine-prefix.sh"
 "$root/scripts/with-display" ctest --test-dir "$root/build/win32" --output-on-failure -j "$jobs"
