@@ -11,16 +11,24 @@ export WINEDEBUG
 export LANG=ja_JP.UTF-8
 unset LC_ALL LC_CTYPE LC_MESSAGES
 
-[ -f "$WINEPREFIX/.ostrevan-ready" ] && exit 0
+# The marker holds the checksum of the settings imported, so that a prefix
+# made with older settings takes the new ones.
+settings="$here/wine-settings.reg"
+wanted=$(cat "$settings" 2>/dev/null | md5sum | cut -d' ' -f1)
+ready="$WINEPREFIX/.ostrevan-ready"
+[ "$(cat "$ready" 2>/dev/null)" = "$wanted" ] && exit 0
 mkdir -p "$(dirname "$WINEPREFIX")"
 exec 9>"$WINEPREFIX.lock"
 flock 9
-[ -f "$WINEPREFIX/.ostrevan-ready" ] && exit 0
+[ "$(cat "$ready" 2>/dev/null)" = "$wanted" ] && exit 0
 
-# No display is needed to make the prefix; keep wineboot from opening one.
-DISPLAY= wineboot --init >/dev/null 2>&1
-if [ -f "$here/wine-settings.reg" ]; then
-  DISPLAY= wine regedit /S "$(winepath -w "$here/wine-settings.reg" 2>/dev/null)" >/dev/null 2>&1
+# No display is needed to make the prefix; keep Wine from opening one, and
+# wait for its server to end so that no process of it outlives this
+# display-less start.
+[ -f "$WINEPREFIX/system.reg" ] || DISPLAY= wineboot --init >/dev/null 2>&1
+if [ -f "$settings" ]; then
+  # Drive Z: is the root of the file system.
+  DISPLAY= wine regedit /S "Z:$(printf '%s' "$settings" | tr '/' '\\')" >/dev/null 2>&1
 fi
 wineserver -w
-touch "$WINEPREFIX/.ostrevan-ready"
+echo "$wanted" >"$ready"
