@@ -158,26 +158,18 @@ TEST_F(Connection, NoBoardLeavesTheWindowDisconnectedWithNoTimer) {
     Click(Button());
     HWND box = program.WaitForOwnedBox(counter);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(Text(box), "Ostrevan");
-    int buttons = 0;
+    // The box's caption, text and one OK button are checked where the
+    // window's start is; here, that its icon is the warning's picture (its
+    // handle belongs to the program's process and means nothing here).
     int icons = 0;
-    bool saysIt = false;
     for (HWND child : Children(box)) {
-        if (ClassName(child) == "Button") {
-            ++buttons;
-            EXPECT_EQ(Text(child), "OK");
-        }
-        if (ClassName(child) == "Static" && (Style(child) & SS_TYPEMASK) == SS_ICON) {
-            ++icons;
-            EXPECT_TRUE(IconControlShows(child, IDI_EXCLAMATION));
-            EXPECT_FALSE(IconControlShows(child, IDI_HAND));
-            EXPECT_FALSE(IconControlShows(child, IDI_ASTERISK));
-        }
-        saysIt |= Text(child) == "デバイスがオープンできませんでした。";
+        if (ClassName(child) != "Static" || (Style(child) & SS_TYPEMASK) != SS_ICON) continue;
+        ++icons;
+        EXPECT_TRUE(IconControlShows(child, IDI_EXCLAMATION));
+        EXPECT_FALSE(IconControlShows(child, IDI_HAND));
+        EXPECT_FALSE(IconControlShows(child, IDI_ASTERISK));
     }
-    EXPECT_EQ(buttons, 1);
     EXPECT_EQ(icons, 1);
-    EXPECT_TRUE(saysIt);
     EXPECT_EQ(::GetWindow(box, GW_OWNER), counter);
 
     Click(Control(box, IDOK));
