@@ -20,4 +20,4 @@ cmake -S "$root" -B "$root/build/win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$root/build/win32" -j "$jobs"
 export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
 "$root/scripts/wine-prefix.sh"
-"$root/scripts/with-display" ctest --test-dir "$root/build/win32" --output-on-failure -j "$jobs"
+"$root/scripts/with-display" "$root/scripts/wine-session" ctest --test-dir "$root/build/win32" --output-on-failure -j "$jobs"
