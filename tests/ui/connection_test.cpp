@@ -165,7 +165,8 @@ TEST_F(Connection, NoBoardLeavesTheWindowDisconnectedWithNoTimer) {
     for (HWND child : Children(box)) {
         if (ClassName(child) != "Static" || (Style(child) & SS_TYPEMASK) != SS_ICON) continue;
         ++icons;
-        EXPECT_TRUE(IconControlShows(child, IDI_EXCLAMATION));
+        // Once the box has painted itself.
+        EXPECT_TRUE(WaitFor([&] { return IconControlShows(child, IDI_EXCLAMATION); }));
         EXPECT_FALSE(IconControlShows(child, IDI_HAND));
         EXPECT_FALSE(IconControlShows(child, IDI_ASTERISK));
     }
