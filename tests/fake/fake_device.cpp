@@ -3,6 +3,8 @@
  */
 #include "tests/fake/fake_device.h"
 
+#include <algorithm>
+
 #include "platform/kernel.h"
 
 namespace fake {
@@ -27,10 +29,10 @@ DeviceStatus Record(const char* name, DeviceHandle handle, std::vector<std::int6
     State& s = S();
     s.calls.push_back(Call{name, handle, std::move(args)});
     const auto position = static_cast<std::int64_t>(s.deviceCalls++);
-    if (position == s.script.failAtCall || s.script.failFunction == name)
+    const auto& failing = s.script.failAtCalls;
+    if (s.script.failFunction == name ||
+        std::find(failing.begin(), failing.end(), position) != failing.end())
         return s.script.failStatus;
-    for (const std::int64_t failing : s.script.failAtCalls)
-        if (position == failing) return s.script.failStatus;
     return 0;
 }
 

@@ -41,11 +41,8 @@ struct Script {
     std::map<std::int32_t, std::deque<Capture>> captures;
     /* Port bytes, one per PortRead8 in order; once empty, the byte map. */
     std::deque<std::uint8_t> portReads;
-    /* Fail the device call at this 0-based position among all library calls
-     * (Sleep not counted) with `failStatus`; -1 for none. */
-    std::int64_t failAtCall = -1;
-    /* Further positions to fail in the same way, for runs that span several
-     * routines. */
+    /* Fail the device calls at these 0-based positions among all library
+     * calls (Sleep not counted) with `failStatus`. */
     std::vector<std::int64_t> failAtCalls;
     /* Fail every call of this function (name without prefix); "" for none. */
     std::string failFunction;

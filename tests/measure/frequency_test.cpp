@@ -103,7 +103,7 @@ TEST(MeasureFrequency, StopsAtTheFirstFailingCallWithItsStatus) {
     for (std::int64_t position = 0; position < 13; ++position) {
         SCOPED_TRACE("failing call " + std::to_string(position));
         fake::Script script = GateScript(reads);
-        script.failAtCall = position;
+        script.failAtCalls = {position};
         script.failStatus = static_cast<DeviceStatus>(0x100 + position);
         fake::Reset(script);
         const Measured m = Measure(1);

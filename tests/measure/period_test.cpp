@@ -142,7 +142,7 @@ TEST(MeasurePeriod, StopsAtTheFirstFailingCallAndWritesNothing) {
     for (std::int64_t position = 0; position < 11; ++position) {
         SCOPED_TRACE("failing call " + std::to_string(position));
         fake::Script script = CaptureScript(12499, 24999, 0x00, {0x01});
-        script.failAtCall = position;
+        script.failAtCalls = {position};
         script.failStatus = static_cast<DeviceStatus>(-1000 - position);
         fake::Reset(script);
         const Captured c = Capture(0);
