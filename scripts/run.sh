@@ -12,12 +12,9 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/win32"
-jobs=$(nproc 2>/dev/null || echo 2)
 
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$build" -j "$jobs" --target Ostrevan TOLVANIO ostrevan-show >/dev/null
+"$root/scripts/build-win32.sh" Ostrevan TOLVANIO ostrevan-show >/dev/null
 
 # The program and its device library, in a folder of their own: Windows
 # loads the TOLVANIO.dll that lies beside the executable.
@@ -33,13 +30,12 @@ fi
 shot="$build/run-results/counter.png"
 mkdir -p "$(dirname "$shot")"
 rm -f "$shot"
-export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
-"$root/scripts/wine-prefix.sh"
 # Wine's drive Z: is the root of the file system. (Asking winepath here
 # would start Wine without the display that the program is to get.)
 windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 status=0
-"$root/scripts/with-display" "$root/scripts/wine-run" "$run/ostrevan-show.exe" \
+"$root/scripts/with-display" "$root/scripts/wine-session" \
+  "$root/scripts/wine-run" "$run/ostrevan-show.exe" \
   --exe "$(windows_path "$run/Ostrevan.exe")" --screenshot "$(windows_path "$shot")" \
   >"$build/run-results/show.txt" || status=$?
 # What the program showed is in its code page, 932.

@@ -15,9 +15,5 @@ cmake --build "$root/build/native" -j "$jobs"
 ctest --test-dir "$root/build/native" --output-on-failure -j "$jobs"
 
 echo "== 32-bit Windows build and tests under Wine"
-cmake -S "$root" -B "$root/build/win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$root/build/win32" -j "$jobs"
-export WINEPREFIX="${WINEPREFIX:-$root/build/wineprefix}"
-"$root/scripts/wine-prefix.sh"
+"$root/scripts/build-win32.sh"
 "$root/scripts/with-display" "$root/scripts/wine-session" ctest --test-dir "$root/build/win32" --output-on-failure -j "$jobs"

@@ -4,12 +4,7 @@
 # rely on (see the .reg file), then waits for the server to settle.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-: "${WINEPREFIX:=$(cd "$here/.." && pwd)/build/wineprefix}"
-export WINEPREFIX WINEARCH=win32
-: "${WINEDEBUG:=-all}"
-export WINEDEBUG
-export LANG=ja_JP.UTF-8
-unset LC_ALL LC_CTYPE LC_MESSAGES
+. "$here/wine-env.sh"
 
 # The marker holds the checksum of the settings imported, so that a prefix
 # made with older settings takes the new ones.
