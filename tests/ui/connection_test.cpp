@@ -18,7 +18,7 @@ namespace {
 
 using namespace uidriver;
 
-const std::string kExe = ExecutableFolder() + "Ostrevan.exe";
+const std::string kExe = ProgramPath();
 const std::vector<std::string> kStartTexts = {"", "", "0", ""};
 const std::vector<std::string> k1kHz50 = {" ", "  1", "000.0", " 50.0"};
 
@@ -88,10 +88,7 @@ protected:
 
     HWND Button() const { return Control(counter, IDC_CONNECT); }
     HWND Indicator() const { return Control(counter, IDC_OUT_OF_RANGE); }
-    std::vector<std::string> Readout() const {
-        return {Text(Control(counter, IDC_MEGA)), Text(Control(counter, IDC_KILO)),
-                Text(Control(counter, IDC_UNITS)), Text(Control(counter, IDC_DUTY))};
-    }
+    std::vector<std::string> Readout() const { return uidriver::Readout(counter); }
     bool WaitForReadout(const std::vector<std::string>& texts) const {
         return WaitFor([&] { return Readout() == texts; });
     }
@@ -100,11 +97,7 @@ protected:
         ASSERT_TRUE(WaitForText(Button(), expectedText));
     }
     /* Types over a readout field as a user could, from outside. */
-    void Overwrite(int id, const char* text) const {
-        DWORD_PTR result = 0;
-        ::SendMessageTimeoutA(Control(counter, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text),
-                              SMTO_ABORTIFHUNG, kTimeoutMs, &result);
-    }
+    void Overwrite(int id, const char* text) const { SetText(Control(counter, id), text); }
     int Lines(const char* prefix) const { return CountPrefix(TraceLines(trace), prefix); }
 
     Program program;

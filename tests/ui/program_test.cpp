@@ -22,7 +22,7 @@ namespace {
 
 using namespace uidriver;
 
-const std::string kExe = ExecutableFolder() + "Ostrevan.exe";
+const std::string kExe = ProgramPath();
 
 /* ---- The counter window's controls, as the user should find them -------- */
 
@@ -116,10 +116,7 @@ protected:
         counter = program.WaitForCounter();
         ASSERT_NE(counter, nullptr) << "no counter window";
     }
-    std::vector<std::string> Readout() const {
-        return {Text(Control(counter, IDC_MEGA)), Text(Control(counter, IDC_KILO)),
-                Text(Control(counter, IDC_UNITS)), Text(Control(counter, IDC_DUTY))};
-    }
+    std::vector<std::string> Readout() const { return uidriver::Readout(counter); }
     void ExpectEnds() { EXPECT_TRUE(program.WaitForExit()) << "the program did not end"; }
 
     Program program;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "res/resource.h"
+
 namespace uidriver {
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
@@ -46,6 +48,8 @@ std::string ResultsFolder() {
     if (folder.back() != '\\') folder += '\\';
     return folder;
 }
+
+std::string ProgramPath() { return ExecutableFolder() + "Ostrevan.exe"; }
 
 /* ---- Program ------------------------------------------------------------- */
 
@@ -250,6 +254,11 @@ bool IsChecked(HWND button) {
     return state == BST_CHECKED;
 }
 
+std::vector<std::string> Readout(HWND counter) {
+    return {Text(Control(counter, IDC_MEGA)), Text(Control(counter, IDC_KILO)),
+            Text(Control(counter, IDC_UNITS)), Text(Control(counter, IDC_DUTY))};
+}
+
 bool WaitForText(HWND hWnd, const std::string& text, DWORD timeoutMs) {
     return WaitFor([&] { return Text(hWnd) == text; }, timeoutMs);
 }
@@ -282,6 +291,12 @@ RECT DialogUnitsToPixels(const RECT& units, const wchar_t* face, WORD pointSize)
 }
 
 /* ---- Working ------------------------------------------------------------- */
+
+void SetText(HWND hWnd, const std::string& text) {
+    DWORD_PTR result = 0;
+    ::SendMessageTimeoutA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()),
+                          SMTO_ABORTIFHUNG, kTimeoutMs, &result);
+}
 
 void Click(HWND button) { ::PostMessageA(button, BM_CLICK, 0, 0); }
 

@@ -35,6 +35,8 @@ std::string ExecutableFolder();
 /* Where screenshots and other results go: %OSTREVAN_TEST_RESULTS% if set,
  * else "test-results" beside the build's bin folder. Made on demand. */
 std::string ResultsFolder();
+/* The program under test: Ostrevan.exe beside this executable. */
+std::string ProgramPath();
 
 /* One run of the program. The destructor ends a run still going. */
 class Program {
@@ -44,11 +46,10 @@ public:
     Program& operator=(const Program&) = delete;
     ~Program();
 
-    /* Starts `exe` (default: Ostrevan.exe beside this executable) with the
-     * current environment plus `env` (a value replaces a variable of the
-     * same name; an empty value removes it). */
+    /* Starts `exe` with the current environment plus `env` (a value
+     * replaces a variable of the same name; an empty value removes it). */
     bool Start(const std::map<std::string, std::string>& env = {},
-               const std::string& exe = ExecutableFolder() + "Ostrevan.exe");
+               const std::string& exe = ProgramPath());
     DWORD ProcessId() const { return m_info.dwProcessId; }
     bool Running() const;
     /* Waits for the process to end; false on time-out. */
@@ -97,6 +98,9 @@ HWND FocusOf(HWND hWnd);
 /* The active window of the thread of `hWnd`. */
 HWND ActiveOf(HWND hWnd);
 bool IsChecked(HWND button);
+/* The counter window's four readout fields, MHz, kHz, Hz and duty, as they
+ * stand. */
+std::vector<std::string> Readout(HWND counter);
 /* Waits until the window shows exactly `text`. */
 bool WaitForText(HWND hWnd, const std::string& text, DWORD timeoutMs = kTimeoutMs);
 /* Waits until the window's text differs from `text`. */
@@ -107,6 +111,10 @@ bool WaitForTextChange(HWND hWnd, const std::string& text, DWORD timeoutMs = kTi
 RECT DialogUnitsToPixels(const RECT& units, const wchar_t* face, WORD pointSize);
 
 /* ---- Working a window ---------------------------------------------------- */
+
+/* Replaces a control's text, as typing over it would (sent across the
+ * process boundary, with a time-out). */
+void SetText(HWND hWnd, const std::string& text);
 
 /* Presses a button as a click does (posted, so that a box it opens does not
  * block the caller). */

@@ -32,7 +32,7 @@ int Usage(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string exe = ExecutableFolder() + "Ostrevan.exe";
+    std::string exe = ProgramPath();
     std::string screenshot = "counter.png";
     long ticks = 3;
     for (int i = 1; i < argc; ++i) {
@@ -87,9 +87,7 @@ int main(int argc, char** argv) {
     // Each tick rewrites the Hz field: blank it and wait for the next one.
     HWND units = Control(counter, IDC_UNITS);
     for (long tick = 0; tick < ticks; ++tick) {
-        DWORD_PTR result = 0;
-        ::SendMessageTimeoutA(units, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""), SMTO_ABORTIFHUNG,
-                              kTimeoutMs, &result);
+        SetText(units, "");
         if (!WaitForTextChange(units, "")) {
             std::fprintf(stderr, "ostrevan-show: no reading came\n");
             return 1;
