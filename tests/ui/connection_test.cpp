@@ -13,13 +13,12 @@
 
 #include "res/resource.h"
 #include "tests/ui/driver/ostrevan_driver.h"
+#include "tests/ui/driver/program_fixture.h"
 
 namespace {
 
 using namespace uidriver;
 
-const std::string kExe = ProgramPath();
-const std::vector<std::string> kStartTexts = {"", "", "0", ""};
 const std::vector<std::string> k1kHz50 = {" ", "  1", "000.0", " 50.0"};
 
 // Longer than two periods of the measurement timer.
@@ -70,14 +69,11 @@ bool IconControlShows(HWND control, LPCSTR id) {
     return ScreenPixels(area) == ScreenPixels(area, ::LoadIconA(nullptr, id));
 }
 
-class Connection : public ::testing::Test {
+class Connection : public ProgramTest {
 protected:
     void StartWith(const std::string& sim, const std::string& traceName) {
         trace = FreshTrace(traceName);
-        const std::string config = sim.empty() ? "trace=" + trace : sim + ",trace=" + trace;
-        ASSERT_TRUE(program.Start({{"TOLVANIO_SIM", config}}, kExe)) << kExe;
-        counter = program.WaitForCounter();
-        ASSERT_NE(counter, nullptr) << "no counter window";
+        ProgramTest::StartWith(sim.empty() ? "trace=" + trace : sim + ",trace=" + trace);
     }
     void TearDown() override {
         if (program.Running() && counter != nullptr) {
@@ -88,7 +84,6 @@ protected:
 
     HWND Button() const { return Control(counter, IDC_CONNECT); }
     HWND Indicator() const { return Control(counter, IDC_OUT_OF_RANGE); }
-    std::vector<std::string> Readout() const { return uidriver::Readout(counter); }
     bool WaitForReadout(const std::vector<std::string>& texts) const {
         return WaitFor([&] { return Readout() == texts; });
     }
@@ -100,8 +95,6 @@ protected:
     void Overwrite(int id, const char* text) const { SetText(Control(counter, id), text); }
     int Lines(const char* prefix) const { return CountPrefix(TraceLines(trace), prefix); }
 
-    Program program;
-    HWND counter = nullptr;
     std::string trace;
 };
 

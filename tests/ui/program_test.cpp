@@ -17,6 +17,7 @@
 
 #include "res/resource.h"
 #include "tests/ui/driver/ostrevan_driver.h"
+#include "tests/ui/driver/program_fixture.h"
 
 namespace {
 
@@ -109,21 +110,10 @@ std::string Describe(const RECT& r) {
     return out.str();
 }
 
-class Counter : public ::testing::Test {
+class Counter : public ProgramTest {
 protected:
-    void StartWith(const std::string& sim) {
-        ASSERT_TRUE(program.Start({{"TOLVANIO_SIM", sim}}, kExe)) << kExe;
-        counter = program.WaitForCounter();
-        ASSERT_NE(counter, nullptr) << "no counter window";
-    }
-    std::vector<std::string> Readout() const { return uidriver::Readout(counter); }
     void ExpectEnds() { EXPECT_TRUE(program.WaitForExit()) << "the program did not end"; }
-
-    Program program;
-    HWND counter = nullptr;
 };
-
-const std::vector<std::string> kStartTexts = {"", "", "0", ""};
 
 /* ---- What the user sees at start ------------------------------------------ */
 
