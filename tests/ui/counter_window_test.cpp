@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/ui/driver/ostrevan_driver.h"
 #include "tests/ui/fake_counter_board.h"
 #include "tests/ui/modal_script.h"
 #include "ui/counter_dialog.h"
@@ -32,9 +33,9 @@ END_MESSAGE_MAP()
 
 TestApp theTestApp;
 
+using uidriver::Text;
 using uitest::FindOwnedBox;
 using uitest::ModalScript;
-using uitest::Text;
 
 /* ---- Recorders -------------------------------------------------------- */
 
@@ -94,9 +95,7 @@ protected:
     HWND Main() const { return dialog.m_hWnd; }
     HWND Item(int id) const { return ::GetDlgItem(dialog.m_hWnd, id); }
     std::string ItemText(int id) const { return Text(Item(id)); }
-    std::vector<std::string> Readout() const {
-        return {ItemText(IDC_MEGA), ItemText(IDC_KILO), ItemText(IDC_UNITS), ItemText(IDC_DUTY)};
-    }
+    std::vector<std::string> Readout() const { return uidriver::Readout(Main()); }
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         ::PostMessageA(Main(), message, wParam, lParam);
     }

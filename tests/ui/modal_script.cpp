@@ -94,12 +94,6 @@ HWND FindOwnedBox(HWND owner) {
     return search.found;
 }
 
-std::string Text(HWND hWnd) {
-    char buffer[1024] = {};
-    ::GetWindowTextA(hWnd, buffer, sizeof buffer);
-    return buffer;
-}
-
 void CancelAllBoxes() { ::EnumThreadWindows(::GetCurrentThreadId(), &CancelBox, 0); }
 
 }  // namespace uitest

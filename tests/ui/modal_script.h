@@ -45,7 +45,6 @@ private:
 
 /* Visible dialog boxes (class #32770) of this thread owned by `owner`. */
 HWND FindOwnedBox(HWND owner);
-std::string Text(HWND hWnd);
 /* Cancels every visible box of this thread, innermost first. */
 void CancelAllBoxes();
 
