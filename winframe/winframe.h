@@ -78,7 +78,8 @@ LRESULT CallQueryDragIcon(CCmdTarget* target, WPARAM, LPARAM) {
 using WinHelpFunction = BOOL(WINAPI*)(HWND, LPCSTR, UINT, ULONG_PTR);
 extern WinHelpFunction g_pfnWinHelp;
 
-/* The icon buttons a message box gets when it names none. */
+/* The icon a message box gets when it names none: the warning, for the
+ * OK, OK-Cancel, Yes-No and Yes-No-Cancel buttons. */
 UINT AddDefaultIcon(UINT nType);
 /* The application's name from the executable's path: cut at the last
  * period, then what follows the last backslash, slash or colon. */
@@ -208,8 +209,8 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 /* The entry code: names the application, runs InitInstance, and either ends
  * (FALSE) or runs the application's message loop. Returns the exit code. */
 int AfxWinMain(HINSTANCE hInstance);
-/* Support for OLE controls in dialogs. No dialog here holds one, so this
- * only records that it was asked for. */
+/* Support for OLE controls in dialogs. No dialog here holds one, so there
+ * is nothing to set up. */
 void AfxEnableControlContainer();
 
 /* ---- Windows ------------------------------------------------------------ */
