@@ -146,8 +146,7 @@ TEST_F(CounterWindow, SystemMenuEndsWithASeparatorAndTheVersionItem) {
 
 TEST_F(CounterWindow, ReadoutFieldsGetTheLargeBoldFaceAndLabelsKeepTheTemplateFont) {
     script.Do("compare the fonts", [&] {
-        HFONT dialogFont =
-            reinterpret_cast<HFONT>(Send(WM_GETFONT), ::SendMessageA(Main(), WM_GETFONT, 0, 0));
+        HFONT dialogFont = reinterpret_cast<HFONT>(::SendMessageA(Main(), WM_GETFONT, 0, 0));
         LOGFONTA base{};
         ASSERT_NE(::GetObjectA(dialogFont, sizeof base, &base), 0);
 
