@@ -136,7 +136,7 @@ TEST_F(Connection, ShowsTheSignalFromTheFirstTickAndKeepsUpdating) {
     EXPECT_GE(ticks, 2) << gates << " gate counts in " << elapsed << " ms";
     EXPECT_LE(ticks, static_cast<int>(elapsed / 500) + 1)
         << gates << " gate counts in " << elapsed << " ms";
-    EXPECT_NE(SaveScreenshot(counter, "connected-1khz.png"), "");
+    EXPECT_NE(SaveScreenshot(counter, "counter-live.png"), "");
 }
 
 TEST_F(Connection, NoBoardLeavesTheWindowDisconnectedWithNoTimer) {
@@ -276,7 +276,12 @@ TEST_F(Connection, TheSystemMenuItemOpensTheBoxFromTheKeyboard) {
     INPUT altSpace[] = {key(VK_MENU, false), key(VK_SPACE, false), key(VK_SPACE, true),
                         key(VK_MENU, true)};
     ::SendInput(4, altSpace, sizeof(INPUT));
-    ::Sleep(300);  // the menu opens in the program's own thread
+    // The menu opens in the program's own thread, as a window of its own.
+    ASSERT_TRUE(WaitFor([&] {
+        for (HWND window : program.Windows())
+            if (ClassName(window) == "#32768") return true;
+        return false;
+    })) << "no system menu";
     INPUT choose[] = {key(VK_UP, false), key(VK_UP, true), key(VK_RETURN, false),
                       key(VK_RETURN, true)};
     ::SendInput(4, choose, sizeof(INPUT));

@@ -219,26 +219,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 /* ---- Connecting ----------------------------------------------------------- */
 
-TEST_F(Counter, ConnectShowsTheSignalsReadingFromTheFirstTick) {
-    StartWith("freq=1000,duty=50");
-    Click(Control(counter, IDC_CONNECT));
-    // The readout is read as soon as the button has changed: the first tick
-    // is 500 ms away.
-    std::vector<std::string> atConnect;
-    ASSERT_TRUE(WaitFor([&] {
-        if (Text(Control(counter, IDC_CONNECT)) != "切断") return false;
-        atConnect = Readout();
-        return true;
-    }));
-    EXPECT_EQ(atConnect, kStartTexts) << "no reading before the first tick";
-    ASSERT_TRUE(WaitForText(Control(counter, IDC_UNITS), "000.0"));
-    EXPECT_EQ(Readout(), (std::vector<std::string>{" ", "  1", "000.0", " 50.0"}));
-    EXPECT_FALSE(IsChecked(Control(counter, IDC_OUT_OF_RANGE)));
-    EXPECT_NE(SaveScreenshot(counter, "counter-live.png"), "");
-    Click(Control(counter, IDCANCEL));
-    ExpectEnds();
-}
-
 TEST_F(Counter, NoBoardShowsTheWarningBoxAndStaysDisconnected) {
     StartWith("board=absent");
     Click(Control(counter, IDC_CONNECT));
