@@ -43,6 +43,12 @@ void InterruptChild(const Child& child);
 /* The file's text, with Windows line ends turned into plain ones. */
 std::string ReadText(const std::string& path);
 
+/* For the platform halves: a child's output files, named after the parent
+ * so that test processes running side by side never share one; and the
+ * files read into `result` and removed once the child has ended. */
+Child NewChildFiles(long long parentId);
+void TakeOutput(const Child& child, ChildResult& result);
+
 }  // namespace boardtest
 
 #endif

@@ -7,27 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "tests/board/child_process.h"
 
 namespace boardtest {
-namespace {
-
-int g_children = 0;
-
-}  // namespace
 
 Child StartChild(const std::string& program, const std::vector<std::string>& args,
                  const std::optional<std::string>& sim) {
-    Child child;
-    const std::string stem =
-        "child_" + std::to_string(getpid()) + "_" + std::to_string(++g_children);
-    child.outPath = stem + ".out";
-    child.errPath = stem + ".err";
+    Child child = NewChildFiles(getpid());
     std::vector<std::string> argvText = {program};
     argvText.insert(argvText.end(), args.begin(), args.end());
 
@@ -56,20 +44,10 @@ ChildResult WaitChild(const Child& child) {
     int status = 0;
     if (waitpid(static_cast<pid_t>(child.id), &status, 0) == static_cast<pid_t>(child.id))
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadText(child.outPath);
-    result.err = ReadText(child.errPath);
-    std::remove(child.outPath.c_str());
-    std::remove(child.errPath.c_str());
+    TakeOutput(child, result);
     return result;
 }
 
 void InterruptChild(const Child& child) { kill(static_cast<pid_t>(child.id), SIGINT); }
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 }  // namespace boardtest

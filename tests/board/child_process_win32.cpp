@@ -6,16 +6,11 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "tests/board/child_process.h"
 
 namespace boardtest {
 namespace {
-
-int g_children = 0;
 
 HANDLE InheritableFile(const std::string& path) {
     SECURITY_ATTRIBUTES inherit{};
@@ -38,11 +33,7 @@ std::string Quote(const std::string& arg) {
 
 Child StartChild(const std::string& program, const std::vector<std::string>& args,
                  const std::optional<std::string>& sim) {
-    Child child;
-    const std::string stem =
-        "child_" + std::to_string(GetCurrentProcessId()) + "_" + std::to_string(++g_children);
-    child.outPath = stem + ".out";
-    child.errPath = stem + ".err";
+    Child child = NewChildFiles(GetCurrentProcessId());
     SetEnvironmentVariableA("TOLVANIO_SIM", sim ? sim->c_str() : nullptr);
 
     HANDLE out = InheritableFile(child.outPath);
@@ -75,21 +66,8 @@ ChildResult WaitChild(const Child& child) {
         if (GetExitCodeProcess(process, &code)) result.exitCode = static_cast<int>(code);
         CloseHandle(process);
     }
-    result.out = ReadText(child.outPath);
-    result.err = ReadText(child.errPath);
-    std::remove(child.outPath.c_str());
-    std::remove(child.errPath.c_str());
+    TakeOutput(child, result);
     return result;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    std::string plain;
-    for (const char c : text.str())
-        if (c != '\r') plain += c;
-    return plain;
 }
 
 }  // namespace boardtest
