@@ -5,7 +5,6 @@
 #include "board/sim_config.h"
 
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
 namespace board {

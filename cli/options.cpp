@@ -5,7 +5,6 @@
 #include "cli/options.h"
 
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
 namespace cli {
