@@ -55,12 +55,16 @@ DeviceHandle OpenAt(double hz) {
     return board;
 }
 
+// One gate pulse of channel 1 at this clock code, in milliseconds.
+double GateMs(ClockCode code) {
+    return 1000.0 * kGateTicks * static_cast<double>(1 << code) / kCountClockHz;
+}
+
 // The waits a cycle at this count must spend: the 5 ms gate, the re-count's
 // gate, and the capture's sleep where a period is taken.
 double FixedWaitsMs(std::int32_t countHz) {
-    double ms = 5.0;
-    if (const std::optional<ClockCode> gate = RecountClockCode(countHz))
-        ms += 2.5 * static_cast<double>(1 << *gate);
+    double ms = GateMs(1);
+    if (const std::optional<ClockCode> gate = RecountClockCode(countHz)) ms += GateMs(*gate);
     if (PeriodClockCode(countHz)) ms += 50.0;
     return ms;
 }
