@@ -3,10 +3,7 @@
  * the cable, configured from TOLVANIO_SIM at each open, its timer unit run
  * on the real monotonic clock, every call optionally traced to a file.
  *
- * Statuses (see board/timer_unit.h): 0 success; 1 unknown or closed handle;
- * 2 channel not 0 to 2; 3 clock code above 4; 4 mask with bits above
- * channel 2; 5 address beyond 0xFFFFFF; 6 null pointer; 7 other value out
- * of range; 8 unplugged; 9 made to fail by TOLVANIO_SIM. Tolvan_Open
+ * The statuses are board::Status, in board/timer_unit.h. Tolvan_Open
  * returns 0 for no board: board=absent, a bad TOLVANIO_SIM, an argument
  * other than 0, a failure asked for, or a board already open.
  *
