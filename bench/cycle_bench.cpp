@@ -135,7 +135,9 @@ bool SweepErrors() {
     bool met = true;
     const double step = std::log(kHighestHz / kLowestHz) / (kSweepPoints - 1);
     for (int p = 0; p < kSweepPoints; ++p) {
-        const double hz = kLowestHz * std::exp(step * p);
+        // In whole millihertz, as OpenAt hands the frequency to the board, so
+        // that the reading is judged against the signal simulated.
+        const double hz = std::round(kLowestHz * std::exp(step * p) * 1000.0) / 1000.0;
         const DeviceHandle board = OpenAt(hz);
         if (board == 0) {
             std::printf("  no board for %.3f Hz\n", hz);
