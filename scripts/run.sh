@@ -13,8 +13,8 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/win32"
 
-"$root/scripts/install-deps.sh"
-"$root/scripts/build-win32.sh" Ostrevan TOLVANIO ostrevan-show >/dev/null
+"$root/scripts/lib/install-deps.sh"
+"$root/scripts/lib/build-win32.sh" Ostrevan TOLVANIO ostrevan-show >/dev/null
 
 # The program and its device library, in a folder of their own: Windows
 # loads the TOLVANIO.dll that lies beside the executable.
@@ -24,7 +24,7 @@ cp "$build/bin/Ostrevan.exe" "$build/bin/ostrevan-show.exe" "$run/"
 cp "${OSTREVAN_DEVICE_LIBRARY:-$build/bin/TOLVANIO.dll}" "$run/TOLVANIO.dll"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec "$root/scripts/wine-run" "$run/Ostrevan.exe"
+  exec "$root/scripts/wine/wine-run" "$run/Ostrevan.exe"
 fi
 
 shot="$build/run-results/counter.png"
@@ -34,8 +34,8 @@ rm -f "$shot"
 # would start Wine without the display that the program is to get.)
 windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 status=0
-"$root/scripts/with-display" "$root/scripts/wine-session" \
-  "$root/scripts/wine-run" "$run/ostrevan-show.exe" \
+"$root/scripts/wine/with-display" "$root/scripts/wine/wine-session" \
+  "$root/scripts/wine/wine-run" "$run/ostrevan-show.exe" \
   --exe "$(windows_path "$run/Ostrevan.exe")" --screenshot "$(windows_path "$shot")" \
   >"$build/run-results/show.txt" || status=$?
 # What the program showed is in its code page, 932.

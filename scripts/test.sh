@@ -7,7 +7,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/lib/install-deps.sh"
 
 echo "== native build and tests"
 cmake -S "$root" -B "$root/build/native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
@@ -15,5 +15,5 @@ cmake --build "$root/build/native" -j "$jobs"
 ctest --test-dir "$root/build/native" --output-on-failure -j "$jobs"
 
 echo "== 32-bit Windows build and tests under Wine"
-"$root/scripts/build-win32.sh"
-"$root/scripts/with-display" "$root/scripts/wine-session" ctest --test-dir "$root/build/win32" --output-on-failure -j "$jobs"
+"$root/scripts/lib/build-win32.sh"
+"$root/scripts/wine/with-display" "$root/scripts/wine/wine-session" ctest --test-dir "$root/build/win32" --output-on-failure -j "$jobs"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "tests/ui/driver/ostrevan_driver.h"
+#include "show/driver.h"
 #include "tests/ui/fake_counter_board.h"
 #include "tests/ui/modal_script.h"
 #include "ui/counter_dialog.h"

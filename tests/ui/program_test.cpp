@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "tests/ui/driver/ostrevan_driver.h"
-#include "tests/ui/driver/program_fixture.h"
+#include "show/driver.h"
+#include "tests/common/program_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
  * posted input, and a small PNG writer (stored deflate blocks, so no
  * compression library is needed).
  */
-#include "tests/ui/driver/ostrevan_driver.h"
+#include "show/driver.h"
 
 #include <algorithm>
 #include <cstdio>

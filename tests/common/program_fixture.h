@@ -4,15 +4,15 @@
  * beside the driver but apart from it, since the driver serves programs
  * that are not tests as well.
  */
-#ifndef OSTREVAN_TESTS_UI_DRIVER_PROGRAM_FIXTURE_H
-#define OSTREVAN_TESTS_UI_DRIVER_PROGRAM_FIXTURE_H
+#ifndef OSTREVAN_TESTS_COMMON_PROGRAM_FIXTURE_H
+#define OSTREVAN_TESTS_COMMON_PROGRAM_FIXTURE_H
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/ui/driver/ostrevan_driver.h"
+#include "show/driver.h"
 
 namespace uidriver {
 

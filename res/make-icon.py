@@ -84,7 +84,7 @@ def main():
         out += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(data), offset)
         offset += len(data)
     out += b"".join(images)
-    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res", "ostrevan.ico")
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ostrevan.ico")
     with open(path, "wb") as f:
         f.write(out)
 

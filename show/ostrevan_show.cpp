@@ -13,7 +13,7 @@
 #include <string>
 
 #include "res/resource.h"
-#include "tests/ui/driver/ostrevan_driver.h"
+#include "show/driver.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
  * Every wait polls with a time-out that only a failure reaches. Nothing
  * here uses the program's code: only Win32 calls on its windows.
  */
-#ifndef OSTREVAN_TESTS_UI_DRIVER_OSTREVAN_DRIVER_H
-#define OSTREVAN_TESTS_UI_DRIVER_OSTREVAN_DRIVER_H
+#ifndef OSTREVAN_SHOW_DRIVER_H
+#define OSTREVAN_SHOW_DRIVER_H
 
 #ifndef NOMINMAX
 #define NOMINMAX
