@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "tests/board/child_process.h"
+#include "tests/cli/child_process.h"
 
-namespace boardtest {
+namespace clitest {
 namespace {
 
 HANDLE InheritableFile(const std::string& path) {
@@ -70,4 +70,4 @@ ChildResult WaitChild(const Child& child) {
     return result;
 }
 
-}  // namespace boardtest
+}  // namespace clitest

@@ -4,14 +4,14 @@
  * ostrevan-cli is tested as a user runs it. On Windows the child is another
  * Windows process of the same Wine session.
  */
-#ifndef OSTREVAN_TESTS_BOARD_CHILD_PROCESS_H
-#define OSTREVAN_TESTS_BOARD_CHILD_PROCESS_H
+#ifndef OSTREVAN_TESTS_CLI_CHILD_PROCESS_H
+#define OSTREVAN_TESTS_CLI_CHILD_PROCESS_H
 
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace boardtest {
+namespace clitest {
 
 struct ChildResult {
     int exitCode = -1;
@@ -49,6 +49,6 @@ std::string ReadText(const std::string& path);
 Child NewChildFiles(long long parentId);
 void TakeOutput(const Child& child, ChildResult& result);
 
-}  // namespace boardtest
+}  // namespace clitest
 
 #endif

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "platform/kernel.h"
-#include "tests/board/child_process.h"
+#include "tests/cli/child_process.h"
 
 namespace {
 
-using boardtest::RunChild;
+using clitest::RunChild;
 
 const std::string kCli = OSTREVAN_CLI;
 
@@ -53,7 +53,7 @@ protected:
     std::string Sim(const std::string& settings) const {
         return settings + (settings.empty() ? "" : ",") + "trace=" + trace_;
     }
-    std::vector<std::string> Trace() const { return SplitLines(boardtest::ReadText(trace_)); }
+    std::vector<std::string> Trace() const { return SplitLines(clitest::ReadText(trace_)); }
 
     // Opened once, initialised once, closed once, and closing was the last
     // thing done to the board.
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(CliRun, HelpExplainsEverythingAndTouchesNoBoard) {
-    const boardtest::ChildResult r = RunChild(kCli, {"--help"}, Sim(""));
+    const clitest::ChildResult r = RunChild(kCli, {"--help"}, Sim(""));
     EXPECT_EQ(r.exitCode, 0);
     for (const char* piece : {"Usage: ostrevan-cli", "--interval MS", "--count N", "--csv",
                               "elapsed_s,frequency_hz,period_s,high_time_s,display,duty,"
@@ -85,7 +85,7 @@ TEST_F(CliRun, BadArgumentsExitWithTwoBeforeTheBoardIsOpened) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--count", "0"}, std::vector<std::string>{"--fast"},
           std::vector<std::string>{"--interval"}}) {
-        const boardtest::ChildResult r = RunChild(kCli, args, Sim(""));
+        const clitest::ChildResult r = RunChild(kCli, args, Sim(""));
         EXPECT_EQ(r.exitCode, 2) << args[0];
         EXPECT_EQ(r.err.rfind("ostrevan-cli: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find("--help"), std::string::npos) << r.err;
@@ -95,13 +95,13 @@ TEST_F(CliRun, BadArgumentsExitWithTwoBeforeTheBoardIsOpened) {
 }
 
 TEST_F(CliRun, NoBoardExitsWithOne) {
-    const boardtest::ChildResult absent = RunChild(kCli, {"--count", "1"}, "board=absent");
+    const clitest::ChildResult absent = RunChild(kCli, {"--count", "1"}, "board=absent");
     EXPECT_EQ(absent.exitCode, 1);
     EXPECT_NE(absent.err.find("no board could be opened"), std::string::npos) << absent.err;
     EXPECT_EQ(absent.out, "");
 
     // A bad setting: the board's own line says what, then ours.
-    const boardtest::ChildResult bad = RunChild(kCli, {"--count", "1"}, "freq=fast");
+    const clitest::ChildResult bad = RunChild(kCli, {"--count", "1"}, "freq=fast");
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find("TOLVANIO_SIM: bad value \"fast\" for freq"), std::string::npos)
         << bad.err;
@@ -116,7 +116,7 @@ TEST_F(CliRun, FailOnTheNthOpenOfTheProcess) {
 }
 
 TEST_F(CliRun, CsvRowsOfOneKilohertz) {
-    const boardtest::ChildResult r =
+    const clitest::ChildResult r =
         RunChild(kCli, {"--csv", "--count", "3", "--interval", "0"}, Sim("freq=1000,duty=50"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
@@ -141,7 +141,7 @@ TEST_F(CliRun, CsvRowsOfOneKilohertz) {
 }
 
 TEST_F(CliRun, CyclesStartAnIntervalApart) {
-    const boardtest::ChildResult r =
+    const clitest::ChildResult r =
         RunChild(kCli, {"--csv", "--count=3", "--interval=250"}, Sim("freq=1000"));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
@@ -153,19 +153,19 @@ TEST_F(CliRun, CyclesStartAnIntervalApart) {
 }
 
 TEST_F(CliRun, LinesLikeTheWindow) {
-    const boardtest::ChildResult good =
+    const clitest::ChildResult good =
         RunChild(kCli, {"--count", "1", "--interval", "0"}, Sim("freq=1000,duty=50"));
     ASSERT_EQ(good.exitCode, 0) << good.err;
     EXPECT_EQ(good.out, "  M   1 K 000.0 Hz   50.0 %  in range\n");
 
-    const boardtest::ChildResult none =
+    const clitest::ChildResult none =
         RunChild(kCli, {"--count", "1", "--interval", "0"}, "freq=0");
     ASSERT_EQ(none.exitCode, 0) << none.err;
     EXPECT_EQ(none.out, "  M     K   0.0 Hz        %  OUT OF RANGE\n");
 }
 
 TEST_F(CliRun, AnUnpluggedBoardIsStillClosed) {
-    const boardtest::ChildResult r =
+    const clitest::ChildResult r =
         RunChild(kCli, {"--csv", "--count", "2", "--interval", "0"}, Sim("unplug=0"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
@@ -176,14 +176,14 @@ TEST_F(CliRun, AnUnpluggedBoardIsStillClosed) {
 
 #if !defined(_WIN32)
 TEST_F(CliRun, CtrlCClosesTheBoardBeforeExiting) {
-    const boardtest::Child child =
-        boardtest::StartChild(kCli, {"--interval", "0"}, Sim("freq=1000"));
+    const clitest::Child child =
+        clitest::StartChild(kCli, {"--interval", "0"}, Sim("freq=1000"));
     // Interrupt once it is measuring, in the middle of a cycle or between.
     for (int waited = 0; waited < 500 && CountStartingWith(Trace(), "Tolvan_TimerStartA(") < 2;
          waited += 10)
         Sleep(10);
-    boardtest::InterruptChild(child);
-    const boardtest::ChildResult r = boardtest::WaitChild(child);
+    clitest::InterruptChild(child);
+    const clitest::ChildResult r = clitest::WaitChild(child);
     EXPECT_EQ(r.exitCode, 130);
     EXPECT_NE(r.out.find(" Hz "), std::string::npos) << r.out;
     ExpectOpenedAndClosedOnce();
@@ -191,7 +191,7 @@ TEST_F(CliRun, CtrlCClosesTheBoardBeforeExiting) {
 
 TEST_F(CliRun, AReaderGoingAwayEndsTheRunWithTheBoardClosed) {
     // head takes one line and exits; the reader's next write fails.
-    const boardtest::ChildResult r = RunChild(
+    const clitest::ChildResult r = RunChild(
         "/bin/sh", {"-c", kCli + " --interval 0 | head -n 1 >/dev/null"}, Sim("freq=1000"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     ExpectOpenedAndClosedOnce();

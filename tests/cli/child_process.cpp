@@ -2,13 +2,13 @@
  * The part of running a child that is the same on every platform: where
  * its output goes and how it is read back once the child has ended.
  */
-#include "tests/board/child_process.h"
+#include "tests/cli/child_process.h"
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 
-namespace boardtest {
+namespace clitest {
 namespace {
 
 int g_children = 0;
@@ -41,4 +41,4 @@ std::string ReadText(const std::string& path) {
     return plain;
 }
 
-}  // namespace boardtest
+}  // namespace clitest

@@ -9,9 +9,9 @@
 
 #include <cstdlib>
 
-#include "tests/board/child_process.h"
+#include "tests/cli/child_process.h"
 
-namespace boardtest {
+namespace clitest {
 
 Child StartChild(const std::string& program, const std::vector<std::string>& args,
                  const std::optional<std::string>& sim) {
@@ -50,4 +50,4 @@ ChildResult WaitChild(const Child& child) {
 
 void InterruptChild(const Child& child) { kill(static_cast<pid_t>(child.id), SIGINT); }
 
-}  // namespace boardtest
+}  // namespace clitest
