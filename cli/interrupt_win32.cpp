@@ -26,9 +26,16 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
+// Windows has no SIGPIPE: a write to a pipe without a reader fails, and the
+// C runtime gives it as EPIPE.
+void TreatBrokenPipeAsWriteError() {}
+
 void InstallInterruptHandler() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 bool InterruptRequested() { return g_interrupted; }
+
+// As a POSIX shell reports Ctrl-C.
+int InterruptExitStatus() { return 130; }
 
 void NoteBoardClosed() { g_closed = true; }
 

@@ -3,8 +3,11 @@
  * opens the board as the window's connect button does, runs a cycle every
  * interval and prints each reading, and closes the board however it ends.
  */
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "cli/interrupt.h"
 #include "cli/options.h"
@@ -17,7 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kExitInterrupted = 130;
 constexpr int kExitNoBoard = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitOutputLost = 3;
@@ -32,9 +34,25 @@ void WaitUntil(Clock::time_point t) {
         Sleep(static_cast<std::uint32_t>(left < kWaitSliceMs ? left : kWaitSliceMs));
 }
 
+// Writes `text` to standard output and flushes it; returns 0 or the error.
+int WriteOut(const std::string& text) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+// Says once what could not be written, unless its reader went away on
+// purpose (a pipe into head, say), which ends the run quietly.
+int OutputLost(const char* what, int error) {
+    if (error != EPIPE)
+        std::fprintf(stderr, "ostrevan-cli: cannot write %s: %s\n", what, std::strerror(error));
+    return kExitOutputLost;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::TreatBrokenPipeAsWriteError();
     const cli::ParsedOptions parsed = cli::ParseOptions(argc, argv);
     if (!parsed.options) {
         std::fprintf(stderr, "ostrevan-cli: %s\nTry 'ostrevan-cli --help'.\n",
@@ -43,8 +61,8 @@ int main(int argc, char** argv) {
     }
     const cli::Options& options = *parsed.options;
     if (options.help) {
-        std::fputs(cli::HelpText(), stdout);
-        return 0;
+        const int error = WriteOut(cli::HelpText());
+        return error == 0 ? 0 : OutputLost("the help", error);
     }
 
     cli::InstallInterruptHandler();
@@ -58,16 +76,15 @@ int main(int argc, char** argv) {
     }
     Tolvan_Initialize(board);  // its status is not examined, as in the window
 
-    if (options.csv) {
-        std::puts(cli::CsvHeader());
-        std::fflush(stdout);
-    }
+    // Whoever reads the output may go away (a pipe into head, say), or the
+    // disk fill up: that ends the run like Ctrl-C, the board closed first.
+    int outputError = options.csv ? WriteOut(std::string(cli::CsvHeader()) + "\n") : 0;
     const std::chrono::milliseconds interval(options.intervalMs);
     const Clock::time_point first = Clock::now();
     Clock::time_point next = first;
     std::uint64_t taken = 0;
-    bool outputLost = false;
-    while (!cli::InterruptRequested() && (!options.count || taken < *options.count)) {
+    while (outputError == 0 && !cli::InterruptRequested() &&
+           (!options.count || taken < *options.count)) {
         WaitUntil(next);
         if (cli::InterruptRequested()) break;
         const Clock::time_point started = Clock::now();
@@ -77,12 +94,8 @@ int main(int argc, char** argv) {
             options.csv
                 ? cli::CsvRow(std::chrono::duration<double>(started - first).count(), reading)
                 : cli::ReadingLine(reading);
-        // Whoever reads the output may go away (a pipe into head, say):
-        // that ends the run like Ctrl-C, the board closed first.
-        if (std::puts(line.c_str()) == EOF || std::fflush(stdout) != 0) {
-            outputLost = true;
-            break;
-        }
+        outputError = WriteOut(line + "\n");
+        if (outputError != 0) break;
         // No catching up: a late cycle moves the next one on.
         next = started + interval;
         if (next < Clock::now()) next = Clock::now();
@@ -90,6 +103,6 @@ int main(int argc, char** argv) {
 
     Tolvan_Close(board);
     cli::NoteBoardClosed();
-    if (outputLost) return kExitOutputLost;
-    return cli::InterruptRequested() ? kExitInterrupted : 0;
+    if (outputError != 0) return OutputLost("the readings", outputError);
+    return cli::InterruptRequested() ? cli::InterruptExitStatus() : 0;
 }

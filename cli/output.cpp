@@ -23,7 +23,7 @@ std::string Number(const char* format, double value) {
 
 // The texts hold only spaces, digits, points and minus signs, so no quote
 // inside needs doubling; still, doubling keeps any text a valid CSV field.
-std::string Quoted(const std::string& text) {
+std::string CsvField(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"') out += '"';
@@ -48,7 +48,7 @@ std::string CsvRow(double elapsedSeconds, const Reading& r) {
     const std::string high = r.periodSeconds > 0.0 ? Number("%.9g", r.highTimeSeconds) : "";
     return Number("%.3f", elapsedSeconds) + "," + std::to_string(r.frequencyHz) + "," +
            Number("%.9g", r.periodSeconds) + "," + high + "," +
-           Quoted(r.megaText + r.kiloText + r.unitsText) + "," + Quoted(r.dutyText) + "," +
+           CsvField(r.megaText + r.kiloText + r.unitsText) + "," + CsvField(r.dutyText) + "," +
            (r.outOfRange ? "1" : "0");
 }
 

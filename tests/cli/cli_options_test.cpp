@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                            BadArgs{{"--count", "99999999999999999999999"},
                                                    "--count wants"},
                                            BadArgs{{"--csv=1"}, "--csv takes no value"},
-                                           BadArgs{{"--verbose"}, "unknown option --verbose"},
+                                           BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
                                            BadArgs{{"1000"}, "unexpected argument \"1000\""}));
 
 Reading Sample(double period, const char* mega, const char* kilo, const char* units,
