@@ -12,6 +12,38 @@ cd "$root"
 echo "== layout (clang-format)"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
+echo "== layers (which folder may include which)"
+# Each folder and the folders whose headers it may include besides its own;
+# tests/ may include any. HACKING.md explains the map.
+layers="device:
+platform:
+measure:device,platform
+board:device
+recorder:device,board
+cli:device,platform,measure
+winframe:
+ui:winframe,res,device,measure
+res:
+show:res
+bench:device,platform,measure,board"
+bad=0
+for entry in $layers; do
+  folder=${entry%%:*}
+  allowed=",${entry#*:},$folder,"
+  for file in $(git ls-files "$folder/*.cpp" "$folder/*.h"); do
+    # shellcheck disable=SC2013 # folder names are single words
+    for used in $(sed -n 's/^#include "\([^/"]*\)\/.*/\1/p' "$file" | sort -u); do
+      case "$allowed" in
+        *",$used,"*) ;;
+        *) echo "$file includes $used/, which $folder/ may not use"; bad=1 ;;
+      esac
+    done
+  done
+done
+# The portable core stays off the platform's headers.
+if git grep -n -i '#include <windows.h>' -- device measure; then bad=1; fi
+[ "$bad" = 0 ]
+
 echo "== shell scripts (shellcheck)"
 git ls-files scripts .ci | while read -r file; do
   case "$(head -n 1 "$file" | tr -d '\000')" in '#!/bin/sh'*|'#!/bin/bash'*) echo "$file" ;; esac
