@@ -12,6 +12,8 @@
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/stats.h"
+#include "cli/wall_clock.h"
 #include "device/tolvanio.h"
 #include "measure/cycle.h"
 #include "platform/kernel.h"
@@ -83,25 +85,34 @@ int main(int argc, char** argv) {
     const Clock::time_point first = Clock::now();
     Clock::time_point next = first;
     std::uint64_t taken = 0;
+    cli::RunStats stats;
     while (outputError == 0 && !cli::InterruptRequested() &&
            (!options.count || taken < *options.count)) {
         WaitUntil(next);
         if (cli::InterruptRequested()) break;
         const Clock::time_point started = Clock::now();
+        const std::int64_t startedUtcMs = cli::WallClockUnixMilliseconds();
         const Reading reading = RunMeasurementCycle(board);
         ++taken;
         const std::string line =
             options.csv
-                ? cli::CsvRow(std::chrono::duration<double>(started - first).count(), reading)
+                ? cli::CsvRow(startedUtcMs, std::chrono::duration<double>(started - first).count(),
+                              reading)
                 : cli::ReadingLine(reading);
         outputError = WriteOut(line + "\n");
         if (outputError != 0) break;
+        // The summary covers what was printed.
+        if (options.stats) stats.Add(cli::SampleOf(reading));
         // No catching up: a late cycle moves the next one on.
         next = started + interval;
         if (next < Clock::now()) next = Clock::now();
     }
 
     Tolvan_Close(board);
+    // Before the board is said closed: a console closing on Windows ends
+    // the process as soon as it is.
+    if (options.stats)
+        std::fputs(cli::SummaryText(stats.Summary(), options.intervalMs).c_str(), stderr);
     cli::NoteBoardClosed();
     if (outputError != 0) return OutputLost("the readings", outputError);
     return cli::InterruptRequested() ? cli::InterruptExitStatus() : 0;

@@ -12,13 +12,46 @@ cd "$root"
 echo "== layout (clang-format)"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
+echo "== layers (which folder may include which)"
+# Each folder and the folders whose headers it may include besides its own;
+# tests/ may include any. HACKING.md explains the map.
+layers="device:
+platform:
+measure:device,platform
+text:
+board:device,text
+recorder:device,board
+cli:device,platform,measure,text
+winframe:
+ui:winframe,res,device,measure
+res:
+show:res
+bench:device,platform,measure,board"
+bad=0
+for entry in $layers; do
+  folder=${entry%%:*}
+  allowed=",${entry#*:},$folder,"
+  for file in $(git ls-files "$folder/*.cpp" "$folder/*.h"); do
+    # shellcheck disable=SC2013 # folder names are single words
+    for used in $(sed -n 's/^#include "\([^/"]*\)\/.*/\1/p' "$file" | sort -u); do
+      case "$allowed" in
+        *",$used,"*) ;;
+        *) echo "$file includes $used/, which $folder/ may not use"; bad=1 ;;
+      esac
+    done
+  done
+done
+# The portable core stays off the platform's headers.
+if git grep -n -i '#include <windows.h>' -- device measure; then bad=1; fi
+[ "$bad" = 0 ]
+
 echo "== shell scripts (shellcheck)"
 git ls-files scripts .ci | while read -r file; do
   case "$(head -n 1 "$file" | tr -d '\000')" in '#!/bin/sh'*|'#!/bin/bash'*) echo "$file" ;; esac
 done | xargs shellcheck --shell=sh --external-sources
 
 echo "== clang-tidy"
-ours="$root/(bench|board|cli|device|measure|platform|recorder|show|tests|ui|winframe)/"
+ours="$root/(bench|board|cli|device|measure|platform|recorder|show|tests|text|ui|winframe)/"
 run-clang-tidy -quiet -j "$jobs" -p "$root/build/native" "$ours" >"$root/build/tidy-native.txt" 2>&1 ||
   { grep -v '^[0-9]* warnings generated' "$root/build/tidy-native.txt"; exit 1; }
 
