@@ -40,8 +40,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             value = arg.substr(eq + 1);
         }
         const bool takesValue = name == "--interval" || name == "--count";
-        const bool known = takesValue || name == "--csv" || name == "--stats" || name == "--help" ||
-                           name == "-h";
+        const bool known =
+            takesValue || name == "--csv" || name == "--stats" || name == "--help" || name == "-h";
         if (!known) {
             result.error = !name.empty() && name.front() == '-'
                                ? "unknown option " + text::QuoteForMessage(name)

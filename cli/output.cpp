@@ -50,8 +50,8 @@ std::string CsvRow(std::int64_t unixMilliseconds, double elapsedSeconds, const R
     const std::string high = r.periodSeconds > 0.0 ? Number("%.9g", r.highTimeSeconds) : "";
     return IsoUtcTime(unixMilliseconds) + "," + Number("%.3f", elapsedSeconds) + "," +
            std::to_string(r.frequencyHz) + "," + Number("%.9g", r.periodSeconds) + "," + high +
-           "," + CsvField(r.megaText + r.kiloText + r.unitsText) + "," + CsvField(r.dutyText) + "," +
-           (r.outOfRange ? "1" : "0");
+           "," + CsvField(r.megaText + r.kiloText + r.unitsText) + "," + CsvField(r.dutyText) +
+           "," + (r.outOfRange ? "1" : "0");
 }
 
 }  // namespace cli
