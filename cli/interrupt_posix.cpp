@@ -3,6 +3,7 @@
  * the handler does nothing else, which keeps it async-signal-safe. SIGPIPE
  * is ignored.
  */
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 
@@ -23,6 +24,8 @@ void TreatBrokenPipeAsWriteError() {
     // board still open.
     std::signal(SIGPIPE, SIG_IGN);
 }
+
+bool WriteFoundNoReader(int error) { return error == EPIPE; }
 
 void InstallInterruptHandler() {
     struct sigaction action {};

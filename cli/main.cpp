@@ -36,18 +36,26 @@ void WaitUntil(Clock::time_point t) {
         Sleep(static_cast<std::uint32_t>(left < kWaitSliceMs ? left : kWaitSliceMs));
 }
 
-// Writes `text` to standard output and flushes it; returns 0 or the error.
-int WriteOut(const std::string& text) {
+// What became of a write to standard output.
+struct Written {
+    int error = 0;            // 0, or the C runtime's error
+    bool readerGone = false;  // a pipe whose reader went away
+};
+
+// Writes `text` to standard output and flushes it.
+Written WriteOut(const std::string& text) {
     errno = 0;
-    if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return 0;
-    return errno != 0 ? errno : EIO;
+    if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return {};
+    const int error = errno != 0 ? errno : EIO;
+    return {error, cli::WriteFoundNoReader(error)};
 }
 
 // Says once what could not be written, unless its reader went away on
 // purpose (a pipe into head, say), which ends the run quietly.
-int OutputLost(const char* what, int error) {
-    if (error != EPIPE)
-        std::fprintf(stderr, "ostrevan-cli: cannot write %s: %s\n", what, std::strerror(error));
+int OutputLost(const char* what, const Written& written) {
+    if (!written.readerGone)
+        std::fprintf(stderr, "ostrevan-cli: cannot write %s: %s\n", what,
+                     std::strerror(written.error));
     return kExitOutputLost;
 }
 
@@ -63,8 +71,8 @@ int main(int argc, char** argv) {
     }
     const cli::Options& options = *parsed.options;
     if (options.help) {
-        const int error = WriteOut(cli::HelpText());
-        return error == 0 ? 0 : OutputLost("the help", error);
+        const Written written = WriteOut(cli::HelpText());
+        return written.error == 0 ? 0 : OutputLost("the help", written);
     }
 
     cli::InstallInterruptHandler();
@@ -80,13 +88,13 @@ int main(int argc, char** argv) {
 
     // Whoever reads the output may go away (a pipe into head, say), or the
     // disk fill up: that ends the run like Ctrl-C, the board closed first.
-    int outputError = options.csv ? WriteOut(std::string(cli::CsvHeader()) + "\n") : 0;
+    Written output = options.csv ? WriteOut(std::string(cli::CsvHeader()) + "\n") : Written{};
     const std::chrono::milliseconds interval(options.intervalMs);
     const Clock::time_point first = Clock::now();
     Clock::time_point next = first;
     std::uint64_t taken = 0;
     cli::RunStats stats;
-    while (outputError == 0 && !cli::InterruptRequested() &&
+    while (output.error == 0 && !cli::InterruptRequested() &&
            (!options.count || taken < *options.count)) {
         WaitUntil(next);
         if (cli::InterruptRequested()) break;
@@ -99,8 +107,8 @@ int main(int argc, char** argv) {
                 ? cli::CsvRow(startedUtcMs, std::chrono::duration<double>(started - first).count(),
                               reading)
                 : cli::ReadingLine(reading);
-        outputError = WriteOut(line + "\n");
-        if (outputError != 0) break;
+        output = WriteOut(line + "\n");
+        if (output.error != 0) break;
         // The summary covers what was printed.
         if (options.stats) stats.Add(cli::SampleOf(reading));
         // No catching up: a late cycle moves the next one on.
@@ -114,6 +122,6 @@ int main(int argc, char** argv) {
     if (options.stats)
         std::fputs(cli::SummaryText(stats.Summary(), options.intervalMs).c_str(), stderr);
     cli::NoteBoardClosed();
-    if (outputError != 0) return OutputLost("the readings", outputError);
+    if (output.error != 0) return OutputLost("the readings", output);
     return cli::InterruptRequested() ? cli::InterruptExitStatus() : 0;
 }
