@@ -383,6 +383,11 @@ TEST_F(CliRun, AReaderGoingAwayEndsTheRunWithTheBoardClosed) {
     EXPECT_NE(r.err.find("Allan deviation: not given"), std::string::npos) << r.err;
     ExpectOpenedAndClosedOnce();
 }
+#else
+// Wine gives a process started from the tests no console, so that no
+// console event (Ctrl-C, Ctrl-Break, the console's close) can be sent to
+// ostrevan-cli here: GenerateConsoleCtrlEvent fails, with a console of
+// the child's own too. The Windows handler is in cli/interrupt_win32.cpp.
 #endif
 
 }  // namespace
