@@ -127,7 +127,7 @@ const std::string kLong(30000, '7');
 std::vector<BadSetting> BadSettings() {
     std::vector<BadSetting> settings = {
 
-        BadSetting{"empty_entry", "freq=1,,duty=5", "empty entry"},
+        BadSetting{"empty_entry", "seed=1,,seed=2", "empty entry"},
         BadSetting{"only_a_comma", ",", "empty entry"},
         BadSetting{"empty_key", "=5", "unknown key \"\""},
         BadSetting{"duplicate_key", "seed=1,seed=2", "seed given twice"},
@@ -146,9 +146,9 @@ std::vector<BadSetting> BadSettings() {
         BadSetting{"escape_sequences", "\x1b[2J\x1b[31mX=1", "\"\\x1b[2J\\x1b[31mX\""},
         BadSetting{"newline_in_key", "fr\neq=1", "\"fr\\x0aeq\""},
         BadSetting{"invalid_bytes", "board=\xff\xfe", "bad value \"\\xff\\xfe\" for board"},
-        BadSetting{"fail_unknown_function", "fail=Tolvan_Read", "for fail"},
-        BadSetting{"fail_call_zero", "fail=TimerStop@0", "for fail"},
-        BadSetting{"fail_call_not_a_number", "fail=TimerStop@x", "for fail"},
+        BadSetting{"fail_unknown_function", "fail=Tolvan_Reset", "for fail"},
+        BadSetting{"fail_call_zero", "fail=Close@0", "for fail"},
+        BadSetting{"fail_call_not_a_number", "fail=Open@-1", "for fail"},
         BadSetting{"fail_call_too_large", "fail=TimerStop@18446744073709551616", "for fail"},
         BadSetting{"trace_in_a_missing_folder", "trace=no_such_folder/x.log",
                    "cannot write the trace file \"no_such_folder/x.log\": "},
