@@ -131,6 +131,9 @@ DeviceStatus Admit(Function function, DeviceHandle handle) {
 // the lock, admitted, the unit's operation (only when admitted), then the
 // trace line that `describe` makes from the status. Tolvan_Close lets go
 // of the board whenever the handle was the open one, even when it fails.
+// Tolvan_Open takes the same steps in an order of its own: it has no
+// handle to admit, and whether its trace line can be written decides
+// whether it opens at all.
 template <typename Operation, typename Describe>
 DeviceStatus Serve(Function function, DeviceHandle handle, Operation operation, Describe describe) {
     std::lock_guard<std::mutex> lock(g_lock);
