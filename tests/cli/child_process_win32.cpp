@@ -49,7 +49,9 @@ HANDLE OutputHandle(const Child& child, Output output) {
     return nullptr;
 }
 
-std::string Quote(const std::string& arg) {
+// One argument of a command line, in double quotes as the C runtime reads
+// them back (the tests' arguments end in no backslash).
+std::string CommandLineArgument(const std::string& arg) {
     std::string out = "\"";
     for (const char c : arg) {
         if (c == '"') out += '\\';
@@ -73,8 +75,8 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = out;
     startup.hStdError = err;
-    std::string commandLine = Quote(program);
-    for (const std::string& a : args) commandLine += " " + Quote(a);
+    std::string commandLine = CommandLineArgument(program);
+    for (const std::string& a : args) commandLine += " " + CommandLineArgument(a);
     PROCESS_INFORMATION process{};
     if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                        &startup, &process)) {
