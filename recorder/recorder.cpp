@@ -20,17 +20,18 @@
  * to, and anything that went wrong.
  *
  * How the file is written, so that recording costs a call nothing
- * measurable: a call formats its line and appends it to a buffer in
- * memory, under a lock held only for that; it never touches the file. A
- * thread of the recorder's own writes the buffer to the file every 100 ms,
- * and Tolvan_Open and Tolvan_Close write it at once, as does the end of
- * the process. A write hands the lines to the system, so a crash or a kill
- * of the program loses at most the lines of its last 100 ms; a call that
- * never returns has no line, but the lines before it are on file within
- * 100 ms. Only a crash of the whole system loses more, the lines the
- * system had not yet put on the disk; for that, TOLVANIO_TRACE_FLUSH=1
- * writes each line and flushes the file to the disk within the call, at
- * the cost of a disk write per call.
+ * measurable: a call copies its time, arguments and results into a buffer
+ * in memory (recorder/pending_calls.h), under a lock held only for that; it
+ * neither formats its line nor touches the file. A thread of the
+ * recorder's own takes the buffer every 100 ms, makes the lines and writes
+ * them to the file, and Tolvan_Open and Tolvan_Close write it at once, as
+ * does the end of the process. A write hands the lines to the system, so a
+ * crash or a kill of the program loses at most the lines of its last
+ * 100 ms; a call that never returns has no line, but the lines before it
+ * are on file within 100 ms. Only a crash of the whole system loses more,
+ * the lines the system had not yet put on the disk; for that,
+ * TOLVANIO_TRACE_FLUSH=1 writes each line and flushes the file to the disk
+ * within the call, at the cost of a disk write per call.
  *
  * When the library cannot be loaded or lacks one of the 14 exports, or the
  * trace file cannot be written, Tolvan_Open returns 0 without calling it
@@ -43,20 +44,24 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
-#include "board/call_line.h"
+#include "board/sim_config.h"
 #include "device/tolvanio.h"
+#include "recorder/call_record.h"
 #include "recorder/paths.h"
-#include "recorder/pending_lines.h"
+#include "recorder/pending_calls.h"
 #include "recorder/trace_text.h"
 
 namespace {
 
 constexpr DWORD kWriteEveryMs = 100;
-// Minutes of calls at the counter's rate, should the file stop taking them.
-constexpr std::size_t kPendingCeilingBytes = 4u << 20;
+// Should the file stop taking lines: some seconds of the counter's busiest
+// calls on the simulated board (its polling makes some 75,000 a second),
+// and far longer on a real board, whose calls cross the cable.
+constexpr std::size_t kPendingCeilingCalls = 400000;  // 40 bytes each
 constexpr DeviceStatus kNotForwarded = 1;
 
 // The board maker's 14 functions, under the prototypes the program calls.
@@ -86,7 +91,8 @@ struct Recorder {
     CRITICAL_SECTION fileLock;
     HANDLE traceFile = INVALID_HANDLE_VALUE;
     std::wstring tracePath;
-    std::string piece;  // the lines being written, its memory kept
+    recorder::PendingBatch batch;  // the calls being written, their memory kept
+    std::string piece;             // their text
     bool writeFailed = false;
     bool writerStarted = false;
     VendorLibrary vendorTable;
@@ -94,7 +100,7 @@ struct Recorder {
 
     // Held by a call only while it adds its line.
     CRITICAL_SECTION lineLock;
-    recorder::PendingLines pending{kPendingCeilingBytes};
+    recorder::PendingCalls pending{kPendingCeilingCalls};
     bool tracing = false;
 
     std::atomic<bool> flushEachLine{false};
@@ -212,8 +218,10 @@ void WriteAll(HANDLE file, const std::string& bytes) {
 void WritePending(bool toDisk) {
     EnterCriticalSection(&g->fileLock);
     EnterCriticalSection(&g->lineLock);
-    g->pending.TakeInto(g->piece);
+    g->pending.TakeInto(g->batch);
     LeaveCriticalSection(&g->lineLock);
+    g->piece.clear();
+    g->batch.AppendText(g->piece);
     if (g->traceFile != INVALID_HANDLE_VALUE) {
         WriteAll(g->traceFile, g->piece);
         if (toDisk) FlushFileBuffers(g->traceFile);
@@ -221,10 +229,19 @@ void WritePending(bool toDisk) {
     LeaveCriticalSection(&g->fileLock);
 }
 
-void AddLine(std::string_view line) {
+// A line of the recorder's own.
+void AddNote(std::string_view line) {
     EnterCriticalSection(&g->lineLock);
     const bool tracing = g->tracing;
-    if (tracing) g->pending.Add(line);
+    if (tracing) g->pending.AddNote(line);
+    LeaveCriticalSection(&g->lineLock);
+    if (tracing && g->flushEachLine.load(std::memory_order_relaxed)) WritePending(true);
+}
+
+void AddCall(const recorder::CallRecord& call) {
+    EnterCriticalSection(&g->lineLock);
+    const bool tracing = g->tracing;
+    if (tracing) g->pending.AddCall(call);
     LeaveCriticalSection(&g->lineLock);
     if (tracing && g->flushEachLine.load(std::memory_order_relaxed)) WritePending(true);
 }
@@ -240,7 +257,7 @@ void Complain(const std::wstring& what) {
         DWORD wrote = 0;
         WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
     }
-    AddLine("# " + Narrow(line, CP_UTF8));
+    AddNote("# " + Narrow(line, CP_UTF8));
 }
 
 DWORD WINAPI WriteEveryInterval(void*) {
@@ -400,22 +417,25 @@ const VendorLibrary* PrepareOpen() {
     EnterCriticalSection(&g->fileLock);
     const VendorLibrary* vendor = nullptr;
     if (UseTraceFile(TracePath())) {
-        AddLine(OpenedNote());
+        AddNote(OpenedNote());
         if (ReadFlushSetting()) vendor = LoadVendor();
-        if (vendor) AddLine("# board maker's library: " + Narrow(g->vendorPath, CP_UTF8));
+        if (vendor) AddNote("# board maker's library: " + Narrow(g->vendorPath, CP_UTF8));
     }
     LeaveCriticalSection(&g->fileLock);
     return vendor;
 }
 
-// The call's line, the time it was made and then the simulated board's
-// line for it.
-template <typename Format, typename... Args>
-void Record(std::int64_t sinceOpenNs, Format format, Args... args) {
-    board::CallLine line;
-    recorder::AppendSinceOpen(line, sinceOpenNs);
-    format(line, args...);
-    AddLine(line.Text());
+// The call kept: its time, its arguments as their 32-bit slots and its
+// result; the outputs are the caller's to add.
+recorder::CallRecord Call(std::int64_t sinceOpenNs, board::Function function,
+                          std::initializer_list<std::int32_t> arguments, std::int32_t result) {
+    recorder::CallRecord call;
+    call.sinceOpenNs = sinceOpenNs;
+    call.function = function;
+    std::size_t i = 0;
+    for (const std::int32_t argument : arguments) call.arguments[i++] = argument;
+    call.result = result;
+    return call;
 }
 
 template <typename Function, typename... Args>
@@ -443,8 +463,10 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         // never freed and what is left stays unwritten.
         if (TryEnterCriticalSection(&g->fileLock)) {
             if (TryEnterCriticalSection(&g->lineLock)) {
-                g->pending.TakeInto(g->piece);
+                g->pending.TakeInto(g->batch);
                 LeaveCriticalSection(&g->lineLock);
+                g->piece.clear();
+                g->batch.AppendText(g->piece);
                 if (g->traceFile != INVALID_HANDLE_VALUE) WriteAll(g->traceFile, g->piece);
             }
             LeaveCriticalSection(&g->fileLock);
@@ -453,13 +475,15 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     return TRUE;
 }
 
+using board::Function;
+
 extern "C" {
 
 DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
     g->openedAtNs.store(NowNs(), std::memory_order_relaxed);
     const VendorLibrary* vendor = PrepareOpen();
     const DeviceHandle handle = vendor ? vendor->open(reserved) : 0;
-    Record(0, board::AppendOpen, reserved, handle);
+    AddCall(Call(0, Function::kOpen, {reserved}, handle));
     WritePending(false);
     return handle;
 }
@@ -467,14 +491,14 @@ DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
 DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle) {
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status = Forward(&VendorLibrary::initialize, handle);
-    Record(at, board::AppendInitialize, handle, status);
+    AddCall(Call(at, Function::kInitialize, {handle}, status));
     return status;
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status = Forward(&VendorLibrary::close, handle);
-    Record(at, board::AppendClose, handle, status);
+    AddCall(Call(at, Function::kClose, {handle}, status));
     WritePending(false);  // the session on file as soon as it ends
     return status;
 }
@@ -483,7 +507,11 @@ DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t add
                                           std::uint8_t* value) {
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status = Forward(&VendorLibrary::portRead8, handle, address, value);
-    Record(at, board::AppendPortRead8, handle, address, status, value);
+    recorder::CallRecord call =
+        Call(at, Function::kPortRead8, {handle, recorder::Slot(address)}, status);
+    if (status == 0 && value != nullptr) call.outputs[0] = *value;
+    call.outputNull = value == nullptr;
+    AddCall(call);
     return status;
 }
 
@@ -491,7 +519,7 @@ DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t ad
                                            std::uint8_t value) {
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status = Forward(&VendorLibrary::portWrite8, handle, address, value);
-    Record(at, board::AppendPortWrite8, handle, address, value, status);
+    AddCall(Call(at, Function::kPortWrite8, {handle, recorder::Slot(address), value}, status));
     return status;
 }
 
@@ -500,7 +528,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask chann
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status =
         Forward(&VendorLibrary::timerStop, handle, channels, arg2, arg3, arg4);
-    Record(at, board::AppendTimerStop, handle, channels, arg2, arg3, arg4, status);
+    AddCall(Call(at, Function::kTimerStop, {handle, channels, arg2, arg3, arg4}, status));
     return status;
 }
 
@@ -510,7 +538,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle, ChannelMask cha
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status =
         Forward(&VendorLibrary::timerStartA, handle, channels, arg2, arg3, arg4);
-    Record(at, board::AppendTimerStartA, handle, channels, arg2, arg3, arg4, status);
+    AddCall(Call(at, Function::kTimerStartA, {handle, channels, arg2, arg3, arg4}, status));
     return status;
 }
 
@@ -518,14 +546,14 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle, std::int32_t ch
                                             ClockCode code) {
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status = Forward(&VendorLibrary::timerSetClk, handle, channel, code);
-    Record(at, board::AppendTimerSetClk, handle, channel, code, status);
+    AddCall(Call(at, Function::kTimerSetClk, {handle, channel, code}, status));
     return status;
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetLevel(DeviceHandle handle, std::int32_t level) {
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status = Forward(&VendorLibrary::timerSetLevel, handle, level);
-    Record(at, board::AppendTimerSetLevel, handle, level, status);
+    AddCall(Call(at, Function::kTimerSetLevel, {handle, level}, status));
     return status;
 }
 
@@ -535,8 +563,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCapture(DeviceHandle handle, std::int32_
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status =
         Forward(&VendorLibrary::timerSetCapture, handle, channel, firstCondition, secondCondition);
-    Record(at, board::AppendTimerSetCapture, handle, channel, firstCondition, secondCondition,
-           status);
+    AddCall(Call(at, Function::kTimerSetCapture, {handle, channel, firstCondition, secondCondition},
+                 status));
     return status;
 }
 
@@ -545,7 +573,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCaptureCnt(DeviceHandle handle, std::int
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status =
         Forward(&VendorLibrary::timerSetCaptureCnt, handle, channel, first, second);
-    Record(at, board::AppendTimerSetCaptureCnt, handle, channel, first, second, status);
+    AddCall(Call(at, Function::kTimerSetCaptureCnt, {handle, channel, first, second}, status));
     return status;
 }
 
@@ -554,7 +582,13 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::in
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status =
         Forward(&VendorLibrary::timerReadCaptureCnt, handle, channel, first, second);
-    Record(at, board::AppendTimerReadCaptureCnt, handle, channel, status, first, second);
+    recorder::CallRecord call = Call(at, Function::kTimerReadCaptureCnt, {handle, channel}, status);
+    call.outputNull = first == nullptr || second == nullptr;
+    if (status == 0 && !call.outputNull) {
+        call.outputs[0] = *first;
+        call.outputs[1] = *second;
+    }
+    AddCall(call);
     return status;
 }
 
@@ -562,7 +596,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle, std::int32_t ch
                                             std::int32_t count) {
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status = Forward(&VendorLibrary::timerSetCnt, handle, channel, count);
-    Record(at, board::AppendTimerSetCnt, handle, channel, count, status);
+    AddCall(Call(at, Function::kTimerSetCnt, {handle, channel, count}, status));
     return status;
 }
 
@@ -572,7 +606,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetSinglePulse(DeviceHandle handle, std::in
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status =
         Forward(&VendorLibrary::timerSetSinglePulse, handle, channel, arg2, ticks, arg4);
-    Record(at, board::AppendTimerSetSinglePulse, handle, channel, arg2, ticks, arg4, status);
+    AddCall(Call(at, Function::kTimerSetSinglePulse, {handle, channel, arg2, ticks, arg4}, status));
     return status;
 }
 

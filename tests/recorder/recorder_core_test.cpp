@@ -1,15 +1,16 @@
 /*
  * The call recorder's plain parts: which library and trace file it takes,
- * the time column and the note of its lines, and the buffer of lines that
- * waits for the file, with its ceiling.
+ * the time column and the note of its lines, a kept call back into its
+ * line, and the buffer of calls that waits for the file, with its ceiling.
  */
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "recorder/call_record.h"
 #include "recorder/paths.h"
-#include "recorder/pending_lines.h"
+#include "recorder/pending_calls.h"
 #include "recorder/trace_text.h"
 
 namespace {
@@ -109,47 +110,144 @@ TEST(RecorderText, TheNoteOfAnOpen) {
               "# 2027-01-01T00:00:00.000Z: Tolvan_Open in process 4294967295");
 }
 
-TEST(RecorderPendingLines, LinesEndedAsWindowsTextAndTakenAllAtOnce) {
-    recorder::PendingLines pending(1000);
-    EXPECT_TRUE(pending.Empty());
-    pending.Add("one");
-    pending.Add("");
-    pending.Add("three");
-    EXPECT_FALSE(pending.Empty());
-    std::string piece = "left over from before";
-    pending.TakeInto(piece);
-    EXPECT_EQ(piece, "one\r\n\r\nthree\r\n");
-    EXPECT_TRUE(pending.Empty());
-    pending.TakeInto(piece);
-    EXPECT_EQ(piece, "");
+recorder::CallRecord Record(std::int64_t ns, board::Function function,
+                            std::vector<std::int32_t> arguments, std::int32_t result) {
+    recorder::CallRecord call;
+    call.sinceOpenNs = ns;
+    call.function = function;
+    for (std::size_t i = 0; i < arguments.size(); ++i) call.arguments[i] = arguments[i];
+    call.result = result;
+    return call;
 }
 
-TEST(RecorderPendingLines, BeyondTheCeilingLinesAreCountedAndSaidOnce) {
-    // Room for two lines of 8 with their line ends, and four bytes more.
-    recorder::PendingLines pending(24);
-    pending.Add("aaaaaaaa");
-    pending.Add("bbbbbbbb");
-    pending.Add("dddddddddddddddddddddd");
-    pending.Add("c");  // would fit, but after a gap no line is kept: one gap, one note
-    std::string piece;
-    pending.TakeInto(piece);
-    EXPECT_EQ(piece,
-              "aaaaaaaa\r\nbbbbbbbb\r\n"
-              "# 2 lines lost here: the trace file did not take them in time\r\n");
+recorder::CallRecord WithOutputs(recorder::CallRecord call, std::int32_t first, std::int32_t second,
+                                 bool null) {
+    call.outputs[0] = first;
+    call.outputs[1] = second;
+    call.outputNull = null;
+    return call;
+}
+
+TEST(RecorderCallRecord, EachKeptCallBecomesTheBoardsLine) {
+    using F = board::Function;
+    struct Case {
+        recorder::CallRecord call;
+        const char* line;
+    };
+    const std::int32_t top = recorder::Slot(0xFFFFFFFFu);
+    for (const Case& c : std::vector<Case>{
+             {Record(0, F::kOpen, {0}, 1), "     0.000 Tolvan_Open(0) -> 1"},
+             {Record(4472123, F::kInitialize, {1}, 0), "     4.472 Tolvan_Initialize(h=1) -> 0"},
+             {Record(1000, F::kClose, {1}, 8), "     0.001 Tolvan_Close(h=1) -> 8"},
+             {WithOutputs(Record(0, F::kPortRead8, {1, top}, 0), 0xA5, 0, false),
+              "     0.000 Tolvan_PortRead8(h=1, addr=0xFFFFFFFF) -> 0 value=0xA5"},
+             {WithOutputs(Record(0, F::kPortRead8, {1, 0xFFFF66}, 0), 0, 0, true),
+              "     0.000 Tolvan_PortRead8(h=1, addr=0xFFFF66) -> 0 value=(null pointer)"},
+             {WithOutputs(Record(0, F::kPortRead8, {1, 0xFFFF66}, 6), 0, 0, true),
+              "     0.000 Tolvan_PortRead8(h=1, addr=0xFFFF66) -> 6"},
+             {Record(0, F::kPortWrite8, {1, recorder::Slot(0x80000000u), 0xFE}, 0),
+              "     0.000 Tolvan_PortWrite8(h=1, addr=0x80000000, value=0xFE) -> 0"},
+             {Record(0, F::kTimerStop, {1, 6, -1, 0, 1}, 0),
+              "     0.000 Tolvan_TimerStop(h=1, mask=6, -1, 0, 1) -> 0"},
+             {Record(0, F::kTimerStartA, {1, 1, -1, 2, 3}, 9),
+              "     0.000 Tolvan_TimerStartA(h=1, mask=1, -1, 2, 3) -> 9"},
+             {Record(0, F::kTimerSetClk, {1, 2, 4}, 0),
+              "     0.000 Tolvan_TimerSetClk(h=1, ch=2, code=4) -> 0"},
+             {Record(0, F::kTimerSetLevel, {1, 4}, 0),
+              "     0.000 Tolvan_TimerSetLevel(h=1, level=4) -> 0"},
+             {Record(0, F::kTimerSetCapture, {1, 2, 5, 4}, 0),
+              "     0.000 Tolvan_TimerSetCapture(h=1, ch=2, first=5, second=4) -> 0"},
+             {Record(0, F::kTimerSetCaptureCnt, {1, 0, 65535, -1}, 7),
+              "     0.000 Tolvan_TimerSetCaptureCnt(h=1, ch=0, first=65535, second=-1) -> 7"},
+             {WithOutputs(Record(0, F::kTimerReadCaptureCnt, {1, 2}, 0), -3, 1003, false),
+              "     0.000 Tolvan_TimerReadCaptureCnt(h=1, ch=2) -> 0 first=-3 second=1003"},
+             {WithOutputs(Record(0, F::kTimerReadCaptureCnt, {1, 2}, 0), 0, 0, true),
+              "     0.000 Tolvan_TimerReadCaptureCnt(h=1, ch=2) -> 0 (null pointer)"},
+             {WithOutputs(Record(0, F::kTimerReadCaptureCnt, {1, 2}, 1), -3, 1003, false),
+              "     0.000 Tolvan_TimerReadCaptureCnt(h=1, ch=2) -> 1"},
+             {Record(0, F::kTimerSetCnt, {1, 2, INT32_MIN}, 0),
+              "     0.000 Tolvan_TimerSetCnt(h=1, ch=2, count=-2147483648) -> 0"},
+             {Record(0, F::kTimerSetSinglePulse, {1, 1, 1, 62500, 0}, 0),
+              "     0.000 Tolvan_TimerSetSinglePulse(h=1, ch=1, mode=1, ticks=62500, 0) -> 0"},
+         }) {
+        board::CallLine line;
+        recorder::AppendRecord(line, c.call);
+        EXPECT_EQ(line.Text(), c.line);
+    }
+}
+
+TEST(RecorderCallRecord, UnsignedArgumentsKeepTheirBits) {
+    for (const std::uint32_t value : {0u, 1u, 0x7FFFFFFFu, 0x80000000u, 0xFFFF66u, 0xFFFFFFFFu})
+        EXPECT_EQ(recorder::Unsigned(recorder::Slot(value)), value);
+    EXPECT_EQ(recorder::Slot(0xFFFFFFFFu), -1);
+}
+
+std::string Text(recorder::PendingCalls& pending) {
+    recorder::PendingBatch batch;
+    pending.TakeInto(batch);
+    std::string text = "left over";
+    text.clear();
+    batch.AppendText(text);
+    return text;
+}
+
+TEST(RecorderPendingCalls, CallsAndNotesInTheirOrderEndedAsWindowsText) {
+    using F = board::Function;
+    recorder::PendingCalls pending(1000);
+    EXPECT_TRUE(pending.Empty());
+    pending.AddNote("# opened");
+    pending.AddCall(Record(0, F::kOpen, {0}, 1));
+    pending.AddNote("# library");
+    pending.AddNote("");
+    pending.AddCall(Record(2000, F::kClose, {1}, 0));
+    pending.AddNote("# after");
+    EXPECT_FALSE(pending.Empty());
+    EXPECT_EQ(Text(pending),
+              "# opened\r\n     0.000 Tolvan_Open(0) -> 1\r\n# library\r\n\r\n"
+              "     0.002 Tolvan_Close(h=1) -> 0\r\n# after\r\n");
+    EXPECT_TRUE(pending.Empty());
+    EXPECT_EQ(Text(pending), "");
+
+    // A batch taken reuses what it holds: nothing of the last one stays.
+    pending.AddCall(Record(0, F::kInitialize, {1}, 0));
+    recorder::PendingBatch batch;
+    pending.TakeInto(batch);
+    pending.AddNote("# only this");
+    pending.TakeInto(batch);
+    std::string text;
+    batch.AppendText(text);
+    EXPECT_EQ(text, "# only this\r\n");
+}
+
+TEST(RecorderPendingCalls, BeyondTheCeilingCallsAreCountedAndSaidOnce) {
+    using F = board::Function;
+    recorder::PendingCalls pending(2);
+    pending.AddCall(Record(0, F::kInitialize, {1}, 0));
+    pending.AddNote("# kept, before the gap");
+    pending.AddCall(Record(0, F::kClose, {1}, 0));
+    pending.AddCall(Record(0, F::kOpen, {0}, 1));
+    pending.AddNote("# kept, after the gap");
+    pending.AddCall(Record(0, F::kOpen, {0}, 2));
+    EXPECT_EQ(Text(pending),
+              "     0.000 Tolvan_Initialize(h=1) -> 0\r\n# kept, before the gap\r\n"
+              "     0.000 Tolvan_Close(h=1) -> 0\r\n"
+              "# 2 lines lost here: the trace file did not take them in time\r\n"
+              "# kept, after the gap\r\n");
     EXPECT_TRUE(pending.Empty());
 
-    // Once taken, lines are kept again; a line alone is said so.
-    pending.Add("f");
-    pending.Add(std::string(30, 'g'));
-    EXPECT_FALSE(pending.Empty());
-    pending.TakeInto(piece);
-    EXPECT_EQ(piece, "f\r\n# 1 line lost here: the trace file did not take them in time\r\n");
+    // Once taken, calls are kept again; a call alone is said so.
+    pending.AddCall(Record(0, F::kOpen, {0}, 3));
+    pending.AddCall(Record(0, F::kOpen, {0}, 4));
+    pending.AddCall(Record(0, F::kOpen, {0}, 5));
+    EXPECT_EQ(Text(pending),
+              "     0.000 Tolvan_Open(0) -> 3\r\n     0.000 Tolvan_Open(0) -> 4\r\n"
+              "# 1 line lost here: the trace file did not take them in time\r\n");
 
-    // Nothing but the note, when every line was too long.
-    pending.Add(std::string(30, 'h'));
-    EXPECT_FALSE(pending.Empty());
-    pending.TakeInto(piece);
-    EXPECT_EQ(piece, "# 1 line lost here: the trace file did not take them in time\r\n");
+    // Dropped calls alone still wait to be said.
+    recorder::PendingCalls none(0);
+    none.AddCall(Record(0, F::kOpen, {0}, 1));
+    EXPECT_FALSE(none.Empty());
+    EXPECT_EQ(Text(none), "# 1 line lost here: the trace file did not take them in time\r\n");
 }
 
 }  // namespace
