@@ -61,7 +61,7 @@ constexpr DWORD kWriteEveryMs = 100;
 // Should the file stop taking lines: some seconds of the counter's busiest
 // calls on the simulated board (its polling makes some 75,000 a second),
 // and far longer on a real board, whose calls cross the cable.
-constexpr std::size_t kPendingCeilingCalls = 400000;  // 40 bytes each
+constexpr std::size_t kPendingCeilingCalls = (16u << 20) / sizeof(recorder::CallRecord);
 constexpr DeviceStatus kNotForwarded = 1;
 
 // The board maker's 14 functions, under the prototypes the program calls.
@@ -98,7 +98,7 @@ struct Recorder {
     VendorLibrary vendorTable;
     std::wstring vendorPath;
 
-    // Held by a call only while it adds its line.
+    // Held by a call only while it adds its record.
     CRITICAL_SECTION lineLock;
     recorder::PendingCalls pending{kPendingCeilingCalls};
     bool tracing = false;

@@ -133,8 +133,8 @@ TEST_P(RecorderSignals, SameReadingsAndEveryCallOfTheBoard) {
         EXPECT_EQ(Readings(b[i]), Readings(a[i])) << i;
         varied = varied || Readings(a[i]) != Readings(a[1]);
     }
-    // The seeds are chosen so that the readings move with the phase: equal
-    // runs are then the same readings, not a value that never changes.
+    // The readings move with the seeded phase (the seeds are chosen so), so
+    // equal runs are the same readings, not a value that never changes.
     EXPECT_TRUE(varied) << direct.out;
 
     // Every call the board saw, in order, with the same results.
@@ -147,9 +147,14 @@ TEST_P(RecorderSignals, SameReadingsAndEveryCallOfTheBoard) {
         << trace[1];
 }
 
+// Signals whose readings hang on the phase drawn at each start and not on
+// when the calls come: a whole number of clock ticks a period, so that
+// every period captures alike, and a high phase that is none, so that its
+// ticks hang on the phase. The period's reciprocal at 20,000 ticks, with a
+// high phase of 5,000.2; the gate's count at 250 ticks, with 75.25.
 INSTANTIATE_TEST_SUITE_P(Seeded, RecorderSignals,
-                         ::testing::Values("freq=1249.97,duty=25,seed=11",
-                                           "freq=100025,duty=30,seed=5"));
+                         ::testing::Values("freq=1250,duty=25.001,seed=3",
+                                           "freq=100000,duty=30.1,seed=1"));
 
 TEST_F(RecorderThroughCli, NoVendorLibrary) {
     const clitest::ChildResult r = RunChild(kAlone, {"--count", "1"}, "freq=1000");
