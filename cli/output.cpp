@@ -6,14 +6,10 @@
 
 #include <cstdio>
 
+#include "measure/readout.h"
+
 namespace cli {
 namespace {
-
-// The duty field's text is five characters, or empty with no period:
-// padded so that the columns stay put either way.
-std::string PadLeft(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
 
 std::string Number(const char* format, double value) {
     char text[64];
@@ -35,6 +31,8 @@ std::string Quoted(const std::string& text) {
 }  // namespace
 
 std::string ReadingLine(const Reading& r) {
+    // The duty field's text is five characters, or empty with no period:
+    // padded so that the columns stay put either way.
     return r.megaText + " M " + r.kiloText + " K " + r.unitsText + " Hz  " +
            PadLeft(r.dutyText, 5) + " %  " + (r.outOfRange ? "OUT OF RANGE" : "in range");
 }
