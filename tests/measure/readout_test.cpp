@@ -122,6 +122,8 @@ TEST(ToSignificantDigits, AgreesWithAnExactRuntimeConversion) {
                             0.1,
                             3906.25,
                             1234.55,
+                            0.15,
+                            1e-14,
                             DBL_MAX,
                             DBL_MIN,
                             1e23,
