@@ -32,13 +32,13 @@ mkdir -p "$(dirname "$shot")"
 rm -f "$shot"
 # Wine's drive Z: is the root of the file system. (Asking winepath here
 # would start Wine without the display that the program is to get.)
-windows_path() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+windows_path() { printf 'Z:%s' "$1" | tr '/' '\134'; }
 status=0
 "$root/scripts/wine/with-display" "$root/scripts/wine/wine-session" \
   "$root/scripts/wine/wine-run" "$run/ostrevan-show.exe" \
   --exe "$(windows_path "$run/Ostrevan.exe")" --screenshot "$(windows_path "$shot")" \
   >"$build/run-results/show.txt" || status=$?
 # What the program showed is in its code page, 932.
-iconv -f CP932 -t UTF-8 "$build/run-results/show.txt" | grep -v '^screenshot:' || true
+iconv -f CP932 -t UTF-8 "$build/run-results/show.txt" | grep -v '^screenshot:\|^fields:' || true
 [ -f "$shot" ] && echo "screenshot: $shot"
 exit "$status"
