@@ -25,7 +25,7 @@ constexpr double kPresetHigh = -77.25;
 // overflow-status byte as the capture's first read finds it. The second
 // read sees what the routine wrote unless a byte is queued for it.
 fakedevice::Script CaptureScript(std::int32_t high, std::int32_t period, std::uint8_t before,
-                                 std::vector<std::uint8_t> laterReads = {}) {
+                                 const std::vector<std::uint8_t>& laterReads = {}) {
     fakedevice::Script script;
     script.captures[0] = {fakedevice::Capture{high, period}};
     script.portReads.push_back(before);
