@@ -45,12 +45,18 @@ constexpr std::optional<ClockCode> PeriodClockCode(std::int32_t countHz) {
 constexpr bool HasPeriod(double periodSeconds) { return periodSeconds > 0.0; }
 
 /*
- * The value the readout shows: below 30 kHz the reciprocal of a measured
- * period resolves far finer than a gate count of 50 Hz steps; otherwise, or
- * with no period, the count itself.
+ * Whether the readout shows the reciprocal of the period rather than the
+ * count: below 30 kHz a measured period resolves far finer than a gate
+ * count of 50 Hz steps.
  */
+constexpr bool ShowsThePeriod(std::int32_t countHz, double periodSeconds) {
+    return HasPeriod(periodSeconds) && countHz < 30000;
+}
+
+/* The value the readout shows: the period's reciprocal where
+ * ShowsThePeriod, otherwise the count itself. */
 constexpr double ShownValueHz(std::int32_t countHz, double periodSeconds) {
-    if (HasPeriod(periodSeconds) && countHz < 30000) return 1.0 / periodSeconds;
+    if (ShowsThePeriod(countHz, periodSeconds)) return 1.0 / periodSeconds;
     return static_cast<double>(countHz);
 }
 
