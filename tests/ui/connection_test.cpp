@@ -184,7 +184,7 @@ TEST_F(Connection, NoBoardLeavesTheWindowDisconnectedWithNoTimer) {
     EXPECT_EQ(Lines("Tolvan_Open("), 2);
 }
 
-TEST_F(Connection, DisconnectStopsTheBoardAndLeavesTheLastReading) {
+TEST_F(Connection, DisconnectStopsTheBoardAndReconnectMeasuresAnew) {
     // 9 MHz is above the range: the last reading leaves the indicator set.
     StartWith("freq=9000000", "disconnect");
     Press("切断");

@@ -3,7 +3,11 @@
  * templates and window layer, with a recording fake in place of the board
  * and the measurement cycle. These are the checks that need the window's
  * own process: its fonts, icons and system menu live there, as do the help
- * request and the order of the calls a tick makes.
+ * request and the order of the calls a tick makes. The scenarios that the
+ * tests of the real program run too are owned here for the order of the
+ * calls, the ranges (every version command, 0x10 to 0x1F) and where the
+ * boxes open; the real program's tests keep what needs its process (ticks,
+ * the board's trace, the keyboard, the registry, icon pictures).
  */
 #include <gtest/gtest.h>
 

@@ -149,26 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"CloseBox", [](HWND c) { SystemCommand(c, SC_CLOSE); }}),
     TestName);
 
-class EndsConnected : public Counter, public ::testing::WithParamInterface<Ending> {};
-
-TEST_P(EndsConnected, ClosingTheBoardOnce) {
-    const std::string trace = FreshTrace(std::string("end-connected-") + GetParam().name);
+// The ways of ending while connected, each closing the board once in
+// order, are the in-process window tests'; here the real process ends and
+// the real board's trace shows the close as its last call.
+TEST_F(Counter, EndingConnectedClosesTheBoardOnce) {
+    const std::string trace = FreshTrace("end-connected");
     StartWith("trace=" + trace);
     Click(Control(counter, IDC_CONNECT));
     ASSERT_TRUE(WaitForText(Control(counter, IDC_CONNECT), "切断"));
-    GetParam().end(counter);
+    Click(Control(counter, IDCANCEL));
     ExpectEnds();
     const std::vector<std::string> lines = ReadTraceLines(trace);
     EXPECT_EQ(CountStartingWith(lines, "Tolvan_Open("), 1);
     EXPECT_EQ(CountStartingWith(lines, "Tolvan_Close("), 1);
     EXPECT_TRUE(LastCallIsClose(lines));
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Ways, EndsConnected,
-    ::testing::Values(Ending{"ExitButton", [](HWND c) { Click(Control(c, IDCANCEL)); }},
-                      Ending{"CloseBox", [](HWND c) { SystemCommand(c, SC_CLOSE); }}),
-    TestName);
 
 /* ---- The version box ------------------------------------------------------ */
 
