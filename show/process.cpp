@@ -227,10 +227,10 @@ HWND Program::WaitForWindow(const std::string& caption, const std::string& class
 }
 
 HWND Program::FindOwnedBox(HWND owner) const {
-    for (HWND hWnd : Windows()) {
-        if (ClassName(hWnd) == "#32770" && ::GetWindow(hWnd, GW_OWNER) == owner) return hWnd;
-    }
-    return nullptr;
+    HWND box = uidriver::FindOwnedBox(owner);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(box, &processId);
+    return box != nullptr && processId == m_processId ? box : nullptr;
 }
 
 HWND Program::WaitForOwnedBox(HWND owner, DWORD timeoutMs) const {

@@ -74,8 +74,8 @@ public:
     HWND Find(const std::string& caption, const std::string& className = "#32770") const;
     HWND WaitForWindow(const std::string& caption, const std::string& className = "#32770",
                        DWORD timeoutMs = kTimeoutMs) const;
-    /* The visible dialog-class window of the process owned by `owner`
-     * (a message box or the version box); null when there is none. */
+    /* The box of the process owned by `owner` (see FindOwnedBox in
+     * window.h); null when there is none. */
     HWND FindOwnedBox(HWND owner) const;
     HWND WaitForOwnedBox(HWND owner, DWORD timeoutMs = kTimeoutMs) const;
 
