@@ -6,6 +6,8 @@
  */
 #include "show/process.h"
 
+#include <tlhelp32.h>
+
 #include <cstring>
 
 #include "show/window.h"
@@ -21,6 +23,16 @@ std::wstring Wide(const std::string& text) {
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
     return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                          nullptr, nullptr);
+    return text;
 }
 
 std::string Upper(std::string text) {
@@ -111,12 +123,20 @@ std::string ModulePath(HMODULE module) {
 
 std::string ExecutableFolder() { return FolderOf(ModulePath()); }
 
+std::string EnvironmentVariable(const std::string& name) {
+    // Wine's GetEnvironmentVariableA counts the value in UTF-16 units, not
+    // in bytes, so a double-byte value comes back cut short; the UTF-16
+    // call counts right everywhere.
+    const std::wstring wideName = Wide(name);
+    const DWORD size = ::GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (size == 0) return "";
+    std::wstring value(size, L'\0');
+    value.resize(::GetEnvironmentVariableW(wideName.c_str(), value.data(), size));
+    return Narrow(value);
+}
+
 std::string ResultsFolder() {
-    std::string folder;
-    if (const DWORD size = ::GetEnvironmentVariableA("OSTREVAN_TEST_RESULTS", nullptr, 0)) {
-        folder.resize(size);
-        folder.resize(::GetEnvironmentVariableA("OSTREVAN_TEST_RESULTS", folder.data(), size));
-    }
+    std::string folder = EnvironmentVariable("OSTREVAN_TEST_RESULTS");
     if (folder.empty()) folder = ExecutableFolder() + "..\\test-results";
     ::CreateDirectoryW(Wide(folder).c_str(), nullptr);
     if (folder.back() != '\\') folder += '\\';
@@ -136,6 +156,27 @@ std::string ProcessImagePath(DWORD processId) {
     return path;
 }
 
+DWORD ProcessRunning(const std::string& exe, DWORD timeoutMs) {
+    DWORD found = 0;
+    WaitFor(
+        [&] {
+            HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+            if (snapshot == INVALID_HANDLE_VALUE) return false;
+            PROCESSENTRY32 entry{};
+            entry.dwSize = sizeof entry;
+            for (BOOL more = ::Process32First(snapshot, &entry); more && found == 0;
+                 more = ::Process32Next(snapshot, &entry)) {
+                if (::lstrcmpiA(ProcessImagePath(entry.th32ProcessID).c_str(), exe.c_str()) == 0) {
+                    found = entry.th32ProcessID;
+                }
+            }
+            ::CloseHandle(snapshot);
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
+}
+
 std::vector<HWND> WindowsNamed(const std::string& caption, const std::string& className) {
     std::vector<HWND> named;
     for (HWND hWnd : VisibleWindows(0)) {
@@ -153,10 +194,12 @@ Program::~Program() {
     if (m_process != nullptr) ::CloseHandle(m_process);
 }
 
-bool Program::Start(const std::map<std::string, std::string>& env, const std::string& exe) {
+bool Program::Start(const std::map<std::string, std::string>& env, const std::string& exe,
+                    const std::string& arguments) {
     std::vector<char> environment = EnvironmentBlock(env);
     const std::wstring application = Wide(exe);
     std::wstring commandLine = L"\"" + application + L"\"";
+    if (!arguments.empty()) commandLine += L" " + Wide(arguments);
     const std::wstring folder = Wide(FolderOf(exe));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
