@@ -10,7 +10,7 @@
 namespace uidriver {
 
 std::string FreshTrace(const std::string& name) {
-    const std::string path = ResultsFolder() + name + ".trace";
+    std::string path = ResultsFolder() + name + ".trace";
     ::DeleteFileA(path.c_str());
     return path;
 }
