@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "show/window.h"
+#include "winframe/winframe.h"
 
 namespace uidriver {
 
@@ -33,6 +34,17 @@ std::string Narrow(const std::wstring& wide) {
     ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
                           nullptr, nullptr);
     return text;
+}
+
+/* The system's short form of a path however long, without the \\?\ that
+ * it is asked with; the path itself when there is none. */
+std::wstring ShortPath(const std::string& path) {
+    const std::wstring extended = L"\\\\?\\" + Wide(path);
+    std::wstring shortPath(::GetShortPathNameW(extended.c_str(), nullptr, 0), L'\0');
+    if (shortPath.empty()) return Wide(path);
+    shortPath.resize(::GetShortPathNameW(extended.c_str(), shortPath.data(),
+                                         static_cast<DWORD>(shortPath.size())));
+    return shortPath.rfind(L"\\\\?\\", 0) == 0 ? shortPath.substr(4) : shortPath;
 }
 
 std::string Upper(std::string text) {
@@ -94,18 +106,7 @@ std::vector<HWND> VisibleWindows(DWORD processId) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-    std::string::size_type end = 0;
-    for (std::string::size_type i = 0; i < path.size(); ++i) {
-        const char c = path[i];
-        if (::IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (c == '\\' || c == '/' || c == ':') end = i + 1;
-    }
-    return path.substr(0, end);
-}
+std::string FolderOf(const std::string& path) { return winframe::FolderFromPath(path); }
 
 std::string ModulePath(HMODULE module) {
     std::string path(MAX_PATH, '\0');
@@ -137,9 +138,14 @@ std::string EnvironmentVariable(const std::string& name) {
 
 std::string ResultsFolder() {
     std::string folder = EnvironmentVariable("OSTREVAN_TEST_RESULTS");
-    if (folder.empty()) folder = ExecutableFolder() + "..\\test-results";
+    if (folder.empty()) {
+        // Beside the bin folder, named without "..", since the system takes
+        // a long path (one that starts with \\?\) as it is written.
+        const std::string bin = ExecutableFolder();
+        folder = FolderOf(bin.substr(0, bin.size() - 1)) + "test-results";
+    }
     ::CreateDirectoryW(Wide(folder).c_str(), nullptr);
-    if (folder.back() != '\\') folder += '\\';
+    if (FolderOf(folder) != folder) folder += '\\';  // a last 0x5C may be half a character
     return folder;
 }
 
@@ -197,10 +203,20 @@ Program::~Program() {
 bool Program::Start(const std::map<std::string, std::string>& env, const std::string& exe,
                     const std::string& arguments) {
     std::vector<char> environment = EnvironmentBlock(env);
-    const std::wstring application = Wide(exe);
+    // CreateProcessW takes the program's path in MAX_PATH characters at
+    // most, so a longer one goes by its short form, the system's 8.3 name
+    // of each folder, where the volume keeps such names. (Wine lacks this:
+    // it expands a short path to its long form into a MAX_PATH buffer and
+    // fails, so under Wine such a program is started from the Unix side
+    // and adopted; see Adopt.) A current directory cannot be longer than
+    // MAX_PATH - 2 either; such a program starts in ours. The program
+    // reads nothing from its current directory, and the system loads its
+    // DLLs from the program's own folder first.
+    const std::wstring application = exe.size() < MAX_PATH ? Wide(exe) : ShortPath(exe);
     std::wstring commandLine = L"\"" + application + L"\"";
     if (!arguments.empty()) commandLine += L" " + Wide(arguments);
-    const std::wstring folder = Wide(FolderOf(exe));
+    const std::string folderName = FolderOf(exe);
+    const std::wstring folder = folderName.size() < MAX_PATH - 2 ? Wide(folderName) : L"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};

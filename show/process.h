@@ -26,10 +26,10 @@
 
 namespace uidriver {
 
-/* The folder part of a path, with its trailing separator: everything up to
- * the last backslash, slash or colon that is one in the ANSI code page (a
- * double-byte character's second byte is never taken for one). Empty when
- * the path names no folder. */
+/* The folder part of a path, with its trailing separator, cut by the
+ * program's own rule (the window layer's): at the last backslash, slash
+ * or colon that is one in the ANSI code page, a double-byte character's
+ * second byte never taken for one. Empty when the path names no folder. */
 std::string FolderOf(const std::string& path);
 
 /* The whole path of a module of this process (null: the executable),
