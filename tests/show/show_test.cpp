@@ -40,7 +40,7 @@ std::string CopyProgram(const std::string& base, const std::vector<std::string>&
         ::CreateDirectoryW(Extended(folder).c_str(), nullptr);
     }
     const std::string source = ExecutableFolder();
-    const std::string target = folder + exe;
+    std::string target = folder + exe;
     if (!::CopyFileW(Extended(source + "Ostrevan.exe").c_str(), Extended(target).c_str(), FALSE) ||
         !::CopyFileW(Extended(source + "TOLVANIO.dll").c_str(),
                      Extended(folder + "TOLVANIO.dll").c_str(), FALSE)) {
