@@ -101,7 +101,7 @@ TEST_F(CliRun, HelpExplainsEverythingAndTouchesNoBoard) {
                               "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,"
                               "out_of_range",
                               "ISO 8601", "--stats", "Allan deviation", "steady", "Ctrl-C",
-                              "TOLVANIO_SIM", "Exit status"})
+                              "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(Trace().empty());
