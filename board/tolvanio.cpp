@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +26,7 @@
 #include <random>
 #include <string>
 
+#include "board/call_line.h"
 #include "board/debugger_output.h"
 #include "board/library.h"
 #include "board/sim_config.h"
@@ -68,16 +68,6 @@ DeviceHandle g_lastHandle = 0;
 std::uint64_t g_openCalls = 0;
 TraceFile g_trace;
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    return line;
-}
-
 void Complain(const std::string& what) {
     const std::string line = "TOLVANIO: " + what + "\n";
     std::fputs(line.c_str(), stderr);
@@ -85,15 +75,17 @@ void Complain(const std::string& what) {
     board::WriteToDebugger(line.c_str());
 }
 
-// Appends one line to the file, opened and closed each time so that every
-// line is on disk even if the program is killed the next moment. Returns 0,
-// or the error of the first step that failed (the close is where a full
-// disk shows).
-int AppendLine(const std::string& path, const std::string& line) {
+// Appends one call's line (board/call_line.h) to the file, opened and
+// closed each time so that every line is on disk even if the program is
+// killed the next moment. Returns 0, or the error of the first step that
+// failed (the close is where a full disk shows).
+int AppendLine(const std::string& path, const board::CallLine& line) {
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr) return errno != 0 ? errno : EIO;
-    const bool written = std::fputs(line.c_str(), file) != EOF && std::fputc('\n', file) != EOF;
+    const std::string_view text = line.Text();
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
+                         std::fputc('\n', file) != EOF;
     int error = written ? 0 : errno;
     if (std::fclose(file) != 0 && error == 0) error = errno;
     if (error == 0 && !written) error = EIO;
@@ -107,7 +99,7 @@ std::string CannotWriteTrace(const std::string& path, int error) {
 
 // A failed write is said once; the calls after it are not traced, so that
 // the file never holds a trace with a hole in it.
-void Trace(const std::string& line) {
+void Trace(const board::CallLine& line) {
     if (g_trace.path.empty() || g_trace.broken) return;
     const int error = AppendLine(g_trace.path, line);
     if (error == 0) return;
@@ -140,7 +132,9 @@ DeviceStatus Serve(Function function, DeviceHandle handle, Operation operation, 
     DeviceStatus status = Admit(function, handle);
     if (status == board::kOk) status = operation(*g_session->unit);
     if (function == Function::kClose && status != board::kBadHandle) g_session.reset();
-    Trace(describe(status));
+    board::CallLine line;
+    describe(line, status);
+    Trace(line);
     return status;
 }
 
@@ -179,7 +173,8 @@ DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
 
     // The trace file is refused like any other bad setting: its first line,
     // this call's, must reach it.
-    const std::string line = Format("Tolvan_Open(%d) -> %d", reserved, handle);
+    board::CallLine line;
+    board::AppendOpen(line, reserved, handle);
     if (!config.tracePath.empty()) {
         const int error = AppendLine(config.tracePath, line);
         if (error != 0) {
@@ -202,15 +197,17 @@ DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle) {
             unit.Reset();
             return DeviceStatus{board::kOk};
         },
-        [&](DeviceStatus status) {
-            return Format("Tolvan_Initialize(h=%d) -> %d", handle, status);
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendInitialize(line, handle, status);
         });
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
     return Serve(
         Function::kClose, handle, [](TimerUnit&) { return DeviceStatus{board::kOk}; },
-        [&](DeviceStatus status) { return Format("Tolvan_Close(h=%d) -> %d", handle, status); });
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendClose(line, handle, status);
+        });
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t address,
@@ -218,12 +215,8 @@ DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t add
     return Serve(
         Function::kPortRead8, handle,
         [&](TimerUnit& unit) { return unit.ReadPort(address, value); },
-        [&](DeviceStatus status) {
-            const unsigned where = address;
-            if (status != board::kOk)
-                return Format("Tolvan_PortRead8(h=%d, addr=0x%06X) -> %d", handle, where, status);
-            return Format("Tolvan_PortRead8(h=%d, addr=0x%06X) -> 0 value=0x%02X", handle, where,
-                          static_cast<unsigned>(*value));
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendPortRead8(line, handle, address, status, value);
         });
 }
 
@@ -232,9 +225,8 @@ DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t ad
     return Serve(
         Function::kPortWrite8, handle,
         [&](TimerUnit& unit) { return unit.WritePort(address, value); },
-        [&](DeviceStatus status) {
-            return Format("Tolvan_PortWrite8(h=%d, addr=0x%06X, value=0x%02X) -> %d", handle,
-                          static_cast<unsigned>(address), static_cast<unsigned>(value), status);
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendPortWrite8(line, handle, address, value, status);
         });
 }
 
@@ -242,9 +234,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask chann
                                           std::int32_t arg2, std::int32_t arg3, std::int32_t arg4) {
     return Serve(
         Function::kTimerStop, handle, [&](TimerUnit& unit) { return unit.Stop(channels); },
-        [&](DeviceStatus status) {
-            return Format("Tolvan_TimerStop(h=%d, mask=%d, %d, %d, %d) -> %d", handle, channels,
-                          arg2, arg3, arg4, status);
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendTimerStop(line, handle, channels, arg2, arg3, arg4, status);
         });
 }
 
@@ -253,9 +244,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle, ChannelMask cha
                                             std::int32_t arg4) {
     return Serve(
         Function::kTimerStartA, handle, [&](TimerUnit& unit) { return unit.Start(channels); },
-        [&](DeviceStatus status) {
-            return Format("Tolvan_TimerStartA(h=%d, mask=%d, %d, %d, %d) -> %d", handle, channels,
-                          arg2, arg3, arg4, status);
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendTimerStartA(line, handle, channels, arg2, arg3, arg4, status);
         });
 }
 
@@ -264,17 +254,16 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle, std::int32_t ch
     return Serve(
         Function::kTimerSetClk, handle,
         [&](TimerUnit& unit) { return unit.SetClock(channel, code); },
-        [&](DeviceStatus status) {
-            return Format("Tolvan_TimerSetClk(h=%d, ch=%d, code=%u) -> %d", handle, channel,
-                          static_cast<unsigned>(code), status);
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendTimerSetClk(line, handle, channel, code, status);
         });
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetLevel(DeviceHandle handle, std::int32_t level) {
     return Serve(
         Function::kTimerSetLevel, handle, [&](TimerUnit& unit) { return unit.SetLevel(level); },
-        [&](DeviceStatus status) {
-            return Format("Tolvan_TimerSetLevel(h=%d, level=%d) -> %d", handle, level, status);
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendTimerSetLevel(line, handle, level, status);
         });
 }
 
@@ -284,9 +273,9 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCapture(DeviceHandle handle, std::int32_
     return Serve(
         Function::kTimerSetCapture, handle,
         [&](TimerUnit& unit) { return unit.SetCapture(channel, firstCondition, secondCondition); },
-        [&](DeviceStatus status) {
-            return Format("Tolvan_TimerSetCapture(h=%d, ch=%d, first=%d, second=%d) -> %d", handle,
-                          channel, firstCondition, secondCondition, status);
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendTimerSetCapture(line, handle, channel, firstCondition, secondCondition,
+                                         status);
         });
 }
 
@@ -295,9 +284,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCaptureCnt(DeviceHandle handle, std::int
     return Serve(
         Function::kTimerSetCaptureCnt, handle,
         [&](TimerUnit& unit) { return unit.SetCaptureValues(channel, first, second); },
-        [&](DeviceStatus status) {
-            return Format("Tolvan_TimerSetCaptureCnt(h=%d, ch=%d, first=%d, second=%d) -> %d",
-                          handle, channel, first, second, status);
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendTimerSetCaptureCnt(line, handle, channel, first, second, status);
         });
 }
 
@@ -306,12 +294,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::in
     return Serve(
         Function::kTimerReadCaptureCnt, handle,
         [&](TimerUnit& unit) { return unit.ReadCaptureValues(channel, first, second); },
-        [&](DeviceStatus status) {
-            if (status != board::kOk)
-                return Format("Tolvan_TimerReadCaptureCnt(h=%d, ch=%d) -> %d", handle, channel,
-                              status);
-            return Format("Tolvan_TimerReadCaptureCnt(h=%d, ch=%d) -> 0 first=%d second=%d", handle,
-                          channel, *first, *second);
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendTimerReadCaptureCnt(line, handle, channel, status, first, second);
         });
 }
 
@@ -320,9 +304,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle, std::int32_t ch
     return Serve(
         Function::kTimerSetCnt, handle,
         [&](TimerUnit& unit) { return unit.SetCount(channel, count); },
-        [&](DeviceStatus status) {
-            return Format("Tolvan_TimerSetCnt(h=%d, ch=%d, count=%d) -> %d", handle, channel, count,
-                          status);
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendTimerSetCnt(line, handle, channel, count, status);
         });
 }
 
@@ -332,9 +315,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetSinglePulse(DeviceHandle handle, std::in
     return Serve(
         Function::kTimerSetSinglePulse, handle,
         [&](TimerUnit& unit) { return unit.SetSinglePulse(channel, arg2, ticks); },
-        [&](DeviceStatus status) {
-            return Format("Tolvan_TimerSetSinglePulse(h=%d, ch=%d, mode=%d, ticks=%d, %d) -> %d",
-                          handle, channel, arg2, ticks, arg4, status);
+        [&](board::CallLine& line, DeviceStatus status) {
+            board::AppendTimerSetSinglePulse(line, handle, channel, arg2, ticks, arg4, status);
         });
 }
 

@@ -70,6 +70,11 @@ std::string HelpPathFromPath(const std::string& path) {
     return path.substr(0, ScanPath(path).lastPeriod) + ".HLP";
 }
 
+std::string FolderFromPath(const std::string& path) {
+    const std::string::size_type separator = ScanPath(path).lastSeparator;
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
 POINT IconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
     POINT origin;
     origin.x = (clientWidth - iconWidth + 1) / 2;

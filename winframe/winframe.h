@@ -87,6 +87,10 @@ std::string AppNameFromPath(const std::string& path);
 /* The help file: the path with the part from its last period replaced by
  * ".HLP" (or ".HLP" appended when there is no period). */
 std::string HelpPathFromPath(const std::string& path);
+/* The folder part of a path, with its trailing separator: everything up to
+ * the last backslash, slash or colon, the same separators as the name's;
+ * empty when the path names no folder. */
+std::string FolderFromPath(const std::string& path);
 /* Top-left corner that centres an icon in a client area, as painted in a
  * minimised window: signed arithmetic truncating toward zero. */
 POINT IconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight);

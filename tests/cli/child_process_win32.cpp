@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tests/cli/child_process.h"
+#include "tests/common/sim_settings.h"
 
 namespace clitest {
 namespace {
@@ -65,7 +66,7 @@ std::string CommandLineArgument(const std::string& arg) {
 Child StartChild(const std::string& program, const std::vector<std::string>& args,
                  const std::optional<std::string>& sim, Output output) {
     Child child = NewChildFiles(GetCurrentProcessId());
-    SetEnvironmentVariableA("TOLVANIO_SIM", sim ? sim->c_str() : nullptr);
+    commontest::SetSimSettings(sim);
 
     HANDLE out = OutputHandle(child, output);
     HANDLE err = InheritableFile(child.errPath);
