@@ -380,10 +380,11 @@ TEST_F(CliRun, AReaderGoingAwayEndsTheRunWithTheBoardClosed) {
     ExpectOpenedAndClosedOnce();
 }
 #else
-// Wine gives a process started from the tests no console, so that no
-// console event (Ctrl-C, Ctrl-Break, the console's close) can be sent to
-// ostrevan-cli here: GenerateConsoleCtrlEvent fails, with a console of
-// the child's own too. The Windows handler is in cli/interrupt_win32.cpp.
+// Wine cannot send a console event to another process here: its
+// GenerateConsoleCtrlEvent fails with ERROR_INVALID_ACCESS on the console
+// the tests run on, and on a console of the child's own. So Ctrl-C,
+// Ctrl-Break and the console's close, logoff and shutdown events
+// (cli/interrupt_win32.cpp) are not tested under Wine.
 #endif
 
 }  // namespace
