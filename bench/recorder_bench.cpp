@@ -24,6 +24,7 @@
 #include <fstream>
 #include <string>
 
+#include "device/functions.h"
 #include "device/tolvanio.h"
 
 namespace {
@@ -34,12 +35,7 @@ constexpr int kCallsPerRound = 10000;
 constexpr int kRounds = 20;
 constexpr int kFlushedCalls = 500;
 
-struct Library {
-    decltype(&Tolvan_Open) open = nullptr;
-    decltype(&Tolvan_Initialize) initialize = nullptr;
-    decltype(&Tolvan_Close) close = nullptr;
-    decltype(&Tolvan_TimerReadCaptureCnt) read = nullptr;
-};
+using Library = device::FunctionTable;
 
 std::string Folder() {
     char path[MAX_PATH] = {};
@@ -68,10 +64,14 @@ bool Load(const std::string& path, Library& library) {
                      GetLastError());
         return false;
     }
-    return Find(module, "Tolvan_Open", library.open) &&
-           Find(module, "Tolvan_Initialize", library.initialize) &&
-           Find(module, "Tolvan_Close", library.close) &&
-           Find(module, "Tolvan_TimerReadCaptureCnt", library.read);
+    bool all = true;
+    device::ForEachFunction(library, [&](const char* name, auto& function) {
+        if (!Find(module, name, function)) {
+            std::fprintf(stderr, "ostrevan-recorder-bench: %s lacks %s\n", path.c_str(), name);
+            all = false;
+        }
+    });
+    return all;
 }
 
 // Nanoseconds per call over `calls` calls.
@@ -79,7 +79,7 @@ double TimeCalls(const Library& library, DeviceHandle board, int calls) {
     std::int32_t first = 0;
     std::int32_t second = 0;
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < calls; ++i) library.read(board, 2, &first, &second);
+    for (int i = 0; i < calls; ++i) library.timerReadCaptureCnt(board, 2, &first, &second);
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
 }
 

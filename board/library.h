@@ -1,13 +1,16 @@
 /*
- * The simulated TOLVANIO.dll as a library: the statuses its calls return and
- * the list of its 14 functions with their names. The timer unit's model, the
- * TOLVANIO_SIM parser and the exports all speak of these, so they stand
- * here once, apart from any of them.
+ * The simulated TOLVANIO.dll as a library: the statuses its calls return,
+ * and its 14 functions with their names (those are the interface's, from
+ * device/functions.h). The timer unit's model, the TOLVANIO_SIM parser and
+ * the exports all speak of these, so they stand here once, apart from any
+ * of them.
  */
 #ifndef OSTREVAN_BOARD_LIBRARY_H
 #define OSTREVAN_BOARD_LIBRARY_H
 
 #include <cstdint>
+
+#include "device/functions.h"
 
 namespace board {
 
@@ -26,27 +29,11 @@ enum Status : std::int32_t {
     kInjectedFailure = 9,  // the call was made to fail (TOLVANIO_SIM fail=)
 };
 
-/* Tolvan_Open and the 13 functions that take a handle. */
-enum class Function {
-    kOpen,
-    kInitialize,
-    kClose,
-    kPortRead8,
-    kPortWrite8,
-    kTimerStop,
-    kTimerStartA,
-    kTimerSetClk,
-    kTimerSetLevel,
-    kTimerSetCapture,
-    kTimerSetCaptureCnt,
-    kTimerReadCaptureCnt,
-    kTimerSetCnt,
-    kTimerSetSinglePulse,
-};
-constexpr int kFunctionCount = 14;
-
-/* "Tolvan_Open" and so on. */
-const char* FunctionName(Function function);
+/* The library's functions, by which its model, its parser and its trace
+ * speak of them: the interface's own list (device/functions.h). */
+using device::Function;
+using device::FunctionName;
+using device::kFunctionCount;
 
 }  // namespace board
 

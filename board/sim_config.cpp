@@ -16,7 +16,7 @@ namespace {
 
 using text::QuoteForMessage;
 
-constexpr std::string_view kPrefix = "Tolvan_";
+constexpr std::string_view kPrefix = device::kNamePrefix;
 constexpr double kHighestFrequencyHz = 1.0e9;
 constexpr double kHighestDutyPercent = 100.0;
 

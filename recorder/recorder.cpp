@@ -49,6 +49,7 @@
 #include <string_view>
 
 #include "board/sim_config.h"
+#include "device/functions.h"
 #include "device/tolvanio.h"
 #include "recorder/call_record.h"
 #include "recorder/paths.h"
@@ -65,22 +66,7 @@ constexpr std::size_t kPendingCeilingCalls = (16u << 20) / sizeof(recorder::Call
 constexpr DeviceStatus kNotForwarded = 1;
 
 // The board maker's 14 functions, under the prototypes the program calls.
-struct VendorLibrary {
-    decltype(&Tolvan_Open) open = nullptr;
-    decltype(&Tolvan_Initialize) initialize = nullptr;
-    decltype(&Tolvan_Close) close = nullptr;
-    decltype(&Tolvan_PortRead8) portRead8 = nullptr;
-    decltype(&Tolvan_PortWrite8) portWrite8 = nullptr;
-    decltype(&Tolvan_TimerStop) timerStop = nullptr;
-    decltype(&Tolvan_TimerStartA) timerStartA = nullptr;
-    decltype(&Tolvan_TimerSetClk) timerSetClk = nullptr;
-    decltype(&Tolvan_TimerSetLevel) timerSetLevel = nullptr;
-    decltype(&Tolvan_TimerSetCapture) timerSetCapture = nullptr;
-    decltype(&Tolvan_TimerSetCaptureCnt) timerSetCaptureCnt = nullptr;
-    decltype(&Tolvan_TimerReadCaptureCnt) timerReadCaptureCnt = nullptr;
-    decltype(&Tolvan_TimerSetCnt) timerSetCnt = nullptr;
-    decltype(&Tolvan_TimerSetSinglePulse) timerSetSinglePulse = nullptr;
-};
+using VendorLibrary = device::FunctionTable;
 
 struct Recorder {
     HMODULE self = nullptr;
@@ -214,10 +200,10 @@ void WriteAll(HANDLE file, const std::string& bytes) {
     }
 }
 
-// Writes out what the calls have left in the buffer.
-void WritePending(bool toDisk) {
-    EnterCriticalSection(&g->fileLock);
-    EnterCriticalSection(&g->lineLock);
+// Takes what the calls have left in the buffer and writes it to the file;
+// the caller holds the file's lock and has just taken the line lock, which
+// this lets go of.
+void WriteTaken(bool toDisk) {
     g->pending.TakeInto(g->batch);
     LeaveCriticalSection(&g->lineLock);
     g->piece.clear();
@@ -226,24 +212,34 @@ void WritePending(bool toDisk) {
         WriteAll(g->traceFile, g->piece);
         if (toDisk) FlushFileBuffers(g->traceFile);
     }
+}
+
+// Writes out what the calls have left in the buffer.
+void WritePending(bool toDisk) {
+    EnterCriticalSection(&g->fileLock);
+    EnterCriticalSection(&g->lineLock);
+    WriteTaken(toDisk);
     LeaveCriticalSection(&g->fileLock);
+}
+
+// Puts a line into the buffer while a trace is on, through `add`, and
+// writes it at once when each line is to reach the disk within its call.
+template <typename Add>
+void AddLine(Add add) {
+    EnterCriticalSection(&g->lineLock);
+    const bool tracing = g->tracing;
+    if (tracing) add(g->pending);
+    LeaveCriticalSection(&g->lineLock);
+    if (tracing && g->flushEachLine.load(std::memory_order_relaxed)) WritePending(true);
 }
 
 // A line of the recorder's own.
 void AddNote(std::string_view line) {
-    EnterCriticalSection(&g->lineLock);
-    const bool tracing = g->tracing;
-    if (tracing) g->pending.AddNote(line);
-    LeaveCriticalSection(&g->lineLock);
-    if (tracing && g->flushEachLine.load(std::memory_order_relaxed)) WritePending(true);
+    AddLine([&](recorder::PendingCalls& pending) { pending.AddNote(line); });
 }
 
 void AddCall(const recorder::CallRecord& call) {
-    EnterCriticalSection(&g->lineLock);
-    const bool tracing = g->tracing;
-    if (tracing) g->pending.AddCall(call);
-    LeaveCriticalSection(&g->lineLock);
-    if (tracing && g->flushEachLine.load(std::memory_order_relaxed)) WritePending(true);
+    AddLine([&](recorder::PendingCalls& pending) { pending.AddCall(call); });
 }
 
 // One line on the debugger's output, on standard error (there is none in
@@ -377,20 +373,8 @@ const VendorLibrary* LoadVendor() {
 
     VendorLibrary table;
     std::wstring missing;
-    Resolve(module, "Tolvan_Open", table.open, missing);
-    Resolve(module, "Tolvan_Initialize", table.initialize, missing);
-    Resolve(module, "Tolvan_Close", table.close, missing);
-    Resolve(module, "Tolvan_PortRead8", table.portRead8, missing);
-    Resolve(module, "Tolvan_PortWrite8", table.portWrite8, missing);
-    Resolve(module, "Tolvan_TimerStop", table.timerStop, missing);
-    Resolve(module, "Tolvan_TimerStartA", table.timerStartA, missing);
-    Resolve(module, "Tolvan_TimerSetClk", table.timerSetClk, missing);
-    Resolve(module, "Tolvan_TimerSetLevel", table.timerSetLevel, missing);
-    Resolve(module, "Tolvan_TimerSetCapture", table.timerSetCapture, missing);
-    Resolve(module, "Tolvan_TimerSetCaptureCnt", table.timerSetCaptureCnt, missing);
-    Resolve(module, "Tolvan_TimerReadCaptureCnt", table.timerReadCaptureCnt, missing);
-    Resolve(module, "Tolvan_TimerSetCnt", table.timerSetCnt, missing);
-    Resolve(module, "Tolvan_TimerSetSinglePulse", table.timerSetSinglePulse, missing);
+    device::ForEachFunction(
+        table, [&](const char* name, auto& function) { Resolve(module, name, function, missing); });
     if (!missing.empty()) {
         const std::wstring loadedFrom = ModulePath(module);
         FreeLibrary(module);
@@ -462,13 +446,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         // the middle of a write or of adding a line; then their lock is
         // never freed and what is left stays unwritten.
         if (TryEnterCriticalSection(&g->fileLock)) {
-            if (TryEnterCriticalSection(&g->lineLock)) {
-                g->pending.TakeInto(g->batch);
-                LeaveCriticalSection(&g->lineLock);
-                g->piece.clear();
-                g->batch.AppendText(g->piece);
-                if (g->traceFile != INVALID_HANDLE_VALUE) WriteAll(g->traceFile, g->piece);
-            }
+            if (TryEnterCriticalSection(&g->lineLock)) WriteTaken(false);
             LeaveCriticalSection(&g->fileLock);
         }
     }

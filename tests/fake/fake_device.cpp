@@ -46,37 +46,7 @@ std::int64_t Flag(const void* pointer) { return pointer != nullptr ? 1 : 0; }
 }  // namespace
 
 const char* NameOf(Function function) {
-    switch (function) {
-        case Function::kOpen:
-            return "Open";
-        case Function::kInitialize:
-            return "Initialize";
-        case Function::kClose:
-            return "Close";
-        case Function::kPortRead8:
-            return "PortRead8";
-        case Function::kPortWrite8:
-            return "PortWrite8";
-        case Function::kTimerStop:
-            return "TimerStop";
-        case Function::kTimerStartA:
-            return "TimerStartA";
-        case Function::kTimerSetClk:
-            return "TimerSetClk";
-        case Function::kTimerSetLevel:
-            return "TimerSetLevel";
-        case Function::kTimerSetCapture:
-            return "TimerSetCapture";
-        case Function::kTimerSetCaptureCnt:
-            return "TimerSetCaptureCnt";
-        case Function::kTimerReadCaptureCnt:
-            return "TimerReadCaptureCnt";
-        case Function::kTimerSetCnt:
-            return "TimerSetCnt";
-        case Function::kTimerSetSinglePulse:
-            return "TimerSetSinglePulse";
-    }
-    return "?";
+    return device::FunctionName(function) + (sizeof device::kNamePrefix - 1);
 }
 
 void Reset(const Script& script) {

@@ -22,27 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "device/functions.h"
 #include "device/tolvanio.h"
 
 namespace fakedevice {
 
 /* The library functions a measurement routine calls, and the others. */
-enum class Function {
-    kOpen,
-    kInitialize,
-    kClose,
-    kPortRead8,
-    kPortWrite8,
-    kTimerStop,
-    kTimerStartA,
-    kTimerSetClk,
-    kTimerSetLevel,
-    kTimerSetCapture,
-    kTimerSetCaptureCnt,
-    kTimerReadCaptureCnt,
-    kTimerSetCnt,
-    kTimerSetSinglePulse,
-};
+using device::Function;
 /* The function's name without the "Tolvan_" prefix. */
 const char* NameOf(Function function);
 

@@ -26,10 +26,14 @@
 #include <vector>
 
 #include "board/call_line.h"
+#include "device/functions.h"
 #include "device/tolvanio.h"
+#include "tests/common/board_trace.h"
 #include "tests/recorder/echo_library.h"
 
 namespace {
+
+using commontest::ReadTraceLines;
 
 std::string ExeFolder() {
     char path[MAX_PATH] = {};
@@ -50,16 +54,6 @@ const std::string kLacking = ExeFolder() + "tolvanio_lacking.dll";
 
 void SetEnv(const char* name, const std::string& value) {
     SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // A call's line without its time column.
@@ -101,22 +95,8 @@ LONG CALLBACK CatchDebugOutput(EXCEPTION_POINTERS* exception) {
 }
 
 // The recorder's 14 exports.
-struct Recorder {
+struct Recorder : device::FunctionTable {
     HMODULE module = nullptr;
-    decltype(&Tolvan_Open) open = nullptr;
-    decltype(&Tolvan_Initialize) initialize = nullptr;
-    decltype(&Tolvan_Close) close = nullptr;
-    decltype(&Tolvan_PortRead8) portRead8 = nullptr;
-    decltype(&Tolvan_PortWrite8) portWrite8 = nullptr;
-    decltype(&Tolvan_TimerStop) timerStop = nullptr;
-    decltype(&Tolvan_TimerStartA) timerStartA = nullptr;
-    decltype(&Tolvan_TimerSetClk) timerSetClk = nullptr;
-    decltype(&Tolvan_TimerSetLevel) timerSetLevel = nullptr;
-    decltype(&Tolvan_TimerSetCapture) timerSetCapture = nullptr;
-    decltype(&Tolvan_TimerSetCaptureCnt) timerSetCaptureCnt = nullptr;
-    decltype(&Tolvan_TimerReadCaptureCnt) timerReadCaptureCnt = nullptr;
-    decltype(&Tolvan_TimerSetCnt) timerSetCnt = nullptr;
-    decltype(&Tolvan_TimerSetSinglePulse) timerSetSinglePulse = nullptr;
 };
 
 template <typename Function>
@@ -133,20 +113,8 @@ protected:
         HMODULE m = LoadLibraryExA(kRecorder.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         ASSERT_NE(m, nullptr) << kRecorder;
         r_.module = m;
-        Find(m, "Tolvan_Open", r_.open);
-        Find(m, "Tolvan_Initialize", r_.initialize);
-        Find(m, "Tolvan_Close", r_.close);
-        Find(m, "Tolvan_PortRead8", r_.portRead8);
-        Find(m, "Tolvan_PortWrite8", r_.portWrite8);
-        Find(m, "Tolvan_TimerStop", r_.timerStop);
-        Find(m, "Tolvan_TimerStartA", r_.timerStartA);
-        Find(m, "Tolvan_TimerSetClk", r_.timerSetClk);
-        Find(m, "Tolvan_TimerSetLevel", r_.timerSetLevel);
-        Find(m, "Tolvan_TimerSetCapture", r_.timerSetCapture);
-        Find(m, "Tolvan_TimerSetCaptureCnt", r_.timerSetCaptureCnt);
-        Find(m, "Tolvan_TimerReadCaptureCnt", r_.timerReadCaptureCnt);
-        Find(m, "Tolvan_TimerSetCnt", r_.timerSetCnt);
-        Find(m, "Tolvan_TimerSetSinglePulse", r_.timerSetSinglePulse);
+        device::ForEachFunction(r_,
+                                [&](const char* name, auto& function) { Find(m, name, function); });
     }
 
     void SetUp() override {
@@ -166,7 +134,7 @@ protected:
         EXPECT_EQ(r_.open(0), 0);
         EXPECT_NE(g_debugOutput.find("TOLVANIO recorder: " + why), std::string::npos)
             << g_debugOutput;
-        const std::vector<std::string> trace = ReadLines(tracePath);
+        const std::vector<std::string> trace = ReadTraceLines(tracePath);
         EXPECT_TRUE(Contains(trace, "# TOLVANIO recorder: " + why)) << why;
         EXPECT_EQ(CallLines(trace), std::vector<std::string>{"Tolvan_Open(0) -> 0"});
     }
@@ -204,7 +172,7 @@ TEST_F(RecorderRefuses, NoLibraryBesideIt) {
     EXPECT_EQ(r_.portRead8(0, 0xFFFF66, &value), 1);
     EXPECT_EQ(value, 0x5A);
     EXPECT_EQ(r_.close(0), 1);
-    EXPECT_EQ(CallLines(ReadLines(defaultTrace)),
+    EXPECT_EQ(CallLines(ReadTraceLines(defaultTrace)),
               (std::vector<std::string>{"Tolvan_Open(0) -> 0", "Tolvan_Initialize(h=0) -> 1",
                                         "Tolvan_PortRead8(h=0, addr=0xFFFF66) -> 1",
                                         "Tolvan_Close(h=0) -> 1"}));
@@ -399,7 +367,7 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
     EXPECT_EQ(second, echo::kSecondCapture);
 
     // The close wrote the lines out: one per call, the notes before them.
-    const std::vector<std::string> trace = ReadLines(trace_);
+    const std::vector<std::string> trace = ReadTraceLines(trace_);
     ASSERT_GE(trace.size(), 2u);
     EXPECT_EQ(trace[0].rfind("# 20", 0), 0u) << trace[0];
     EXPECT_NE(trace[0].find(": Tolvan_Open in process " + std::to_string(GetCurrentProcessId())),
@@ -428,7 +396,7 @@ TEST_F(RecorderForwards, TheTraceReachesTheFileWithoutAClose) {
     bool written = false;
     for (int waited = 0; waited < 5000 && !written; waited += 20) {
         Sleep(20);
-        const std::vector<std::string> calls = CallLines(ReadLines(trace_));
+        const std::vector<std::string> calls = CallLines(ReadTraceLines(trace_));
         written = !calls.empty() && calls.back() == line;
     }
     EXPECT_TRUE(written);
@@ -441,10 +409,10 @@ TEST_F(RecorderForwards, TheTraceReachesTheFileWithoutAClose) {
     SetEnv("TOLVANIO_TRACE_FLUSH", "1");
     ASSERT_EQ(r_.open(1), echo::kOpenHandleBase + 1);
     EXPECT_EQ(r_.timerSetCnt(echo::kOpenHandleBase + 1, 2, 7), echo::kStatusBase + 3);
-    EXPECT_EQ(CallLines(ReadLines(second)),
+    EXPECT_EQ(CallLines(ReadTraceLines(second)),
               (std::vector<std::string>{"Tolvan_Open(1) -> 1001",
                                         "Tolvan_TimerSetCnt(h=1001, ch=2, count=7) -> 103"}));
-    EXPECT_FALSE(Contains(ReadLines(trace_), "Tolvan_Open(1)"));
+    EXPECT_FALSE(Contains(ReadTraceLines(trace_), "Tolvan_Open(1)"));
     std::remove(second.c_str());
 }
 

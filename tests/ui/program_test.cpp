@@ -20,13 +20,10 @@
 
 namespace {
 
+// The driver, the trace's readers and the program's fixture.
 using namespace uidriver;
-using commontest::CountStartingWith;
-using commontest::LastCallIsClose;
-using commontest::ReadTraceLines;
-using uitest::FreshTrace;
-using uitest::kStartTexts;
-using uitest::ProgramTest;
+using namespace commontest;
+using namespace uitest;
 
 const std::string kExe = ProgramPath();
 
