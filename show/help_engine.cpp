@@ -9,43 +9,35 @@ namespace uidriver {
 
 namespace {
 
-struct EngineSearch {
-    DWORD programId;
-    HelpEngine found;
-};
-
-BOOL CALLBACK FindHelpEngine(HWND hWnd, LPARAM lParam) {
-    auto* search = reinterpret_cast<EngineSearch*>(lParam);
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(hWnd, &processId);
-    if (processId == search->programId || processId == ::GetCurrentProcessId() ||
-        !::IsWindowVisible(hWnd)) {
-        return TRUE;
+// A visible window of another process than the program and the driver
+// whose texts, its own or its controls', name a .HLP file.
+HelpEngine FindHelpEngine(DWORD programId) {
+    for (HWND hWnd : VisibleWindows(0)) {
+        const DWORD processId = ProcessOf(hWnd);
+        if (processId == programId || processId == ::GetCurrentProcessId()) continue;
+        std::string text = Text(hWnd);
+        for (HWND child : Children(hWnd)) text += "\n" + Text(child);
+        if (text.find(".HLP") != std::string::npos) return {hWnd, text};
     }
-    std::string text = Text(hWnd);
-    for (HWND child : Children(hWnd)) text += "\n" + Text(child);
-    if (text.find(".HLP") == std::string::npos) return TRUE;
-    search->found = {hWnd, text};
-    return FALSE;
+    return {};
 }
 
 }  // namespace
 
 HelpEngine WaitForHelpEngine(const Program& program, DWORD timeoutMs) {
-    EngineSearch search{program.ProcessId(), {}};
+    HelpEngine found;
     WaitFor(
         [&] {
-            ::EnumWindows(&FindHelpEngine, reinterpret_cast<LPARAM>(&search));
-            return search.found.window != nullptr;
+            found = FindHelpEngine(program.ProcessId());
+            return found.window != nullptr;
         },
         timeoutMs);
-    return search.found;
+    return found;
 }
 
 bool EndHelpEngine(const HelpEngine& engine) {
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(engine.window, &processId);
-    HANDLE process = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+    HANDLE process =
+        ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, ProcessOf(engine.window));
     if (ClassName(engine.window) == "#32770") {
         ::PostMessageA(engine.window, WM_COMMAND, IDNO, 0);
     } else {

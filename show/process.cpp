@@ -83,27 +83,6 @@ std::vector<char> EnvironmentBlock(const std::map<std::string, std::string>& cha
     return result;
 }
 
-struct WindowSearch {
-    DWORD processId;  // 0: every process
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam) {
-    auto* search = reinterpret_cast<WindowSearch*>(lParam);
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(hWnd, &processId);
-    if ((search->processId == 0 || processId == search->processId) && ::IsWindowVisible(hWnd)) {
-        search->found.push_back(hWnd);
-    }
-    return TRUE;
-}
-
-std::vector<HWND> VisibleWindows(DWORD processId) {
-    WindowSearch search{processId, {}};
-    ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 }  // namespace
 
 std::string FolderOf(const std::string& path) { return winframe::FolderFromPath(path); }
@@ -287,9 +266,7 @@ HWND Program::WaitForWindow(const std::string& caption, const std::string& class
 
 HWND Program::FindOwnedBox(HWND owner) const {
     HWND box = uidriver::FindOwnedBox(owner);
-    DWORD processId = 0;
-    ::GetWindowThreadProcessId(box, &processId);
-    return box != nullptr && processId == m_processId ? box : nullptr;
+    return box != nullptr && ProcessOf(box) == m_processId ? box : nullptr;
 }
 
 HWND Program::WaitForOwnedBox(HWND owner, DWORD timeoutMs) const {

@@ -77,30 +77,40 @@ bool IsChecked(HWND button) {
     return state == BST_CHECKED;
 }
 
-namespace {
-struct OwnedBoxSearch {
-    HWND owner;
-    DWORD processId;
-    HWND found;
-};
-BOOL CALLBACK FindOwned(HWND hWnd, LPARAM lParam) {
-    auto* search = reinterpret_cast<OwnedBoxSearch*>(lParam);
+DWORD ProcessOf(HWND hWnd) {
     DWORD processId = 0;
     ::GetWindowThreadProcessId(hWnd, &processId);
-    if (processId == search->processId && ::IsWindowVisible(hWnd) &&
-        ::GetWindow(hWnd, GW_OWNER) == search->owner && ClassName(hWnd) == "#32770") {
-        search->found = hWnd;
-        return FALSE;
+    return processId;
+}
+
+namespace {
+struct WindowSearch {
+    DWORD processId;  // 0: every process
+    std::vector<HWND> found;
+};
+BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<WindowSearch*>(lParam);
+    const DWORD processId = ProcessOf(hWnd);
+    if ((search->processId == 0 || processId == search->processId) && ::IsWindowVisible(hWnd)) {
+        search->found.push_back(hWnd);
     }
     return TRUE;
 }
 }  // namespace
 
-HWND FindOwnedBox(HWND owner) {
-    OwnedBoxSearch search{owner, 0, nullptr};
-    if (::GetWindowThreadProcessId(owner, &search.processId) == 0) return nullptr;
-    ::EnumWindows(&FindOwned, reinterpret_cast<LPARAM>(&search));
+std::vector<HWND> VisibleWindows(DWORD processId) {
+    WindowSearch search{processId, {}};
+    ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+HWND FindOwnedBox(HWND owner) {
+    const DWORD processId = ProcessOf(owner);
+    if (processId == 0) return nullptr;
+    for (HWND hWnd : VisibleWindows(processId)) {
+        if (::GetWindow(hWnd, GW_OWNER) == owner && ClassName(hWnd) == "#32770") return hWnd;
+    }
+    return nullptr;
 }
 
 std::vector<std::string> Readout(HWND counter) {

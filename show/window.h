@@ -36,6 +36,11 @@ HWND FocusOf(HWND hWnd);
 /* The active window of the thread of `hWnd`. */
 HWND ActiveOf(HWND hWnd);
 bool IsChecked(HWND button);
+/* The process the window belongs to; 0 when the window is gone. */
+DWORD ProcessOf(HWND hWnd);
+/* The visible top-level windows of a process (0: of every process), in
+ * z-order from the top. */
+std::vector<HWND> VisibleWindows(DWORD processId);
 /* The visible dialog-class window of the owner's process that `owner`
  * owns: a message box or the version box. Null when there is none. */
 HWND FindOwnedBox(HWND owner);

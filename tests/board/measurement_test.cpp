@@ -83,71 +83,78 @@ void ExpectReading(const Reading& r, const Expected& e) {
 constexpr double kTick0 = 40e-9;
 constexpr double kTick3 = 320e-9;
 
-struct WorkedReading {
+// A setting of the board and what one cycle on it reads.
+struct BoardCase {
     const char* what;
     const char* sim;
     Expected expected;
 };
 
-class WorkedReadings : public ::testing::TestWithParam<WorkedReading> {};
-
-TEST_P(WorkedReadings, OneCycle) {
-    Session board(GetParam().sim);
-    ASSERT_NE(board.handle(), 0);
-    ExpectReading(RunMeasurementCycle(board.handle()), GetParam().expected);
+template <typename Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& p) {
+    return p.param.what;
 }
+
+void ExpectOneCycle(const std::string& sim, const Expected& expected) {
+    Session board(sim);
+    ASSERT_NE(board.handle(), 0);
+    ExpectReading(RunMeasurementCycle(board.handle()), expected);
+}
+
+class WorkedReadings : public ::testing::TestWithParam<BoardCase> {};
+
+TEST_P(WorkedReadings, OneCycle) { ExpectOneCycle(GetParam().sim, GetParam().expected); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WorkedReadings,
     ::testing::Values(
-        WorkedReading{
+        BoardCase{
             "no_input", "freq=0", {0, 0, 1, {-1.0, 0}, {0.00000032, 0}, "      0.0", "", true}},
         // The count is within one 50 Hz count of the 20 ms gate, but the
         // period is exactly 25,000 ticks whatever the phase, so the shown
         // reciprocal is exact.
-        WorkedReading{"1kHz_50pct",
-                      "freq=1000,duty=50",
-                      {950, 1050, 50, {0.001, 0}, {0.0005, 0}, "   1000.0", " 50.0", false}},
+        BoardCase{"1kHz_50pct",
+                  "freq=1000,duty=50",
+                  {950, 1050, 50, {0.001, 0}, {0.0005, 0}, "   1000.0", " 50.0", false}},
         // 1.2 cycles in the 20 ms gate count as one or two; the period of
         // 52,083.3 ticks at code 3 as 52,083 or 52,084, either of which
         // shows 60.0 and a duty of 25.0.
-        WorkedReading{"60Hz_25pct",
-                      "freq=60,duty=25",
-                      {50,
-                       100,
-                       50,
-                       {52083.5 * kTick3, 0.5 * kTick3 + 1e-12},
-                       {1.0 / 240.0, kTick3},
-                       "     60.0",
-                       " 25.0",
-                       false}},
-        WorkedReading{"100kHz_30pct",
-                      "freq=100000,duty=30",
-                      {99950, 100050, 50, {0.00001, 0}, {0.000003, 0}, nullptr, " 30.0", false}},
-        WorkedReading{"4MHz",
-                      "freq=4000000",
-                      {3999900, 4000100, 50, {0.0, 0}, {kUnchecked, 0}, nullptr, "", false}},
-        WorkedReading{"9MHz",
-                      "freq=9000000",
-                      {8999800, 9000200, 50, {0.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
+        BoardCase{"60Hz_25pct",
+                  "freq=60,duty=25",
+                  {50,
+                   100,
+                   50,
+                   {52083.5 * kTick3, 0.5 * kTick3 + 1e-12},
+                   {1.0 / 240.0, kTick3},
+                   "     60.0",
+                   " 25.0",
+                   false}},
+        BoardCase{"100kHz_30pct",
+                  "freq=100000,duty=30",
+                  {99950, 100050, 50, {0.00001, 0}, {0.000003, 0}, nullptr, " 30.0", false}},
+        BoardCase{"4MHz",
+                  "freq=4000000",
+                  {3999900, 4000100, 50, {0.0, 0}, {kUnchecked, 0}, nullptr, "", false}},
+        BoardCase{"9MHz",
+                  "freq=9000000",
+                  {8999800, 9000200, 50, {0.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
         // 0.8 cycles in the 20 ms gate: a count of 50, or 0 when the gate
         // falls between two edges; 78,125 ticks overflow the capture.
-        WorkedReading{
-            "40Hz", "freq=40", {0, 50, 50, {-1.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
+        BoardCase{"40Hz", "freq=40", {0, 50, 50, {-1.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
         // High phases shorter than a tick of the period's clock: the capture
         // holds none of it, as a real capture unit does, so the duty reads
         // one tick of the period and the period stays exact.
-        WorkedReading{"250kHz_high_half_a_tick",
-                      "freq=250000,duty=0.5,seed=3",
-                      {249950, 250050, 50, {0.000004, 0}, {kTick0, 0}, nullptr, "  1.0", false}},
-        WorkedReading{"1kHz_high_under_a_tick",
-                      "freq=1000,duty=0.003,seed=3",
-                      {950, 1050, 50, {0.001, 0}, {kTick0, 0}, "   1000.0", "  0.0", false}},
+        BoardCase{"250kHz_high_half_a_tick",
+                  "freq=250000,duty=0.5,seed=3",
+                  {249950, 250050, 50, {0.000004, 0}, {kTick0, 0}, nullptr, "  1.0", false}},
+        BoardCase{"1kHz_high_under_a_tick",
+                  "freq=1000,duty=0.003,seed=3",
+                  {950, 1050, 50, {0.001, 0}, {kTick0, 0}, "   1000.0", "  0.0", false}},
         // Too short for the real clock's doubles to tell its edges apart.
-        WorkedReading{"1kHz_duty_1e_13",
-                      "freq=1000,duty=0.0000000000001,seed=3",
-                      {950, 1050, 50, {0.001, 0}, {kTick0, 0}, "   1000.0", "  0.0", false}}),
-    [](const ::testing::TestParamInfo<WorkedReading>& p) { return p.param.what; });
+        BoardCase{"1kHz_duty_1e_13",
+                  "freq=1000,duty=0.0000000000001,seed=3",
+                  {950, 1050, 50, {0.001, 0}, {kTick0, 0}, "   1000.0", "  0.0", false}}),
+    CaseName<BoardCase>);
 
 TEST(Routines, GateCountWithinOneCountAtEveryClockCode) {
     Session board("freq=123456");
@@ -161,37 +168,45 @@ TEST(Routines, GateCountWithinOneCountAtEveryClockCode) {
     }
 }
 
-TEST(Routines, PeriodCaptureAtOneKilohertz) {
-    Session board("freq=1000,duty=20");
+// A period capture at one clock code: the period, or -1 when it overflows
+// the capture, and the high time where it is looked at (the capture is
+// then asked for it; else it is given no place for it).
+struct PeriodCase {
+    const char* what;
+    const char* sim;
+    ClockCode code;
+    Near period;
+    Near high;
+};
+
+class PeriodCaptures : public ::testing::TestWithParam<PeriodCase> {};
+
+TEST_P(PeriodCaptures, OneCapture) {
+    const PeriodCase& c = GetParam();
+    Session board(c.sim);
     ASSERT_NE(board.handle(), 0);
     double period = 0.0;
     double high = 0.0;
-    ASSERT_EQ(MeasurePeriod(board.handle(), &period, &high, 0), 0);
-    EXPECT_DOUBLE_EQ(period, 0.001);
-    EXPECT_DOUBLE_EQ(high, 0.0002);
-    // A slower clock holds the same period in fewer, longer ticks.
-    ASSERT_EQ(MeasurePeriod(board.handle(), &period, &high, 2), 0);
-    EXPECT_DOUBLE_EQ(period, 0.001);
+    const bool withHigh = !std::isnan(c.high.value);
+    ASSERT_EQ(MeasurePeriod(board.handle(), &period, withHigh ? &high : nullptr, c.code), 0);
+    if (c.period.value < 0.0)
+        EXPECT_EQ(period, c.period.value);  // the overflow's mark, exactly
+    else
+        ExpectNear(period, c.period, "period");
+    if (withHigh) ExpectNear(high, c.high, "high time");
 }
 
-TEST(Routines, PeriodCaptureOverflowsBelowTheRange) {
-    Session board("freq=40");
-    ASSERT_NE(board.handle(), 0);
-    double period = 0.0;
-    ASSERT_EQ(MeasurePeriod(board.handle(), &period, nullptr, 3), 0);
-    EXPECT_EQ(period, -1.0);
-}
-
-TEST(Routines, PeriodTooLongForTheClockOverflows) {
-    // 300 Hz is 83,333 ticks at code 0, 41,667 at code 1.
-    Session board("freq=300");
-    ASSERT_NE(board.handle(), 0);
-    double period = 0.0;
-    ASSERT_EQ(MeasurePeriod(board.handle(), &period, nullptr, 0), 0);
-    EXPECT_EQ(period, -1.0);
-    ASSERT_EQ(MeasurePeriod(board.handle(), &period, nullptr, 1), 0);
-    EXPECT_NEAR(period, 1.0 / 300.0, 80e-9);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PeriodCaptures,
+    ::testing::Values(
+        PeriodCase{"1kHz_code0", "freq=1000,duty=20", 0, {0.001, 0}, {0.0002, 0}},
+        // A slower clock holds the same period in fewer, longer ticks.
+        PeriodCase{"1kHz_code2", "freq=1000,duty=20", 2, {0.001, 0}, {kUnchecked, 0}},
+        PeriodCase{"40Hz_overflows_below_the_range", "freq=40", 3, {-1.0, 0}, {kUnchecked, 0}},
+        // 300 Hz is 83,333 ticks at code 0, 41,667 at code 1.
+        PeriodCase{"300Hz_code0_overflows", "freq=300", 0, {-1.0, 0}, {kUnchecked, 0}},
+        PeriodCase{"300Hz_code1", "freq=300", 1, {1.0 / 300.0, 80e-9}, {kUnchecked, 0}}),
+    CaseName<PeriodCase>);
 
 // What the cycle shows when the board fails, with the routines' mends, on
 // 1 kHz at 50 % (a count of about 1000 Hz, a period of exactly 1 ms): a
@@ -205,45 +220,37 @@ constexpr Expected kCountsFailed = {0,           0,       1,   {0.001, 0}, {0.00
 constexpr Expected kCaptureFailed = {950, 1050, 50, {0.0, 0}, {kUnchecked, 0}, nullptr, "", false};
 constexpr Expected kGood = {950, 1050, 50, {0.001, 0}, {0.0005, 0}, "   1000.0", " 50.0", false};
 
-struct FailureCase {
-    const char* what;
-    const char* sim;
-    Expected expected;
-};
-
-class FailingBoard : public ::testing::TestWithParam<FailureCase> {};
+class FailingBoard : public ::testing::TestWithParam<BoardCase> {};
 
 TEST_P(FailingBoard, ShowsWhatTheRoutinesLeft) {
-    Session board(std::string("freq=1000,duty=50,") + GetParam().sim);
-    ASSERT_NE(board.handle(), 0);
-    ExpectReading(RunMeasurementCycle(board.handle()), GetParam().expected);
+    ExpectOneCycle(std::string("freq=1000,duty=50,") + GetParam().sim, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailingBoard,
-    ::testing::Values(
-        FailureCase{"unplugged_at_once", "unplug=0", kNothingMeasured},
-        // Calls both routines make: everything fails.
-        FailureCase{"TimerStop", "fail=TimerStop", kNothingMeasured},
-        FailureCase{"TimerStartA", "fail=TimerStartA", kNothingMeasured},
-        FailureCase{"TimerSetClk", "fail=TimerSetClk", kNothingMeasured},
-        FailureCase{"TimerSetCapture", "fail=TimerSetCapture", kNothingMeasured},
-        FailureCase{"TimerSetCaptureCnt", "fail=TimerSetCaptureCnt", kNothingMeasured},
-        FailureCase{"TimerReadCaptureCnt", "fail=TimerReadCaptureCnt", kNothingMeasured},
-        // Calls of the gate count alone: the capture still measures.
-        FailureCase{"TimerSetLevel", "fail=TimerSetLevel", kCountsFailed},
-        FailureCase{"TimerSetCnt", "fail=TimerSetCnt", kCountsFailed},
-        FailureCase{"TimerSetSinglePulse", "fail=TimerSetSinglePulse", kCountsFailed},
-        // Calls of the capture alone, including only its last status read.
-        FailureCase{"PortRead8", "fail=PortRead8", kCaptureFailed},
-        FailureCase{"PortWrite8", "fail=PortWrite8", kCaptureFailed},
-        FailureCase{"PortRead8_final", "fail=PortRead8@2", kCaptureFailed},
-        // A failed first count is made good by the re-count.
-        FailureCase{"first_count_stop", "fail=Tolvan_TimerStop@1", kGood},
-        FailureCase{"first_count_read", "fail=TimerReadCaptureCnt@3", kGood},
-        // The counter does not look at the status of Tolvan_Initialize.
-        FailureCase{"Initialize", "fail=Initialize", kGood}),
-    [](const ::testing::TestParamInfo<FailureCase>& p) { return p.param.what; });
+    ::testing::Values(BoardCase{"unplugged_at_once", "unplug=0", kNothingMeasured},
+                      // Calls both routines make: everything fails.
+                      BoardCase{"TimerStop", "fail=TimerStop", kNothingMeasured},
+                      BoardCase{"TimerStartA", "fail=TimerStartA", kNothingMeasured},
+                      BoardCase{"TimerSetClk", "fail=TimerSetClk", kNothingMeasured},
+                      BoardCase{"TimerSetCapture", "fail=TimerSetCapture", kNothingMeasured},
+                      BoardCase{"TimerSetCaptureCnt", "fail=TimerSetCaptureCnt", kNothingMeasured},
+                      BoardCase{"TimerReadCaptureCnt", "fail=TimerReadCaptureCnt",
+                                kNothingMeasured},
+                      // Calls of the gate count alone: the capture still measures.
+                      BoardCase{"TimerSetLevel", "fail=TimerSetLevel", kCountsFailed},
+                      BoardCase{"TimerSetCnt", "fail=TimerSetCnt", kCountsFailed},
+                      BoardCase{"TimerSetSinglePulse", "fail=TimerSetSinglePulse", kCountsFailed},
+                      // Calls of the capture alone, including only its last status read.
+                      BoardCase{"PortRead8", "fail=PortRead8", kCaptureFailed},
+                      BoardCase{"PortWrite8", "fail=PortWrite8", kCaptureFailed},
+                      BoardCase{"PortRead8_final", "fail=PortRead8@2", kCaptureFailed},
+                      // A failed first count is made good by the re-count.
+                      BoardCase{"first_count_stop", "fail=Tolvan_TimerStop@1", kGood},
+                      BoardCase{"first_count_read", "fail=TimerReadCaptureCnt@3", kGood},
+                      // The counter does not look at the status of Tolvan_Initialize.
+                      BoardCase{"Initialize", "fail=Initialize", kGood}),
+    CaseName<BoardCase>);
 
 TEST(UnpluggedBoard, MeasuresUntilUnpluggedThenNothing) {
     Session board("freq=1000,unplug=0.3");
