@@ -428,6 +428,21 @@ DeviceStatus Forward(Function VendorLibrary::*function, Args... args) {
     return vendor ? (vendor->*function)(args...) : kNotForwarded;
 }
 
+// An argument as the 32 bits of its slot.
+std::int32_t SlotOf(std::int32_t value) { return value; }
+std::int32_t SlotOf(std::uint32_t value) { return recorder::Slot(value); }
+std::int32_t SlotOf(std::uint8_t value) { return value; }
+
+// Forwards a call that hands nothing back through its arguments, and keeps
+// it with every argument.
+template <typename Pointer, typename... Args>
+DeviceStatus ForwardAndKeep(board::Function which, Pointer VendorLibrary::*function, Args... args) {
+    const std::int64_t at = SinceOpenNs();
+    const DeviceStatus status = Forward(function, args...);
+    AddCall(Call(at, which, {SlotOf(args)...}, status));
+    return status;
+}
+
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
@@ -467,10 +482,7 @@ DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle) {
-    const std::int64_t at = SinceOpenNs();
-    const DeviceStatus status = Forward(&VendorLibrary::initialize, handle);
-    AddCall(Call(at, Function::kInitialize, {handle}, status));
-    return status;
+    return ForwardAndKeep(Function::kInitialize, &VendorLibrary::initialize, handle);
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
@@ -495,64 +507,44 @@ DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t add
 
 DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t address,
                                            std::uint8_t value) {
-    const std::int64_t at = SinceOpenNs();
-    const DeviceStatus status = Forward(&VendorLibrary::portWrite8, handle, address, value);
-    AddCall(Call(at, Function::kPortWrite8, {handle, recorder::Slot(address), value}, status));
-    return status;
+    return ForwardAndKeep(Function::kPortWrite8, &VendorLibrary::portWrite8, handle, address,
+                          value);
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask channels,
                                           std::int32_t arg2, std::int32_t arg3, std::int32_t arg4) {
-    const std::int64_t at = SinceOpenNs();
-    const DeviceStatus status =
-        Forward(&VendorLibrary::timerStop, handle, channels, arg2, arg3, arg4);
-    AddCall(Call(at, Function::kTimerStop, {handle, channels, arg2, arg3, arg4}, status));
-    return status;
+    return ForwardAndKeep(Function::kTimerStop, &VendorLibrary::timerStop, handle, channels, arg2,
+                          arg3, arg4);
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle, ChannelMask channels,
                                             std::int32_t arg2, std::int32_t arg3,
                                             std::int32_t arg4) {
-    const std::int64_t at = SinceOpenNs();
-    const DeviceStatus status =
-        Forward(&VendorLibrary::timerStartA, handle, channels, arg2, arg3, arg4);
-    AddCall(Call(at, Function::kTimerStartA, {handle, channels, arg2, arg3, arg4}, status));
-    return status;
+    return ForwardAndKeep(Function::kTimerStartA, &VendorLibrary::timerStartA, handle, channels,
+                          arg2, arg3, arg4);
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle, std::int32_t channel,
                                             ClockCode code) {
-    const std::int64_t at = SinceOpenNs();
-    const DeviceStatus status = Forward(&VendorLibrary::timerSetClk, handle, channel, code);
-    AddCall(Call(at, Function::kTimerSetClk, {handle, channel, code}, status));
-    return status;
+    return ForwardAndKeep(Function::kTimerSetClk, &VendorLibrary::timerSetClk, handle, channel,
+                          code);
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetLevel(DeviceHandle handle, std::int32_t level) {
-    const std::int64_t at = SinceOpenNs();
-    const DeviceStatus status = Forward(&VendorLibrary::timerSetLevel, handle, level);
-    AddCall(Call(at, Function::kTimerSetLevel, {handle, level}, status));
-    return status;
+    return ForwardAndKeep(Function::kTimerSetLevel, &VendorLibrary::timerSetLevel, handle, level);
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetCapture(DeviceHandle handle, std::int32_t channel,
                                                 std::int32_t firstCondition,
                                                 std::int32_t secondCondition) {
-    const std::int64_t at = SinceOpenNs();
-    const DeviceStatus status =
-        Forward(&VendorLibrary::timerSetCapture, handle, channel, firstCondition, secondCondition);
-    AddCall(Call(at, Function::kTimerSetCapture, {handle, channel, firstCondition, secondCondition},
-                 status));
-    return status;
+    return ForwardAndKeep(Function::kTimerSetCapture, &VendorLibrary::timerSetCapture, handle,
+                          channel, firstCondition, secondCondition);
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetCaptureCnt(DeviceHandle handle, std::int32_t channel,
                                                    std::int32_t first, std::int32_t second) {
-    const std::int64_t at = SinceOpenNs();
-    const DeviceStatus status =
-        Forward(&VendorLibrary::timerSetCaptureCnt, handle, channel, first, second);
-    AddCall(Call(at, Function::kTimerSetCaptureCnt, {handle, channel, first, second}, status));
-    return status;
+    return ForwardAndKeep(Function::kTimerSetCaptureCnt, &VendorLibrary::timerSetCaptureCnt, handle,
+                          channel, first, second);
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::int32_t channel,
@@ -572,20 +564,15 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::in
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle, std::int32_t channel,
                                             std::int32_t count) {
-    const std::int64_t at = SinceOpenNs();
-    const DeviceStatus status = Forward(&VendorLibrary::timerSetCnt, handle, channel, count);
-    AddCall(Call(at, Function::kTimerSetCnt, {handle, channel, count}, status));
-    return status;
+    return ForwardAndKeep(Function::kTimerSetCnt, &VendorLibrary::timerSetCnt, handle, channel,
+                          count);
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetSinglePulse(DeviceHandle handle, std::int32_t channel,
                                                     std::int32_t arg2, std::int32_t ticks,
                                                     std::int32_t arg4) {
-    const std::int64_t at = SinceOpenNs();
-    const DeviceStatus status =
-        Forward(&VendorLibrary::timerSetSinglePulse, handle, channel, arg2, ticks, arg4);
-    AddCall(Call(at, Function::kTimerSetSinglePulse, {handle, channel, arg2, ticks, arg4}, status));
-    return status;
+    return ForwardAndKeep(Function::kTimerSetSinglePulse, &VendorLibrary::timerSetSinglePulse,
+                          handle, channel, arg2, ticks, arg4);
 }
 
 }  // extern "C"

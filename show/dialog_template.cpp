@@ -169,18 +169,8 @@ constexpr DWORD kLabel = kChild | WS_GROUP | SS_CENTER;
 
 DialogItem Item(WORD classOrdinal, int id, const wchar_t* title, short x, short y, short cx,
                 short cy, DWORD style, DWORD exStyle = 0, WORD titleOrdinal = 0) {
-    DialogItem item;
-    item.classOrdinal = classOrdinal;
-    item.id = id;
-    item.title = title;
-    item.titleOrdinal = titleOrdinal;
-    item.x = x;
-    item.y = y;
-    item.cx = cx;
-    item.cy = cy;
-    item.style = style;
-    item.exStyle = exStyle;
-    return item;
+    // A predefined class goes by its ordinal, so the class's name stays empty.
+    return DialogItem{classOrdinal, {}, id, title, titleOrdinal, x, y, cx, cy, style, exStyle};
 }
 
 DialogTemplate Dialog(bool extended, DWORD style, DWORD exStyle, short cx, short cy,
