@@ -1,0 +1,33 @@
+/*
+ * The window layer's pure rules: what the framework decides from plain
+ * values, with no window involved. They sit apart so that they can be
+ * tested as the functions they are.
+ */
+#ifndef OSTREVAN_WINFRAME_RULES_H
+#define OSTREVAN_WINFRAME_RULES_H
+
+#include <windows.h>
+
+#include <string>
+
+namespace winframe {
+
+/* The icon a message box gets when it names none: the warning, for the
+ * OK, OK-Cancel, Yes-No and Yes-No-Cancel buttons. */
+UINT AddDefaultIcon(UINT nType);
+/* The application's name from the executable's path: cut at the last
+ * period, then what follows the last backslash, slash or colon. */
+std::string AppNameFromPath(const std::string& path);
+/* The help file: the path with the part from its last period replaced by
+ * ".HLP" (or ".HLP" appended when there is no period). */
+std::string HelpPathFromPath(const std::string& path);
+/* Top-left corner that centres an icon in a client area, as painted in a
+ * minimised window: signed arithmetic truncating toward zero. */
+POINT IconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight);
+/* Device height of a point size given in tenths of a point: the negative of
+ * pixelsPerInch x tenths / 720, truncated. */
+LONG PointHeightToLogical(int pixelsPerInch, LONG tenthsOfPoint);
+
+}  // namespace winframe
+
+#endif
