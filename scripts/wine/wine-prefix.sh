@@ -4,12 +4,13 @@
 # rely on (see the .reg file), then waits for the server to settle.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=scripts/wine/wine-env.sh
 . "$here/wine-env.sh"
 
 # The marker holds the checksum of the settings imported, so that a prefix
 # made with older settings takes the new ones.
 settings="$here/wine-settings.reg"
-wanted=$(cat "$settings" 2>/dev/null | md5sum | cut -d' ' -f1)
+wanted=$(md5sum <"$settings" 2>/dev/null | cut -d' ' -f1)
 ready="$WINEPREFIX/.ostrevan-ready"
 [ "$(cat "$ready" 2>/dev/null)" = "$wanted" ] && exit 0
 mkdir -p "$(dirname "$WINEPREFIX")"
@@ -20,10 +21,10 @@ flock 9
 # No display is needed to make the prefix; keep Wine from opening one, and
 # wait for its server to end so that no process of it outlives this
 # display-less start.
-[ -f "$WINEPREFIX/system.reg" ] || DISPLAY= wineboot --init >/dev/null 2>&1
+[ -f "$WINEPREFIX/system.reg" ] || DISPLAY='' wineboot --init >/dev/null 2>&1
 if [ -f "$settings" ]; then
   # Drive Z: is the root of the file system.
-  DISPLAY= wine regedit /S "Z:$(printf '%s' "$settings" | tr '/' '\\')" >/dev/null 2>&1
+  DISPLAY='' wine regedit /S "Z:$(printf '%s' "$settings" | tr '/' '\134')" >/dev/null 2>&1
 fi
 wineserver -w
 echo "$wanted" >"$ready"

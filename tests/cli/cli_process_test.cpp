@@ -158,8 +158,7 @@ TEST_F(CliRun, LinesLikeTheWindow) {
     ASSERT_EQ(good.exitCode, 0) << good.err;
     EXPECT_EQ(good.out, "  M   1 K 000.0 Hz   50.0 %  in range\n");
 
-    const clitest::ChildResult none =
-        RunChild(kCli, {"--count", "1", "--interval", "0"}, "freq=0");
+    const clitest::ChildResult none = RunChild(kCli, {"--count", "1", "--interval", "0"}, "freq=0");
     ASSERT_EQ(none.exitCode, 0) << none.err;
     EXPECT_EQ(none.out, "  M     K   0.0 Hz        %  OUT OF RANGE\n");
 }
@@ -176,8 +175,7 @@ TEST_F(CliRun, AnUnpluggedBoardIsStillClosed) {
 
 #if !defined(_WIN32)
 TEST_F(CliRun, CtrlCClosesTheBoardBeforeExiting) {
-    const clitest::Child child =
-        clitest::StartChild(kCli, {"--interval", "0"}, Sim("freq=1000"));
+    const clitest::Child child = clitest::StartChild(kCli, {"--interval", "0"}, Sim("freq=1000"));
     // Interrupt once it is measuring, in the middle of a cycle or between.
     for (int waited = 0; waited < 500 && CountStartingWith(Trace(), "Tolvan_TimerStartA(") < 2;
          waited += 10)
