@@ -7,13 +7,32 @@
 
 #include "winframe/dialog.h"
 #include "winframe/rules.h"
+#include "winframe/text.h"
 
 namespace winframe {
 
 WinHelpFunction g_pfnWinHelp = &::WinHelpA;
 
 namespace {
+
 CWinApp* g_app = nullptr;
+
+/* The module's whole path, however long: the buffer grows until the path
+ * fits, up to the longest path the platform has. */
+std::wstring ModulePath(HINSTANCE hInstance) {
+    constexpr std::wstring::size_type kLongestPath = 32768;
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameW(hInstance, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size() || path.size() >= kLongestPath) {
+            path.resize(length < path.size() ? length : 0);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
 }  // namespace
 
 }  // namespace winframe
@@ -24,6 +43,7 @@ END_MESSAGE_MAP()
 CWinApp::CWinApp(LPCSTR lpszAppName) {
     if (lpszAppName != nullptr) {
         m_appName = lpszAppName;
+        m_appNameW = winframe::ToUtf16(m_appName);
         m_pszAppName = m_appName.c_str();
     }
     winframe::g_app = this;
@@ -35,13 +55,14 @@ CWinApp::~CWinApp() {
 
 void CWinApp::InitFromModule(HINSTANCE hInstance) {
     m_hInstance = hInstance;
-    char path[MAX_PATH + 1] = {};
-    ::GetModuleFileNameA(hInstance, path, MAX_PATH);
+    const std::wstring path = winframe::ModulePath(hInstance);
     if (m_pszAppName == nullptr) {
-        m_appName = winframe::AppNameFromPath(path);
+        m_appNameW = winframe::AppNameFromPath(path);
+        m_appName = winframe::ToProgramText(m_appNameW);
         m_pszAppName = m_appName.c_str();
     }
-    m_helpPath = winframe::HelpPathFromPath(path);
+    m_helpPathW = winframe::HelpPathFromPath(path);
+    m_helpPath = winframe::ToProgramText(m_helpPathW);
     m_pszHelpFilePath = m_helpPath.c_str();
 }
 

@@ -67,6 +67,10 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
+    /* The name and the help file as the platform gives them, and as texts
+     * of the program for the framework's narrow members above. */
+    std::wstring m_appNameW;
+    std::wstring m_helpPathW;
     std::string m_appName;
     std::string m_helpPath;
 };

@@ -20,42 +20,15 @@ UINT AddDefaultIcon(UINT nType) {
     }
 }
 
-namespace {
-
-/* Positions of the last period and of the last path separator, read as
- * text of the ANSI code page: in code page 932 the second byte of a
- * double-byte character may be 0x5C, which is no backslash there. */
-struct PathMarks {
-    std::string::size_type lastPeriod = std::string::npos;
-    std::string::size_type lastSeparator = std::string::npos;
-};
-
-PathMarks ScanPath(const std::string& path) {
-    PathMarks marks;
-    for (std::string::size_type i = 0; i < path.size(); ++i) {
-        const char c = path[i];
-        if (IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (c == '.') marks.lastPeriod = i;
-        if (c == '\\' || c == '/' || c == ':') marks.lastSeparator = i;
-    }
-    return marks;
-}
-
-}  // namespace
-
-std::string AppNameFromPath(const std::string& path) {
-    const PathMarks marks = ScanPath(path);
-    std::string title = path.substr(0, marks.lastPeriod);
-    const PathMarks cut = ScanPath(title);
-    if (cut.lastSeparator != std::string::npos) title.erase(0, cut.lastSeparator + 1);
+std::wstring AppNameFromPath(const std::wstring& path) {
+    std::wstring title = path.substr(0, path.rfind(L'.'));
+    const std::wstring::size_type separator = title.find_last_of(L"\\/:");
+    if (separator != std::wstring::npos) title.erase(0, separator + 1);
     return title;
 }
 
-std::string HelpPathFromPath(const std::string& path) {
-    return path.substr(0, ScanPath(path).lastPeriod) + ".HLP";
+std::wstring HelpPathFromPath(const std::wstring& path) {
+    return path.substr(0, path.rfind(L'.')) + L".HLP";
 }
 
 POINT IconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {

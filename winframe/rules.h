@@ -16,11 +16,14 @@ namespace winframe {
  * OK, OK-Cancel, Yes-No and Yes-No-Cancel buttons. */
 UINT AddDefaultIcon(UINT nType);
 /* The application's name from the executable's path: cut at the last
- * period, then what follows the last backslash, slash or colon. */
-std::string AppNameFromPath(const std::string& path);
+ * period, then what follows the last backslash, slash or colon. The path
+ * is taken as the platform gives it, in UTF-16, so that no byte of a
+ * double-byte character is mistaken for a separator, whatever the folder's
+ * script. */
+std::wstring AppNameFromPath(const std::wstring& path);
 /* The help file: the path with the part from its last period replaced by
  * ".HLP" (or ".HLP" appended when there is no period). */
-std::string HelpPathFromPath(const std::string& path);
+std::wstring HelpPathFromPath(const std::wstring& path);
 /* Top-left corner that centres an icon in a client area, as painted in a
  * minimised window: signed arithmetic truncating toward zero. */
 POINT IconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 namespace winframe {
@@ -15,19 +16,26 @@ namespace {
 
 TEST(WindowLayerRules, ApplicationNameAndHelpFileFromTheExecutablePath) {
     struct Case {
-        const char* path;
-        const char* name;
-        const char* help;
+        std::wstring path;
+        std::wstring name;
+        std::wstring help;
     };
-    // "ソ" is 0x83 0x5C in code page 932: its second byte is no backslash.
-    for (const Case& c : {Case{"C:\\Program Files\\Ostrevan\\Ostrevan.exe", "Ostrevan",
-                               "C:\\Program Files\\Ostrevan\\Ostrevan.HLP"},
-                          Case{"C:\\tools.v2\\Counter.EXE", "Counter", "C:\\tools.v2\\Counter.HLP"},
-                          Case{"D:/bin/a.b.exe", "a.b", "D:/bin/a.b.HLP"},
-                          Case{"C:\\ソフト\\ソ.exe", "ソ", "C:\\ソフト\\ソ.HLP"},
-                          Case{"C:Prog.exe", "Prog", "C:Prog.HLP"}}) {
-        EXPECT_EQ(AppNameFromPath(c.path), c.name) << c.path;
-        EXPECT_EQ(HelpPathFromPath(c.path), c.help) << c.path;
+    // "ソ" is 0x83 0x5C in code page 932: its second byte, read as a byte,
+    // would be a backslash. A folder longer than MAX_PATH is a path like any
+    // other here.
+    const std::wstring deep = L"C:\\" + std::wstring(300, L'd') + L"\\";
+    for (const Case& c :
+         {Case{L"C:\\Program Files\\Ostrevan\\Ostrevan.exe", L"Ostrevan",
+               L"C:\\Program Files\\Ostrevan\\Ostrevan.HLP"},
+          Case{L"C:\\tools.v2\\Counter.EXE", L"Counter", L"C:\\tools.v2\\Counter.HLP"},
+          Case{L"D:/bin/a.b.exe", L"a.b", L"D:/bin/a.b.HLP"},
+          Case{L"C:\\ソフト\\ソ.exe", L"ソ", L"C:\\ソフト\\ソ.HLP"},
+          Case{L"C:\\한글 폴더\\Ostrevan.exe", L"Ostrevan", L"C:\\한글 폴더\\Ostrevan.HLP"},
+          Case{L"C:\\Φάκελος.δύο\\Ostrevan.exe", L"Ostrevan", L"C:\\Φάκελος.δύο\\Ostrevan.HLP"},
+          Case{deep + L"Ostrevan.exe", L"Ostrevan", deep + L"Ostrevan.HLP"},
+          Case{L"C:Prog.exe", L"Prog", L"C:Prog.HLP"}}) {
+        EXPECT_EQ(AppNameFromPath(c.path), c.name);
+        EXPECT_EQ(HelpPathFromPath(c.path), c.help);
     }
 }
 
