@@ -9,6 +9,8 @@
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/stats.h"
+#include "cli/wall_clock.h"
 #include "device/tolvanio.h"
 #include "measure/cycle.h"
 #include "platform/kernel.h"
@@ -66,16 +68,19 @@ int main(int argc, char** argv) {
     const Clock::time_point first = Clock::now();
     Clock::time_point next = first;
     std::uint64_t taken = 0;
+    cli::RunStats stats;
     bool outputLost = false;
     while (!cli::InterruptRequested() && (!options.count || taken < *options.count)) {
         WaitUntil(next);
         if (cli::InterruptRequested()) break;
         const Clock::time_point started = Clock::now();
+        const std::int64_t startedUtcMs = cli::WallClockUnixMilliseconds();
         const Reading reading = RunMeasurementCycle(board);
         ++taken;
         const std::string line =
             options.csv
-                ? cli::CsvRow(std::chrono::duration<double>(started - first).count(), reading)
+                ? cli::CsvRow(startedUtcMs, std::chrono::duration<double>(started - first).count(),
+                              reading)
                 : cli::ReadingLine(reading);
         // Whoever reads the output may go away (a pipe into head, say):
         // that ends the run like Ctrl-C, the board closed first.
@@ -83,12 +88,18 @@ int main(int argc, char** argv) {
             outputLost = true;
             break;
         }
+        // The summary covers what was printed.
+        if (options.stats) stats.Add(cli::SampleOf(reading));
         // No catching up: a late cycle moves the next one on.
         next = started + interval;
         if (next < Clock::now()) next = Clock::now();
     }
 
     Tolvan_Close(board);
+    // Before the board is said closed: a console closing on Windows ends
+    // the process as soon as it is.
+    if (options.stats)
+        std::fputs(cli::SummaryText(stats.Summary(), options.intervalMs).c_str(), stderr);
     cli::NoteBoardClosed();
     if (outputLost) return kExitOutputLost;
     return cli::InterruptRequested() ? kExitInterrupted : 0;

@@ -67,6 +67,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             options.count = *n;
         } else if (name == "--csv") {
             options.csv = true;
+        } else if (name == "--stats") {
+            options.stats = true;
         } else if (name == "--help" || name == "-h") {
             options.help = true;
         } else if (!name.empty() && name.front() == '-') {
@@ -82,7 +84,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
 }
 
 const char* HelpText() {
-    return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv]\n"
+    return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--stats]\n"
            "\n"
            "Reads the frequency counter board from the command line: opens the board,\n"
            "runs one measurement cycle every interval and prints each reading as the\n"
@@ -94,13 +96,29 @@ const char* HelpText() {
            "  --count N      stop after N readings (default: until interrupted)\n"
            "  --csv          print comma-separated values: the header\n"
            "                   "
-           "elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range\n"
-           "                 then a row per reading. elapsed_s counts from the start of\n"
-           "                 the first cycle; period_s is 0 when no period was taken\n"
+           "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range\n"
+           "                 then a row per reading. time is the wall-clock time of the\n"
+           "                 reading's start in UTC, ISO 8601 with milliseconds\n"
+           "                 (2026-12-22T05:31:07.250Z); elapsed_s counts from the start\n"
+           "                 of the first cycle; period_s is 0 when no period was taken\n"
            "                 and -1 when the capture overflowed; high_time_s is empty\n"
            "                 unless a period was measured; display is the MHz, kHz and\n"
            "                 Hz fields as one text and duty the duty field, both in\n"
            "                 double quotes with their spaces; out_of_range is 0 or 1.\n"
+           "  --stats        at the end of the run (after N readings, Ctrl-C, or when\n"
+           "                 the output went away) print a summary on standard error:\n"
+           "                 the number of readings printed and how many were out of\n"
+           "                 range; for the shown frequency (the value the window shows,\n"
+           "                 in Hz) and the duty (in %): the mean, the standard deviation\n"
+           "                 (n - 1 in the divisor), the minimum, the maximum and the\n"
+           "                 largest step between two consecutive readings; and the\n"
+           "                 Allan deviation of the frequency at tau = the interval, from\n"
+           "                 consecutive readings, in Hz and as a fraction of the mean.\n"
+           "                 Out-of-range readings are counted, not averaged, and no step\n"
+           "                 is taken across one. The Allan deviation assumes a steady\n"
+           "                 interval, one longer than a cycle takes, so it is not given\n"
+           "                 with --interval 0. A figure that needs more readings than\n"
+           "                 the run had shows as -.\n"
            "  --help, -h     print this text and exit\n"
            "\n"
            "Without --csv a reading reads like the window: the MHz digit, M, the kHz\n"

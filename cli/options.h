@@ -19,6 +19,8 @@ struct Options {
     /* How many readings; none means until interrupted. */
     std::optional<std::uint64_t> count;
     bool csv = false;
+    /* A summary of the run on standard error at its end. */
+    bool stats = false;
     bool help = false;
 };
 

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "cli/timestamp.h"
+
 namespace cli {
 namespace {
 
@@ -40,15 +42,15 @@ std::string ReadingLine(const Reading& r) {
 }
 
 const char* CsvHeader() {
-    return "elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range";
+    return "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range";
 }
 
-std::string CsvRow(double elapsedSeconds, const Reading& r) {
+std::string CsvRow(std::int64_t unixMilliseconds, double elapsedSeconds, const Reading& r) {
     // The high time means something only with a measured period.
     const std::string high = r.periodSeconds > 0.0 ? Number("%.9g", r.highTimeSeconds) : "";
-    return Number("%.3f", elapsedSeconds) + "," + std::to_string(r.frequencyHz) + "," +
-           Number("%.9g", r.periodSeconds) + "," + high + "," +
-           Quoted(r.megaText + r.kiloText + r.unitsText) + "," + Quoted(r.dutyText) + "," +
+    return IsoUtcTime(unixMilliseconds) + "," + Number("%.3f", elapsedSeconds) + "," +
+           std::to_string(r.frequencyHz) + "," + Number("%.9g", r.periodSeconds) + "," + high +
+           "," + Quoted(r.megaText + r.kiloText + r.unitsText) + "," + Quoted(r.dutyText) + "," +
            (r.outOfRange ? "1" : "0");
 }
 

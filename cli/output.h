@@ -5,6 +5,7 @@
 #ifndef OSTREVAN_CLI_OUTPUT_H
 #define OSTREVAN_CLI_OUTPUT_H
 
+#include <cstdint>
 #include <string>
 
 #include "measure/cycle.h"
@@ -16,9 +17,10 @@ std::string ReadingLine(const Reading& reading);
 
 const char* CsvHeader();
 
-/* One row for a reading taken `elapsedSeconds` after the first, without a
- * line end. */
-std::string CsvRow(double elapsedSeconds, const Reading& reading);
+/* One row for a reading taken at the wall-clock time `unixMilliseconds`
+ * (see cli/timestamp.h), `elapsedSeconds` after the first, without a line
+ * end. */
+std::string CsvRow(std::int64_t unixMilliseconds, double elapsedSeconds, const Reading& reading);
 
 }  // namespace cli
 

@@ -39,6 +39,6 @@ status=0
   --exe "$(windows_path "$run/Ostrevan.exe")" --screenshot "$(windows_path "$shot")" \
   >"$build/run-results/show.txt" || status=$?
 # What the program showed is in its code page, 932.
-iconv -f CP932 -t UTF-8 "$build/run-results/show.txt" | grep -v '^screenshot:' || true
+iconv -f CP932 -t UTF-8 "$build/run-results/show.txt" | grep -v '^screenshot:\|^fields:' || true
 [ -f "$shot" ] && echo "screenshot: $shot"
 exit "$status"

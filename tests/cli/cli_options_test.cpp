@@ -24,13 +24,16 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     EXPECT_EQ(none.options->intervalMs, 500u);
     EXPECT_FALSE(none.options->count.has_value());
     EXPECT_FALSE(none.options->csv);
+    EXPECT_FALSE(none.options->stats);
     EXPECT_FALSE(none.options->help);
 
-    const cli::ParsedOptions spaced = Parse({"--interval", "0", "--count", "7", "--csv"});
+    const cli::ParsedOptions spaced =
+        Parse({"--interval", "0", "--count", "7", "--csv", "--stats"});
     ASSERT_TRUE(spaced.options) << spaced.error;
     EXPECT_EQ(spaced.options->intervalMs, 0u);
     EXPECT_EQ(spaced.options->count, 7u);
     EXPECT_TRUE(spaced.options->csv);
+    EXPECT_TRUE(spaced.options->stats);
 
     const cli::ParsedOptions joined = Parse({"--count=1", "--interval=86400000"});
     ASSERT_TRUE(joined.options) << joined.error;
@@ -68,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                            BadArgs{{"--count", "99999999999999999999999"},
                                                    "--count wants"},
                                            BadArgs{{"--csv=1"}, "--csv takes no value"},
+                                           BadArgs{{"--stats=yes"}, "--stats takes no value"},
                                            BadArgs{{"--verbose"}, "unknown option --verbose"},
                                            BadArgs{{"1000"}, "unexpected argument \"1000\""}));
 
@@ -95,14 +99,16 @@ TEST(CliOutput, ALineReadsLikeTheWindow) {
 
 TEST(CliOutput, CsvRowsQuoteTheTextsWithTheirSpaces) {
     EXPECT_EQ(std::string(cli::CsvHeader()),
-              "elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range");
-    EXPECT_EQ(cli::CsvRow(1.5, Sample(0.001, " ", "  1", "000.0", " 50.0", false)),
-              "1.500,1000,0.001,0.0005,\"   1000.0\",\" 50.0\",0");
+              "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range");
+    // 2026-12-22T05:31:07.250Z.
+    const std::int64_t at = 1797917467250;
+    EXPECT_EQ(cli::CsvRow(at, 1.5, Sample(0.001, " ", "  1", "000.0", " 50.0", false)),
+              "2026-12-22T05:31:07.250Z,1.500,1000,0.001,0.0005,\"   1000.0\",\" 50.0\",0");
     // Without a measured period the high time means nothing: left empty.
-    EXPECT_EQ(cli::CsvRow(0.0, Sample(-1.0, " ", "   ", "  0.0", "", true)),
-              "0.000,1000,-1,,\"      0.0\",\"\",1");
-    EXPECT_EQ(cli::CsvRow(0.0, Sample(0.0, "4", "000", "000.0", "", false)),
-              "0.000,1000,0,,\"4000000.0\",\"\",0");
+    EXPECT_EQ(cli::CsvRow(at, 0.0, Sample(-1.0, " ", "   ", "  0.0", "", true)),
+              "2026-12-22T05:31:07.250Z,0.000,1000,-1,,\"      0.0\",\"\",1");
+    EXPECT_EQ(cli::CsvRow(at + 1, 0.0, Sample(0.0, "4", "000", "000.0", "", false)),
+              "2026-12-22T05:31:07.251Z,0.000,1000,0,,\"4000000.0\",\"\",0");
 }
 
 }  // namespace

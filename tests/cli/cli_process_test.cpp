@@ -2,16 +2,20 @@
  * ostrevan-cli run as a user runs it, against the simulated board: the
  * help, bad arguments and a missing board with their exit statuses, the
  * output of real readings, and the board opened and closed once whichever
- * way the run ends (the board's trace file tells).
+ * way the run ends (the board's trace file tells), and the --stats summary
+ * of a steady signal within the method's quantisation.
  */
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/timestamp.h"
 #include "platform/kernel.h"
 #include "tests/cli/child_process.h"
 
@@ -34,6 +38,27 @@ std::vector<std::string> SplitFields(const std::string& row) {
     for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
     if (!row.empty() && row.back() == ',') fields.emplace_back();
     return fields;
+}
+
+// The wall clock as the standard library reads it, apart from the
+// program's own reader.
+std::int64_t NowUnixMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The number after "name " in a summary line, or NaN without one.
+double FigureAfter(const std::string& text, const std::string& name) {
+    const std::size_t at = text.find(name + " ");
+    if (at == std::string::npos) return std::nan("");
+    return std::atof(text.c_str() + at + name.size() + 1);
+}
+
+std::string LineStartingWith(const std::string& text, const std::string& start) {
+    for (const std::string& line : SplitLines(text))
+        if (line.rfind(start, 0) == 0) return line;
+    return "";
 }
 
 int CountStartingWith(const std::vector<std::string>& lines, const std::string& start) {
@@ -73,9 +98,10 @@ TEST_F(CliRun, HelpExplainsEverythingAndTouchesNoBoard) {
     const clitest::ChildResult r = RunChild(kCli, {"--help"}, Sim(""));
     EXPECT_EQ(r.exitCode, 0);
     for (const char* piece : {"Usage: ostrevan-cli", "--interval MS", "--count N", "--csv",
-                              "elapsed_s,frequency_hz,period_s,high_time_s,display,duty,"
+                              "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,"
                               "out_of_range",
-                              "Ctrl-C", "TOLVANIO_SIM", "Exit status"})
+                              "ISO 8601", "--stats", "Allan deviation", "steady", "Ctrl-C",
+                              "TOLVANIO_SIM", "Exit status"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(Trace().empty());
@@ -116,27 +142,40 @@ TEST_F(CliRun, FailOnTheNthOpenOfTheProcess) {
 }
 
 TEST_F(CliRun, CsvRowsOfOneKilohertz) {
+    // The two clocks are read a moment apart; a second either way is room
+    // enough for that and no room for a wrong date, hour or time zone.
+    const std::string earliest = cli::IsoUtcTime(NowUnixMs() - 1000);
     const clitest::ChildResult r =
         RunChild(kCli, {"--csv", "--count", "3", "--interval", "0"}, Sim("freq=1000,duty=50"));
+    const std::string latest = cli::IsoUtcTime(NowUnixMs() + 1000);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 4u) << r.out;
-    EXPECT_EQ(lines[0], "elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range");
+    EXPECT_EQ(lines[0],
+              "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range");
+    std::string lastTime = earliest;
     double lastElapsed = -1.0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = SplitFields(lines[i]);
-        ASSERT_EQ(f.size(), 7u) << lines[i];
-        const double elapsed = std::atof(f[0].c_str());
+        ASSERT_EQ(f.size(), 8u) << lines[i];
+        // Texts of one form compare as the times they stand for.
+        ASSERT_EQ(f[0].size(), std::string("2026-12-22T05:31:07.250Z").size()) << f[0];
+        EXPECT_EQ(f[0][10], 'T') << f[0];
+        EXPECT_EQ(f[0].back(), 'Z') << f[0];
+        EXPECT_GE(f[0], lastTime) << lines[i];
+        EXPECT_LE(f[0], latest) << lines[i];
+        lastTime = f[0];
+        const double elapsed = std::atof(f[1].c_str());
         EXPECT_GT(elapsed, lastElapsed) << lines[i];
         lastElapsed = elapsed;
-        EXPECT_NEAR(std::atoi(f[1].c_str()), 1000, 50) << lines[i];
-        EXPECT_EQ(f[2], "0.001");
-        EXPECT_EQ(f[3], "0.0005");
-        EXPECT_EQ(f[4], "\"   1000.0\"");
-        EXPECT_EQ(f[5], "\" 50.0\"");
-        EXPECT_EQ(f[6], "0");
+        EXPECT_NEAR(std::atoi(f[2].c_str()), 1000, 50) << lines[i];
+        EXPECT_EQ(f[3], "0.001");
+        EXPECT_EQ(f[4], "0.0005");
+        EXPECT_EQ(f[5], "\"   1000.0\"");
+        EXPECT_EQ(f[6], "\" 50.0\"");
+        EXPECT_EQ(f[7], "0");
     }
-    EXPECT_EQ(lines[1].rfind("0.000,", 0), 0u) << lines[1];
+    EXPECT_EQ(SplitFields(lines[1])[1], "0.000") << lines[1];
     ExpectOpenedAndClosedOnce();
 }
 
@@ -147,7 +186,8 @@ TEST_F(CliRun, CyclesStartAnIntervalApart) {
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 4u) << r.out;
     for (std::size_t i = 2; i < lines.size(); ++i) {
-        const double gap = std::atof(lines[i].c_str()) - std::atof(lines[i - 1].c_str());
+        const double gap = std::atof(SplitFields(lines[i])[1].c_str()) -
+                           std::atof(SplitFields(lines[i - 1])[1].c_str());
         EXPECT_GE(gap, 0.249) << lines[i - 1] << " / " << lines[i];
     }
 }
@@ -169,13 +209,90 @@ TEST_F(CliRun, AnUnpluggedBoardIsStillClosed) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
-    EXPECT_EQ(lines[1].substr(lines[1].find(',')), ",0,0,,\"      0.0\",\"\",1");
+    const std::vector<std::string> f = SplitFields(lines[1]);
+    ASSERT_EQ(f.size(), 8u) << lines[1];
+    EXPECT_EQ(std::vector<std::string>(f.begin() + 2, f.end()),
+              (std::vector<std::string>{"0", "0", "", "\"      0.0\"", "\"\"", "1"}));
     ExpectOpenedAndClosedOnce();
 }
 
+TEST_F(CliRun, StatsCountOutOfRangeReadingsAndLeaveTheOutputAsItWas) {
+    const clitest::ChildResult r =
+        RunChild(kCli, {"--count", "2", "--interval", "0", "--stats"}, Sim("freq=0"));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "  M     K   0.0 Hz        %  OUT OF RANGE\n"
+              "  M     K   0.0 Hz        %  OUT OF RANGE\n");
+    EXPECT_EQ(r.err,
+              "ostrevan-cli: 2 readings, 2 out of range (counted, not in the figures)\n"
+              "frequency Hz: no reading in range\n"
+              "duty %: no reading in range\n"
+              "Allan deviation: not given with --interval 0\n");
+    ExpectOpenedAndClosedOnce();
+}
+
+// A steady signal whose period is no whole number of clock ticks, and whose
+// gate holds no whole number of cycles, so that readings fall on one side
+// of it or the other as the phase falls: the figures may spread by one
+// step of the method that gives the shown value, and no more.
+struct SteadySignal {
+    const char* sim;
+    double hz;
+    double frequencyStep;  // one count-clock tick of the period, or one count of the gate
+    double dutyStep;       // a tick of the high time and one of the period
+};
+
+class CliSteadyStats : public CliRun, public ::testing::WithParamInterface<SteadySignal> {};
+
+TEST_P(CliSteadyStats, SpreadStaysWithinTheQuantisation) {
+    const SteadySignal& signal = GetParam();
+    const clitest::ChildResult r =
+        RunChild(kCli, {"--count", "10", "--interval", "200", "--stats"}, Sim(signal.sim));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(SplitLines(r.out).size(), 10u) << r.out;
+    EXPECT_NE(r.err.find("ostrevan-cli: 10 readings, 0 out of range\n"), std::string::npos)
+        << r.err;
+
+    const std::string frequency = LineStartingWith(r.err, "frequency Hz: 10 readings,");
+    ASSERT_FALSE(frequency.empty()) << r.err;
+    const double mean = FigureAfter(frequency, "mean");
+    EXPECT_NEAR(mean, signal.hz, signal.frequencyStep) << frequency;
+    EXPECT_LE(FigureAfter(frequency, "sd"), signal.frequencyStep) << frequency;
+    const double range = FigureAfter(frequency, "max") - FigureAfter(frequency, "min");
+    EXPECT_LE(range, signal.frequencyStep) << frequency;
+    // Both sides came up (the seeds are chosen so), so the bounds above
+    // held for a spread, not for readings that never moved.
+    EXPECT_GT(range, 0.0) << frequency;
+    EXPECT_LE(FigureAfter(frequency, "largest step"), signal.frequencyStep) << frequency;
+
+    const std::string duty = LineStartingWith(r.err, "duty %: 10 readings,");
+    ASSERT_FALSE(duty.empty()) << r.err;
+    EXPECT_LE(FigureAfter(duty, "sd"), signal.dutyStep) << duty;
+    EXPECT_LE(FigureAfter(duty, "max") - FigureAfter(duty, "min"), signal.dutyStep) << duty;
+
+    const std::string allan = LineStartingWith(r.err, "Allan deviation at tau 0.2 s: ");
+    ASSERT_FALSE(allan.empty()) << r.err;
+    const double allanHz = FigureAfter(allan, "s:");
+    EXPECT_LE(allanHz, signal.frequencyStep) << allan;
+    EXPECT_NEAR(FigureAfter(allan, "Hz,"), allanHz / mean, 1e-3 * allanHz / mean + 1e-12) << allan;
+    EXPECT_NE(allan.find("(9 pairs)"), std::string::npos) << allan;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSteadyStats,
+                         ::testing::Values(
+                             // Shown as the period's reciprocal: 20,000.48 ticks of 40 ns, so a
+                             // tick is f^2 x 40 ns = 0.0625 Hz; the high phase is 5,000.1 ticks.
+                             SteadySignal{"freq=1249.97,duty=25,seed=11", 1249.97,
+                                          1249.97 * 1249.97 / 25e6 * 1.01, 100.0 * 2.0 / 20000.0},
+                             // Shown as the 20 ms gate's count, 2,000.5 cycles: 50 Hz a count;
+                             // the period is 249.9 ticks.
+                             SteadySignal{"freq=100025,duty=30,seed=5", 100025, 50.0,
+                                          100.0 * 2.0 / 249.0}));
+
 #if !defined(_WIN32)
 TEST_F(CliRun, CtrlCClosesTheBoardBeforeExiting) {
-    const clitest::Child child = clitest::StartChild(kCli, {"--interval", "0"}, Sim("freq=1000"));
+    const clitest::Child child =
+        clitest::StartChild(kCli, {"--interval", "0", "--stats"}, Sim("freq=1000"));
     // Interrupt once it is measuring, in the middle of a cycle or between.
     for (int waited = 0; waited < 500 && CountStartingWith(Trace(), "Tolvan_TimerStartA(") < 2;
          waited += 10)
@@ -184,14 +301,21 @@ TEST_F(CliRun, CtrlCClosesTheBoardBeforeExiting) {
     const clitest::ChildResult r = clitest::WaitChild(child);
     EXPECT_EQ(r.exitCode, 130);
     EXPECT_NE(r.out.find(" Hz "), std::string::npos) << r.out;
+    // The summary still comes, for every line printed.
+    EXPECT_EQ(FigureAfter(r.err, "ostrevan-cli:"), static_cast<double>(SplitLines(r.out).size()))
+        << r.err;
+    EXPECT_NE(r.err.find("frequency Hz: "), std::string::npos) << r.err;
     ExpectOpenedAndClosedOnce();
 }
 
 TEST_F(CliRun, AReaderGoingAwayEndsTheRunWithTheBoardClosed) {
     // head takes one line and exits; the reader's next write fails.
     const clitest::ChildResult r = RunChild(
-        "/bin/sh", {"-c", kCli + " --interval 0 | head -n 1 >/dev/null"}, Sim("freq=1000"));
+        "/bin/sh", {"-c", kCli + " --interval 0 --stats | head -n 1 >/dev/null"}, Sim("freq=1000"));
     EXPECT_EQ(r.exitCode, 0) << r.err;
+    // The summary goes to standard error, which is still there.
+    EXPECT_GE(FigureAfter(r.err, "ostrevan-cli:"), 1.0) << r.err;
+    EXPECT_NE(r.err.find("Allan deviation: not given"), std::string::npos) << r.err;
     ExpectOpenedAndClosedOnce();
 }
 #endif

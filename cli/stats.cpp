@@ -1,0 +1,136 @@
+/*
+ * The run's figures, and their text. Every figure that a run may lack (a
+ * spread from one value, a step with no two consecutive values) is an
+ * empty optional and prints as "-", never as a 0 that looks measured.
+ */
+#include "cli/stats.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "measure/conversion.h"
+
+namespace cli {
+
+StatsSample SampleOf(const Reading& reading) {
+    StatsSample sample;
+    sample.shownHz = ShownValueHz(reading.frequencyHz, reading.periodSeconds);
+    if (reading.periodSeconds > 0.0)
+        sample.dutyPercent = DutyPercent(reading.highTimeSeconds, reading.periodSeconds);
+    sample.outOfRange = reading.outOfRange;
+    return sample;
+}
+
+void Series::Add(double value) {
+    ++count_;
+    const double delta = value - mean_;
+    mean_ += delta / static_cast<double>(count_);
+    // delta and (value - new mean) have the same sign, so the sum never
+    // goes below 0.
+    squaredDeviations_ += delta * (value - mean_);
+    if (count_ == 1 || value < minimum_) minimum_ = value;
+    if (count_ == 1 || value > maximum_) maximum_ = value;
+
+    if (hasPrevious_) {
+        const double step = std::fabs(value - previous_);
+        ++steps_;
+        if (steps_ == 1 || step > largestStep_) largestStep_ = step;
+        squaredSteps_ += step * step;
+    }
+    previous_ = value;
+    hasPrevious_ = true;
+}
+
+SeriesFigures Series::Figures() const {
+    SeriesFigures figures;
+    figures.count = count_;
+    if (count_ == 0) return figures;
+    figures.mean = mean_;
+    figures.minimum = minimum_;
+    figures.maximum = maximum_;
+    if (count_ >= 2)
+        figures.standardDeviation = std::sqrt(squaredDeviations_ / static_cast<double>(count_ - 1));
+    figures.steps = steps_;
+    if (steps_ > 0) {
+        figures.largestStep = largestStep_;
+        figures.allanDeviation = std::sqrt(squaredSteps_ / (2.0 * static_cast<double>(steps_)));
+    }
+    return figures;
+}
+
+void RunStats::Add(const StatsSample& sample) {
+    ++readings_;
+    if (sample.outOfRange) {
+        ++outOfRange_;
+        frequency_.Interrupt();
+        duty_.Interrupt();
+        return;
+    }
+    frequency_.Add(sample.shownHz);
+    if (sample.dutyPercent)
+        duty_.Add(*sample.dutyPercent);
+    else
+        duty_.Interrupt();
+}
+
+RunSummary RunStats::Summary() const {
+    RunSummary summary;
+    summary.readings = readings_;
+    summary.outOfRange = outOfRange_;
+    summary.frequencyHz = frequency_.Figures();
+    summary.dutyPercent = duty_.Figures();
+    const SeriesFigures& f = summary.frequencyHz;
+    if (f.allanDeviation && f.mean != 0.0)
+        summary.allanFraction = *f.allanDeviation / std::fabs(f.mean);
+    return summary;
+}
+
+namespace {
+
+// Levels to ten significant digits, which keeps the millihertz of a
+// reciprocal reading up to the megahertz; spreads to four.
+std::string Level(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+std::string Spread(const std::optional<double>& value) {
+    if (!value) return "-";
+    char text[48];
+    std::snprintf(text, sizeof text, "%.4g", *value);
+    return text;
+}
+
+std::string Count(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string SeriesLine(const char* name, const SeriesFigures& f) {
+    std::string line = std::string(name) + ": ";
+    if (f.count == 0) return line + "no reading in range\n";
+    return line + Count(f.count, "reading", "readings") + ", mean " + Level(f.mean) + ", sd " +
+           Spread(f.standardDeviation) + ", min " + Level(f.minimum) + ", max " + Level(f.maximum) +
+           ", largest step " + Spread(f.largestStep) + "\n";
+}
+
+}  // namespace
+
+std::string SummaryText(const RunSummary& summary, std::uint32_t intervalMs) {
+    std::string text = "ostrevan-cli: " + Count(summary.readings, "reading", "readings") + ", " +
+                       std::to_string(summary.outOfRange) + " out of range" +
+                       (summary.outOfRange > 0 ? " (counted, not in the figures)\n" : "\n");
+    text += SeriesLine("frequency Hz", summary.frequencyHz);
+    text += SeriesLine("duty %", summary.dutyPercent);
+    if (intervalMs == 0) return text + "Allan deviation: not given with --interval 0\n";
+
+    char tau[32];
+    std::snprintf(tau, sizeof tau, "%.10g", static_cast<double>(intervalMs) / 1000.0);
+    text += std::string("Allan deviation at tau ") + tau + " s: ";
+    const SeriesFigures& f = summary.frequencyHz;
+    if (!f.allanDeviation) return text + "- (no two consecutive readings in range)\n";
+    return text + Spread(f.allanDeviation) + " Hz, " + Spread(summary.allanFraction) +
+           " of the mean (" + Count(f.steps, "pair", "pairs") + ")\n";
+}
+
+}  // namespace cli

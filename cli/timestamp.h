@@ -1,0 +1,25 @@
+/*
+ * The wall-clock time of a reading as the CSV rows give it: ISO 8601 in
+ * UTC with milliseconds, "2026-12-22T05:31:07.250Z". A pure function of the
+ * time value, so that every date is tested without touching a clock; the
+ * clock itself is read in cli/wall_clock.h.
+ */
+#ifndef OSTREVAN_CLI_TIMESTAMP_H
+#define OSTREVAN_CLI_TIMESTAMP_H
+
+#include <cstdint>
+#include <string>
+
+namespace cli {
+
+/*
+ * `unixMilliseconds` counted from 1970-01-01T00:00:00.000Z, leap seconds
+ * not counted (as both platforms' clocks count). Defined for every value:
+ * times before 1970 count back, and a year outside 0000 to 9999 is written
+ * in the expanded form with its sign ("+10000-01-01T...", "-0001-...").
+ */
+std::string IsoUtcTime(std::int64_t unixMilliseconds);
+
+}  // namespace cli
+
+#endif

@@ -1,0 +1,242 @@
+/*
+ * Processes and their windows: the start of a program with an environment
+ * block of its own, the wait for its end, and the searches of the desktop's
+ * top-level windows. Paths travel as ANSI text and go to the system in
+ * UTF-16, whose calls take paths longer than MAX_PATH.
+ */
+#include "show/process.h"
+
+#include <cstring>
+
+#include "show/window.h"
+
+namespace uidriver {
+
+namespace {
+
+std::wstring Wide(const std::string& text) {
+    if (text.empty()) return {};
+    const int size =
+        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::vector<char> EnvironmentBlock(const std::map<std::string, std::string>& changes) {
+    std::map<std::string, std::string> variables;  // by upper-case name
+    std::map<std::string, std::string> names;
+    if (char* block = ::GetEnvironmentStringsA()) {
+        for (const char* entry = block; *entry != '\0'; entry += std::strlen(entry) + 1) {
+            const char* equals = std::strchr(entry + 1, '=');  // "=C:" entries start with '='
+            if (equals == nullptr) continue;
+            const std::string name(entry, equals);
+            variables[Upper(name)] = equals + 1;
+            names[Upper(name)] = name;
+        }
+        ::FreeEnvironmentStringsA(block);
+    }
+    for (const auto& [name, value] : changes) {
+        if (value.empty()) {
+            variables.erase(Upper(name));
+        } else {
+            variables[Upper(name)] = value;
+            names[Upper(name)] = name;
+        }
+    }
+    std::vector<char> result;
+    for (const auto& [key, value] : variables) {
+        const std::string entry = names[key] + "=" + value;
+        result.insert(result.end(), entry.begin(), entry.end());
+        result.push_back('\0');
+    }
+    result.push_back('\0');
+    return result;
+}
+
+struct WindowSearch {
+    DWORD processId;  // 0: every process
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND hWnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<WindowSearch*>(lParam);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(hWnd, &processId);
+    if ((search->processId == 0 || processId == search->processId) && ::IsWindowVisible(hWnd)) {
+        search->found.push_back(hWnd);
+    }
+    return TRUE;
+}
+
+std::vector<HWND> VisibleWindows(DWORD processId) {
+    WindowSearch search{processId, {}};
+    ::EnumWindows(&CollectWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+std::string FolderOf(const std::string& path) {
+    std::string::size_type end = 0;
+    for (std::string::size_type i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (::IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
+            ++i;
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == ':') end = i + 1;
+    }
+    return path.substr(0, end);
+}
+
+std::string ModulePath(HMODULE module) {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length =
+            ::GetModuleFileNameA(module, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return "";
+        if (length < path.size() - 1) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);  // cut short: ask again with more room
+    }
+}
+
+std::string ExecutableFolder() { return FolderOf(ModulePath()); }
+
+std::string ResultsFolder() {
+    std::string folder;
+    if (const DWORD size = ::GetEnvironmentVariableA("OSTREVAN_TEST_RESULTS", nullptr, 0)) {
+        folder.resize(size);
+        folder.resize(::GetEnvironmentVariableA("OSTREVAN_TEST_RESULTS", folder.data(), size));
+    }
+    if (folder.empty()) folder = ExecutableFolder() + "..\\test-results";
+    ::CreateDirectoryW(Wide(folder).c_str(), nullptr);
+    if (folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+std::string ProgramPath() { return ExecutableFolder() + "Ostrevan.exe"; }
+
+std::string ProcessImagePath(DWORD processId) {
+    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    if (process == nullptr) return "";
+    std::string path(32768, '\0');  // the longest path the system has
+    DWORD length = static_cast<DWORD>(path.size());
+    if (!::QueryFullProcessImageNameA(process, 0, path.data(), &length)) length = 0;
+    ::CloseHandle(process);
+    path.resize(length);
+    return path;
+}
+
+std::vector<HWND> WindowsNamed(const std::string& caption, const std::string& className) {
+    std::vector<HWND> named;
+    for (HWND hWnd : VisibleWindows(0)) {
+        if (Text(hWnd) == caption && (className.empty() || ClassName(hWnd) == className)) {
+            named.push_back(hWnd);
+        }
+    }
+    return named;
+}
+
+/* ---- Program ------------------------------------------------------------- */
+
+Program::~Program() {
+    Kill();
+    if (m_process != nullptr) ::CloseHandle(m_process);
+}
+
+bool Program::Start(const std::map<std::string, std::string>& env, const std::string& exe) {
+    std::vector<char> environment = EnvironmentBlock(env);
+    const std::wstring application = Wide(exe);
+    std::wstring commandLine = L"\"" + application + L"\"";
+    const std::wstring folder = Wide(FolderOf(exe));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                          environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup,
+                          &info)) {
+        return false;
+    }
+    ::CloseHandle(info.hThread);
+    if (m_process != nullptr) ::CloseHandle(m_process);
+    m_process = info.hProcess;
+    m_processId = info.dwProcessId;
+    ::WaitForInputIdle(m_process, kTimeoutMs);
+    return true;
+}
+
+bool Program::Adopt(DWORD processId) {
+    HANDLE process = ::OpenProcess(
+        PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE, processId);
+    if (process == nullptr) return false;
+    if (m_process != nullptr) ::CloseHandle(m_process);
+    m_process = process;
+    m_processId = processId;
+    return true;
+}
+
+bool Program::Running() const {
+    return m_process != nullptr && ::WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT;
+}
+
+bool Program::WaitForExit(DWORD timeoutMs) {
+    return m_process != nullptr && ::WaitForSingleObject(m_process, timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD Program::ExitCode() const {
+    DWORD code = STILL_ACTIVE;
+    if (m_process != nullptr) ::GetExitCodeProcess(m_process, &code);
+    return code;
+}
+
+void Program::Kill() {
+    if (Running()) {
+        ::TerminateProcess(m_process, 1);
+        ::WaitForSingleObject(m_process, kTimeoutMs);
+    }
+}
+
+std::vector<HWND> Program::Windows() const {
+    if (m_process == nullptr) return {};
+    return VisibleWindows(m_processId);
+}
+
+HWND Program::Find(const std::string& caption, const std::string& className) const {
+    for (HWND hWnd : Windows()) {
+        if (Text(hWnd) == caption && (className.empty() || ClassName(hWnd) == className)) {
+            return hWnd;
+        }
+    }
+    return nullptr;
+}
+
+HWND Program::WaitForWindow(const std::string& caption, const std::string& className,
+                            DWORD timeoutMs) const {
+    HWND found = nullptr;
+    WaitFor([&] { return (found = Find(caption, className)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+HWND Program::FindOwnedBox(HWND owner) const {
+    for (HWND hWnd : Windows()) {
+        if (ClassName(hWnd) == "#32770" && ::GetWindow(hWnd, GW_OWNER) == owner) return hWnd;
+    }
+    return nullptr;
+}
+
+HWND Program::WaitForOwnedBox(HWND owner, DWORD timeoutMs) const {
+    HWND found = nullptr;
+    WaitFor([&] { return (found = FindOwnedBox(owner)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+}  // namespace uidriver

@@ -1,0 +1,101 @@
+/*
+ * Starting the program under test and finding its windows: one run of a
+ * process with an environment of the caller's choice, its top-level
+ * windows by caption and class, and the boxes it opens. Also where the
+ * driver's own files are: the folder of the running executable, the
+ * program beside it and the results folder.
+ *
+ * Paths are the ANSI code page's text, as the program itself reads its
+ * own: in code page 932 the second byte of a double-byte character may be
+ * 0x5C, which is no backslash there, and a path may be longer than
+ * MAX_PATH.
+ */
+#ifndef OSTREVAN_SHOW_PROCESS_H
+#define OSTREVAN_SHOW_PROCESS_H
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "show/wait.h"
+
+namespace uidriver {
+
+/* The folder part of a path, with its trailing separator: everything up to
+ * the last backslash, slash or colon that is one in the ANSI code page (a
+ * double-byte character's second byte is never taken for one). Empty when
+ * the path names no folder. */
+std::string FolderOf(const std::string& path);
+
+/* The whole path of a module of this process (null: the executable),
+ * however long it is. */
+std::string ModulePath(HMODULE module = nullptr);
+/* The folder of the running test executable, with a trailing backslash. */
+std::string ExecutableFolder();
+/* Where screenshots and other results go: %OSTREVAN_TEST_RESULTS% if set,
+ * else "test-results" beside the build's bin folder. Made on demand. */
+std::string ResultsFolder();
+/* The program under test: Ostrevan.exe beside this executable. */
+std::string ProgramPath();
+
+/* One run of the program. The destructor ends a run still going. */
+class Program {
+public:
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program();
+
+    /* Starts `exe` in its own folder with the current environment plus
+     * `env` (a value replaces a variable of the same name; an empty value
+     * removes it). */
+    bool Start(const std::map<std::string, std::string>& env = {},
+               const std::string& exe = ProgramPath());
+    /* Takes over a process that someone else started (a command file that
+     * started the program, say): it is then this run's. */
+    bool Adopt(DWORD processId);
+    DWORD ProcessId() const { return m_processId; }
+    bool Running() const;
+    /* Waits for the process to end; false on time-out. */
+    bool WaitForExit(DWORD timeoutMs = kTimeoutMs);
+    DWORD ExitCode() const;
+    /* Ends the process at once, if it runs. */
+    void Kill();
+
+    /* Visible top-level windows of the process, in z-order. */
+    std::vector<HWND> Windows() const;
+    /* A visible top-level window of the process with this caption (and
+     * class, when given). Null when there is none. */
+    HWND Find(const std::string& caption, const std::string& className = "#32770") const;
+    HWND WaitForWindow(const std::string& caption, const std::string& className = "#32770",
+                       DWORD timeoutMs = kTimeoutMs) const;
+    /* The visible dialog-class window of the process owned by `owner`
+     * (a message box or the version box); null when there is none. */
+    HWND FindOwnedBox(HWND owner) const;
+    HWND WaitForOwnedBox(HWND owner, DWORD timeoutMs = kTimeoutMs) const;
+
+    /* The counter window, once shown. */
+    HWND WaitForCounter(DWORD timeoutMs = kTimeoutMs) const {
+        return WaitForWindow("Ostrevan", "#32770", timeoutMs);
+    }
+
+private:
+    HANDLE m_process = nullptr;
+    DWORD m_processId = 0;
+};
+
+/* The path of the executable that a process runs, however long; "" when
+ * it cannot be read. */
+std::string ProcessImagePath(DWORD processId);
+
+/* Visible top-level windows of every process with this caption and class. */
+std::vector<HWND> WindowsNamed(const std::string& caption, const std::string& className = "#32770");
+
+}  // namespace uidriver
+
+#endif

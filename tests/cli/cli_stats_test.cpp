@@ -1,0 +1,199 @@
+/*
+ * The --stats summary's arithmetic on small series whose figures are
+ * worked out by hand: a plain run, one with out-of-range readings and a
+ * missing duty in it (no step across either), the runs too short for a
+ * spread or a step, and values far from zero where a sum of squares would
+ * lose the spread. Then the printed text, and what a Reading gives it.
+ */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/stats.h"
+
+namespace {
+
+using cli::StatsSample;
+
+StatsSample In(double hz, std::optional<double> duty) { return StatsSample{hz, duty, false}; }
+StatsSample Out() { return StatsSample{0.0, std::nullopt, true}; }
+
+struct Expected {
+    std::uint64_t count;
+    double mean, minimum, maximum;
+    std::optional<double> sd;
+    std::uint64_t steps;
+    std::optional<double> largestStep, allan;
+};
+
+struct StatsCase {
+    const char* name;
+    std::vector<StatsSample> samples;
+    std::uint64_t readings, outOfRange;
+    Expected frequency, duty;
+    std::optional<double> allanFraction;
+};
+
+cli::RunSummary Summarise(const std::vector<StatsSample>& samples) {
+    cli::RunStats stats;
+    for (const StatsSample& s : samples) stats.Add(s);
+    return stats.Summary();
+}
+
+void ExpectClose(const std::optional<double>& actual, const std::optional<double>& expected,
+                 const char* what) {
+    ASSERT_EQ(actual.has_value(), expected.has_value()) << what;
+    if (expected) {
+        EXPECT_NEAR(*actual, *expected, 1e-9 * (1.0 + std::fabs(*expected))) << what;
+    }
+}
+
+void ExpectFigures(const cli::SeriesFigures& f, const Expected& e) {
+    EXPECT_EQ(f.count, e.count);
+    if (e.count > 0) {
+        ExpectClose(f.mean, e.mean, "mean");
+        ExpectClose(f.minimum, e.minimum, "minimum");
+        ExpectClose(f.maximum, e.maximum, "maximum");
+    }
+    ExpectClose(f.standardDeviation, e.sd, "standard deviation");
+    EXPECT_EQ(f.steps, e.steps);
+    ExpectClose(f.largestStep, e.largestStep, "largest step");
+    ExpectClose(f.allanDeviation, e.allan, "Allan deviation");
+}
+
+class CliStats : public ::testing::TestWithParam<StatsCase> {};
+
+TEST_P(CliStats, FiguresAsWorkedOutByHand) {
+    const StatsCase& c = GetParam();
+    const cli::RunSummary s = Summarise(c.samples);
+    EXPECT_EQ(s.readings, c.readings);
+    EXPECT_EQ(s.outOfRange, c.outOfRange);
+    {
+        SCOPED_TRACE("frequency");
+        ExpectFigures(s.frequencyHz, c.frequency);
+    }
+    {
+        SCOPED_TRACE("duty");
+        ExpectFigures(s.dutyPercent, c.duty);
+    }
+    ExpectClose(s.allanFraction, c.allanFraction, "Allan fraction");
+}
+
+const Expected kNone{0, 0, 0, 0, std::nullopt, 0, std::nullopt, std::nullopt};
+
+INSTANTIATE_TEST_SUITE_P(
+    Series, CliStats,
+    ::testing::Values(
+        // Deviations 0, 2, -2, 4, -4: squares 40 over 4; steps 2, 4, 6, 8:
+        // squares 120 over 2 x 4. Duty deviations -10, 10, 0, 0, 0; steps
+        // 20, 10, 0, 0: squares 500 over 8.
+        StatsCase{"steady",
+                  {In(100, 40), In(102, 60), In(98, 50), In(104, 50), In(96, 50)},
+                  5,
+                  0,
+                  {5, 100, 96, 104, std::sqrt(10.0), 4, 8, std::sqrt(15.0)},
+                  {5, 50, 40, 60, std::sqrt(50.0), 4, 20, std::sqrt(62.5)},
+                  std::sqrt(15.0) / 100},
+        // In range: 100, 130, 120, 110 (deviations -15, 15, 5, -5: squares
+        // 500 over 3). Only 130-120 and 120-110 follow each other: steps 10
+        // and 10, not the 30 across the first gap. The duties 50, 40, 60
+        // never follow each other.
+        StatsCase{"gaps",
+                  {In(100, 50), Out(), In(130, 40), In(120, std::nullopt), In(110, 60), Out()},
+                  6,
+                  2,
+                  {4, 115, 100, 130, std::sqrt(500.0 / 3), 2, 10, std::sqrt(50.0)},
+                  {3, 50, 40, 60, 10.0, 0, std::nullopt, std::nullopt},
+                  std::sqrt(50.0) / 115},
+        StatsCase{"one reading",
+                  {In(1000, 50)},
+                  1,
+                  0,
+                  {1, 1000, 1000, 1000, std::nullopt, 0, std::nullopt, std::nullopt},
+                  {1, 50, 50, 50, std::nullopt, 0, std::nullopt, std::nullopt},
+                  std::nullopt},
+        StatsCase{"empty", {}, 0, 0, kNone, kNone, std::nullopt},
+        StatsCase{"all out of range", {Out(), Out(), Out()}, 3, 3, kNone, kNone, std::nullopt},
+        // 1e9 + 4, 7, 13, 16: deviations -6, -3, 3, 6 give 90 over 3; steps
+        // 3, 6, 3 give 54 over 6. Squares of 1e9 would leave nothing of 30.
+        StatsCase{"far from zero",
+                  {In(1e9 + 4, std::nullopt), In(1e9 + 7, std::nullopt), In(1e9 + 13, std::nullopt),
+                   In(1e9 + 16, std::nullopt)},
+                  4,
+                  0,
+                  {4, 1e9 + 10, 1e9 + 4, 1e9 + 16, std::sqrt(30.0), 3, 6, 3.0},
+                  kNone,
+                  3.0 / (1e9 + 10)},
+        // A constant run: no spread at all, not a rounding error's worth.
+        StatsCase{"constant",
+                  {In(1234.567, 25), In(1234.567, 25), In(1234.567, 25)},
+                  3,
+                  0,
+                  {3, 1234.567, 1234.567, 1234.567, 0.0, 2, 0.0, 0.0},
+                  {3, 25, 25, 25, 0.0, 2, 0.0, 0.0},
+                  0.0}),
+    [](const ::testing::TestParamInfo<StatsCase>& row) {
+        std::string name = row.param.name;
+        for (char& ch : name)
+            if (ch == ' ') ch = '_';
+        return name;
+    });
+
+TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
+    const std::vector<StatsSample> gaps = {In(100, 50),           Out(),         In(130, 40),
+                                           In(120, std::nullopt), In(110, 60.5), Out()};
+    EXPECT_EQ(cli::SummaryText(Summarise(gaps), 500),
+              "ostrevan-cli: 6 readings, 2 out of range (counted, not in the figures)\n"
+              "frequency Hz: 4 readings, mean 115, sd 12.91, min 100, max 130, largest step 10\n"
+              "duty %: 3 readings, mean 50.16666667, sd 10.25, min 40, max 60.5, "
+              "largest step -\n"
+              "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06149 of the mean (2 pairs)\n");
+
+    EXPECT_EQ(cli::SummaryText(Summarise({In(1000.25, std::nullopt)}), 1250),
+              "ostrevan-cli: 1 reading, 0 out of range\n"
+              "frequency Hz: 1 reading, mean 1000.25, sd -, min 1000.25, max 1000.25, "
+              "largest step -\n"
+              "duty %: no reading in range\n"
+              "Allan deviation at tau 1.25 s: - (no two consecutive readings in range)\n");
+
+    // Back to back there is no steady tau.
+    EXPECT_EQ(cli::SummaryText(Summarise({}), 0),
+              "ostrevan-cli: 0 readings, 0 out of range\n"
+              "frequency Hz: no reading in range\n"
+              "duty %: no reading in range\n"
+              "Allan deviation: not given with --interval 0\n");
+}
+
+Reading Cycle(std::int32_t countHz, double period, double high, bool out) {
+    Reading r;
+    r.frequencyHz = countHz;
+    r.periodSeconds = period;
+    r.highTimeSeconds = high;
+    r.outOfRange = out;
+    return r;
+}
+
+TEST(CliStatsSample, TakesTheShownValueAndTheDutyOfAPeriod) {
+    // Below 30 kHz the window shows the period's reciprocal, not the count.
+    const StatsSample fine = cli::SampleOf(Cycle(1000, 1.0 / 1234.5, 0.25 / 1234.5, false));
+    EXPECT_DOUBLE_EQ(fine.shownHz, 1234.5);
+    ASSERT_TRUE(fine.dutyPercent);
+    EXPECT_DOUBLE_EQ(*fine.dutyPercent, 25.0);
+    EXPECT_FALSE(fine.outOfRange);
+
+    const StatsSample counted = cli::SampleOf(Cycle(100000, 0.00001, 0.000003, false));
+    EXPECT_DOUBLE_EQ(counted.shownHz, 100000.0);
+    ASSERT_TRUE(counted.dutyPercent);
+    EXPECT_DOUBLE_EQ(*counted.dutyPercent, 30.0);
+
+    // An overflowed capture: the count is shown, there is no duty.
+    const StatsSample overflowed = cli::SampleOf(Cycle(50, -1.0, 0.0000003, true));
+    EXPECT_DOUBLE_EQ(overflowed.shownHz, 50.0);
+    EXPECT_FALSE(overflowed.dutyPercent);
+    EXPECT_TRUE(overflowed.outOfRange);
+}
+
+}  // namespace
