@@ -154,10 +154,16 @@ Program::~Program() {
 }
 
 bool Program::Start(const std::map<std::string, std::string>& env, const std::string& exe) {
+    return Start(env, Wide(exe));
+}
+
+bool Program::Start(const std::map<std::string, std::string>& env, const std::wstring& exe) {
     std::vector<char> environment = EnvironmentBlock(env);
-    const std::wstring application = Wide(exe);
+    const std::wstring& application = exe;
     std::wstring commandLine = L"\"" + application + L"\"";
-    const std::wstring folder = Wide(FolderOf(exe));
+    const std::wstring::size_type separator = exe.find_last_of(L"\\/:");
+    const std::wstring folder =
+        separator == std::wstring::npos ? std::wstring() : exe.substr(0, separator + 1);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};

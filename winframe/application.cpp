@@ -2,6 +2,11 @@
  * The application object: its registration, its name and help file taken
  * from the executable's path at start-up, its message loop, its message
  * box and the F1 help command.
+ *
+ * The name and the help file are kept as the platform gives them, in
+ * UTF-16, and go to the platform so: a folder in any script and a path of
+ * any length reach the caption and the help engine whole. The narrow
+ * members are the program's Shift-JIS view of them.
  */
 #include "winframe/application.h"
 
@@ -11,7 +16,7 @@
 
 namespace winframe {
 
-WinHelpFunction g_pfnWinHelp = &::WinHelpA;
+WinHelpFunction g_pfnWinHelp = &::WinHelpW;
 
 namespace {
 
@@ -67,7 +72,7 @@ void CWinApp::InitFromModule(HINSTANCE hInstance) {
 }
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const {
-    return ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nIDResource));
+    return ::LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nIDResource));
 }
 
 BOOL CWinApp::InitInstance() { return TRUE; }
@@ -76,9 +81,9 @@ int CWinApp::ExitInstance() { return 0; }
 
 int CWinApp::Run() {
     MSG msg;
-    while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&msg);
-        ::DispatchMessageA(&msg);
+        ::DispatchMessageW(&msg);
     }
     ExitInstance();
     return static_cast<int>(msg.wParam);
@@ -86,7 +91,7 @@ int CWinApp::Run() {
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
     HWND hWnd = m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr;
-    if (!winframe::g_pfnWinHelp(hWnd, m_pszHelpFilePath, nCmd, dwData)) {
+    if (!winframe::g_pfnWinHelp(hWnd, m_helpPathW.c_str(), nCmd, dwData)) {
         AfxMessageBox("ﾍﾙﾌﾟの起動に失敗しました。");
     }
 }
@@ -109,7 +114,8 @@ int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT /*nIDPrompt*/) {
     // Over a modal box of its own the message belongs to that box; owning
     // it by the disabled main window would enable that window on closing.
     if (owner != nullptr) owner = ::GetLastActivePopup(owner);
-    return ::MessageBoxA(owner, lpszPrompt, m_pszAppName, winframe::AddDefaultIcon(nType));
+    return ::MessageBoxW(owner, winframe::ToUtf16(lpszPrompt != nullptr ? lpszPrompt : "").c_str(),
+                         m_appNameW.c_str(), winframe::AddDefaultIcon(nType));
 }
 
 CWinApp* AfxGetApp() { return winframe::g_app; }
@@ -120,13 +126,14 @@ HINSTANCE AfxGetResourceHandle() {
     if (winframe::g_app != nullptr && winframe::g_app->m_hInstance != nullptr) {
         return winframe::g_app->m_hInstance;
     }
-    return ::GetModuleHandleA(nullptr);
+    return ::GetModuleHandleW(nullptr);
 }
 
 int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
     CWinApp* app = AfxGetApp();
     if (app == nullptr) {
-        return ::MessageBoxA(nullptr, lpszText, nullptr, winframe::AddDefaultIcon(nType));
+        return ::MessageBoxW(nullptr, winframe::ToUtf16(lpszText != nullptr ? lpszText : "").c_str(),
+                             nullptr, winframe::AddDefaultIcon(nType));
     }
     return app->DoMessageBox(lpszText, nType, nIDHelp);
 }

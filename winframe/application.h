@@ -21,9 +21,9 @@ constexpr DWORD HID_BASE_RESOURCE = 0x20000;
 
 namespace winframe {
 
-/* The WinHelp entry the help command calls. Normally the platform's own;
- * a test may point it at a recorder. */
-using WinHelpFunction = BOOL(WINAPI*)(HWND, LPCSTR, UINT, ULONG_PTR);
+/* The WinHelp entry the help command calls, with the help file's path in
+ * UTF-16. Normally the platform's own; a test may point it at a recorder. */
+using WinHelpFunction = BOOL(WINAPI*)(HWND, LPCWSTR, UINT, ULONG_PTR);
 extern WinHelpFunction g_pfnWinHelp;
 
 }  // namespace winframe
@@ -48,6 +48,9 @@ public:
     int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
     HINSTANCE m_hInstance = nullptr;
+    /* The name and the help file as texts of the program: Shift-JIS, with
+     * '?' for what it cannot hold. The caption and the help engine get
+     * them in UTF-16, whole. */
     LPCSTR m_pszAppName = nullptr;
     LPCSTR m_pszHelpFilePath = nullptr;
     CWnd* m_pMainWnd = nullptr;

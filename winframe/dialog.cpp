@@ -5,6 +5,11 @@
  * at WM_INITDIALOG its procedure is replaced by ours, so that every later
  * message meets the message map first and "default processing" means the
  * dialog manager's own handling.
+ *
+ * The dialog is made as a Unicode window from the template as it stands:
+ * the template's texts are UTF-16 already, and an ANSI dialog would have
+ * them pass through the system's code page, losing every character that it
+ * lacks. The message loops are Unicode ones to match.
  */
 #include "winframe/dialog.h"
 
@@ -46,7 +51,7 @@ void CDialog::EndDialog(int nResult) {
     m_nModalResult = nResult;
     m_bEnded = true;
     // Wakes the modal loop, which may be waiting for a message.
-    if (m_hWnd != nullptr) ::PostMessageA(m_hWnd, WM_NULL, 0, 0);
+    if (m_hWnd != nullptr) ::PostMessageW(m_hWnd, WM_NULL, 0, 0);
 }
 
 BOOL CDialog::OnCmdMsg(UINT nID, UINT nCode) {
@@ -65,6 +70,8 @@ INT_PTR CALLBACK CDialog::DialogProc(HWND hWnd, UINT message, WPARAM /*wParam*/,
 
 INT_PTR CDialog::DoModal() {
     HINSTANCE hInstance = AfxGetResourceHandle();
+    // A template named by number: no text, so the narrow look-up is the
+    // same as the wide one.
     HRSRC hResource = ::FindResourceA(hInstance, m_lpszTemplateName, RT_DIALOG);
     HGLOBAL hTemplate = hResource != nullptr ? ::LoadResource(hInstance, hResource) : nullptr;
     const void* source = hTemplate != nullptr ? ::LockResource(hTemplate) : nullptr;
@@ -91,7 +98,7 @@ INT_PTR CDialog::DoModal() {
     m_bEnded = false;
     m_nModalResult = -1;
     HWND hWnd =
-        ::CreateDialogIndirectParamA(hInstance, reinterpret_cast<LPCDLGTEMPLATEA>(copy.data()),
+        ::CreateDialogIndirectParamW(hInstance, reinterpret_cast<LPCDLGTEMPLATEW>(copy.data()),
                                      owner, &CDialog::DialogProc, reinterpret_cast<LPARAM>(this));
     if (hWnd != nullptr) {
         if (!m_bEnded) {
@@ -116,14 +123,14 @@ BOOL CDialog::PreTranslateHelpKey(const MSG& msg) {
         ::GetKeyState(VK_MENU) < 0) {
         return FALSE;
     }
-    ::SendMessageA(m_hWnd, WM_COMMAND, ID_HELP, 0);
+    ::SendMessageW(m_hWnd, WM_COMMAND, ID_HELP, 0);
     return TRUE;
 }
 
 void CDialog::RunModalLoop() {
     MSG msg;
     while (!m_bEnded) {
-        const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+        const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             // Leave the quit request for the loop outside this one.
             ::PostQuitMessage(static_cast<int>(msg.wParam));
@@ -131,9 +138,9 @@ void CDialog::RunModalLoop() {
         }
         if (got < 0) break;
         if (PreTranslateHelpKey(msg)) continue;
-        if (!::IsDialogMessageA(m_hWnd, &msg)) {
+        if (!::IsDialogMessageW(m_hWnd, &msg)) {
             ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
+            ::DispatchMessageW(&msg);
         }
     }
 }

@@ -36,8 +36,11 @@ std::string ToProgramText(const std::wstring& text) {
 }  // namespace winframe
 
 BOOL CString::LoadString(UINT nID) {
-    char buffer[1024];
-    const int length = ::LoadStringA(AfxGetResourceHandle(), nID, buffer, sizeof buffer);
-    m_text.assign(buffer, static_cast<std::string::size_type>(length > 0 ? length : 0));
+    // The string table holds UTF-16; the narrow load would pass it through
+    // the system's code page.
+    wchar_t buffer[1024];
+    const int length = ::LoadStringW(AfxGetResourceHandle(), nID, buffer, 1024);
+    m_text = winframe::ToProgramText(
+        std::wstring(buffer, static_cast<std::wstring::size_type>(length > 0 ? length : 0)));
     return length > 0 ? TRUE : FALSE;
 }

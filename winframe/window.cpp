@@ -2,6 +2,10 @@
  * The window wrappers: the handle maps that tie windows to their objects,
  * message dispatch through the message maps with default processing, the
  * window operations the counter uses, the system menu and control binding.
+ *
+ * Every window of ours is a Unicode window: it is subclassed, called and
+ * defaulted through the W functions, and its texts cross to the platform
+ * as UTF-16 converted from the program's Shift-JIS (see text.h).
  */
 #include "winframe/window.h"
 
@@ -9,6 +13,7 @@
 #include <memory>
 
 #include "winframe/gdi.h"
+#include "winframe/text.h"
 
 namespace {
 
@@ -34,7 +39,13 @@ std::map<HMENU, std::unique_ptr<CMenu>>& TemporaryMenus() {
 }  // namespace
 
 BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCSTR lpszNewItem) {
-    return ::AppendMenuA(m_hMenu, nFlags, nIDNewItem, lpszNewItem);
+    // Only a string item's pointer is a text; a bitmap's or an owner-drawn
+    // item's is a handle or the owner's data and goes as it came.
+    if (lpszNewItem == nullptr || (nFlags & (MF_BITMAP | MF_OWNERDRAW)) != 0) {
+        return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem,
+                             reinterpret_cast<LPCWSTR>(lpszNewItem));
+    }
+    return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem, winframe::ToUtf16(lpszNewItem).c_str());
 }
 
 CWnd::~CWnd() { Detach(); }
@@ -78,13 +89,13 @@ HWND CWnd::Detach() {
 BOOL CWnd::SubclassWindow(HWND hWnd) {
     if (!Attach(hWnd)) return FALSE;
     m_pfnSuper = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::WndProc)));
+        ::SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CWnd::WndProc)));
     return TRUE;
 }
 
 LRESULT CALLBACK CWnd::WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     CWnd* wnd = FromHandlePermanent(hWnd);
-    if (wnd == nullptr) return ::DefWindowProcA(hWnd, message, wParam, lParam);
+    if (wnd == nullptr) return ::DefWindowProcW(hWnd, message, wParam, lParam);
     const MSG saved = g_currentMessage;
     g_currentMessage.hwnd = hWnd;
     g_currentMessage.message = message;
@@ -124,8 +135,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (m_pfnSuper != nullptr)
-        return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
-    return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+        return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
 }
 
 LRESULT CWnd::Default() {
@@ -135,12 +146,22 @@ LRESULT CWnd::Default() {
 
 void CWnd::OnDestroy() { Default(); }
 
-void CWnd::SetWindowText(LPCSTR lpszString) { ::SetWindowTextA(m_hWnd, lpszString); }
+void CWnd::SetWindowText(LPCSTR lpszString) {
+    ::SetWindowTextW(m_hWnd, winframe::ToUtf16(lpszString != nullptr ? lpszString : "").c_str());
+}
+
+void CWnd::GetWindowText(CString& rString) const {
+    const int length = ::GetWindowTextLengthW(m_hWnd);
+    std::wstring text(static_cast<std::wstring::size_type>(length > 0 ? length : 0) + 1, L'\0');
+    const int got = ::GetWindowTextW(m_hWnd, text.data(), static_cast<int>(text.size()));
+    text.resize(static_cast<std::wstring::size_type>(got > 0 ? got : 0));
+    rString = CString(winframe::ToProgramText(text).c_str());
+}
 
 CWnd* CWnd::GetDlgItem(int nID) const { return FromHandle(::GetDlgItem(m_hWnd, nID)); }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+    return ::SendMessageW(m_hWnd, message, wParam, lParam);
 }
 
 BOOL CWnd::IsIconic() const { return ::IsIconic(m_hWnd); }
@@ -164,7 +185,7 @@ HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
 }
 
 CFont* CWnd::GetFont() const {
-    return CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessageA(m_hWnd, WM_GETFONT, 0, 0)));
+    return CFont::FromHandle(reinterpret_cast<HFONT>(::SendMessageW(m_hWnd, WM_GETFONT, 0, 0)));
 }
 
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw) {
@@ -187,10 +208,10 @@ void CWnd::CenterWindow(HWND hWndAlternateOwner) {
         ::GetWindowRect(hWndAlternateOwner, &centre);
         MONITORINFO info{};
         info.cbSize = sizeof info;
-        ::GetMonitorInfoA(::MonitorFromWindow(hWndAlternateOwner, MONITOR_DEFAULTTONEAREST), &info);
+        ::GetMonitorInfoW(::MonitorFromWindow(hWndAlternateOwner, MONITOR_DEFAULTTONEAREST), &info);
         area = info.rcWork;
     } else {
-        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
         centre = area;
     }
     const LONG width = dialog.right - dialog.left;

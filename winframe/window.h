@@ -13,6 +13,7 @@
 #include "winframe/message_map.h"
 
 class CFont;
+class CString;
 
 class CMenu {
 public:
@@ -35,8 +36,15 @@ public:
     BOOL Attach(HWND hWnd);
     HWND Detach();
 
+    /* The window's text, given and read back as the program's Shift-JIS
+     * (converted at the boundary, see text.h): a character the window holds
+     * that has no Shift-JIS form reads back as '?'. */
     void SetWindowText(LPCSTR lpszString);
+    void GetWindowText(CString& rString) const;
     CWnd* GetDlgItem(int nID) const;
+    /* Sent as to the Unicode window it is: a message that carries a text
+     * would carry UTF-16. The counter sends none; texts go through
+     * SetWindowText. */
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL IsIconic() const;
     void GetClientRect(LPRECT lpRect) const;
