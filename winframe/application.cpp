@@ -132,7 +132,8 @@ HINSTANCE AfxGetResourceHandle() {
 int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
     CWinApp* app = AfxGetApp();
     if (app == nullptr) {
-        return ::MessageBoxW(nullptr, winframe::ToUtf16(lpszText != nullptr ? lpszText : "").c_str(),
+        return ::MessageBoxW(nullptr,
+                             winframe::ToUtf16(lpszText != nullptr ? lpszText : "").c_str(),
                              nullptr, winframe::AddDefaultIcon(nType));
     }
     return app->DoMessageBox(lpszText, nType, nIDHelp);

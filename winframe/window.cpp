@@ -42,8 +42,7 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT_PTR nIDNewItem, LPCSTR lpszNewItem) {
     // Only a string item's pointer is a text; a bitmap's or an owner-drawn
     // item's is a handle or the owner's data and goes as it came.
     if (lpszNewItem == nullptr || (nFlags & (MF_BITMAP | MF_OWNERDRAW)) != 0) {
-        return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem,
-                             reinterpret_cast<LPCWSTR>(lpszNewItem));
+        return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem, reinterpret_cast<LPCWSTR>(lpszNewItem));
     }
     return ::AppendMenuW(m_hMenu, nFlags, nIDNewItem, winframe::ToUtf16(lpszNewItem).c_str());
 }

@@ -7,9 +7,12 @@
  * message box and the F1 help command. Nothing else.
  *
  * This is the one header the program's windows include; each section has
- * its own beside it. It is an ANSI layer: every call is an A function and
- * every text a narrow string in the program's code page (932 for the
- * counter). One thread only.
+ * its own beside it. The program sees a narrow layer: every text it gives
+ * or gets is a Shift-JIS string, as its literals are. Towards the platform
+ * the layer is a Unicode one: texts are converted with code page 932 named
+ * (text.h), never the system's, and go through the W functions, and the
+ * dialogs are Unicode windows; so the windows read the same on a system of
+ * any language. One thread only.
  */
 #ifndef OSTREVAN_WINFRAME_WINFRAME_H
 #define OSTREVAN_WINFRAME_WINFRAME_H

@@ -14,12 +14,12 @@
  * window shows, not what this process's code page makes of it.
  */
 #include <gtest/gtest.h>
-
 #include <windows.h>
 // After windows.h, whose types it uses.
 #include <tlhelp32.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,32 +30,29 @@ namespace {
 
 using namespace uidriver;
 
-/* The counter window's controls in template order, as they start. */
-const std::vector<std::wstring> kCounterTexts = {
-    L"終了",
-    L"接続",
-    L"",
-    L"",
-    L"0",
-    L"M",
-    L"K",
-    L"Hz",
-    L"",
-    L"%",
-    L"周波数",
-    L"デューティ比",
-    L"測定範囲外",
-    L"周波数カウンタ",
+const wchar_t kDescription[] =
     L"16ビットタイマを用いた周波数カウンタです。47\xFF5E"
     L"8.333MHzまで測定できます。250kHz以下の入力では周期カウント動作を行いデューティ比の測定"
     L"も行います。\n\nタイマチャンネル0で周期カウント、チャンネル1と2で周波数カウントを行い"
-    L"ますのでそれぞれに配線が必要です。詳しくはホームページの説明を参照してください。",
+    L"ますのでそれぞれに配線が必要です。詳しくはホームページの説明を参照してください。";
+
+/* The counter window's controls in template order, as they start. */
+const std::vector<std::wstring> kCounterTexts = {
+    L"終了",       L"接続",
+    L"",           L"",
+    L"0",          L"M",
+    L"K",          L"Hz",
+    L"",           L"%",
+    L"周波数",     L"デューティ比",
+    L"測定範囲外", L"周波数カウンタ",
+    kDescription,
 };
 
 const std::vector<std::wstring> k1kHz50 = {L" ", L"  1", L"000.0", L" 50.0"};
 
 std::vector<std::wstring> WideTexts(const std::vector<HWND>& windows) {
     std::vector<std::wstring> texts;
+    texts.reserve(windows.size());
     for (HWND hWnd : windows) texts.push_back(WideText(hWnd));
     return texts;
 }
@@ -88,7 +85,9 @@ std::string Utf8(const std::wstring& text) {
     return utf8;
 }
 
-std::wstring WideFolder(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring WideFolder(const std::string& ascii) {
+    return std::wstring(ascii.begin(), ascii.end());
+}
 
 class Language : public ::testing::Test {
 protected:
@@ -281,13 +280,15 @@ struct Folder {
 };
 
 std::string FolderName(const ::testing::TestParamInfo<Folder>& info) { return info.param.name; }
+void PrintTo(const Folder& folder, std::ostream* out) { *out << folder.name; }
 
 /* A visible window of another process than the program and this one whose
  * caption or controls name a ".HLP" file, read in UTF-16. */
 std::wstring WaitForHelpEngineText(const Program& program, HWND* window) {
     std::wstring found;
     WaitFor([&] {
-        for (HWND hWnd = ::GetTopWindow(nullptr); hWnd != nullptr; hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
+        for (HWND hWnd = ::GetTopWindow(nullptr); hWnd != nullptr;
+             hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
             DWORD processId = 0;
             ::GetWindowThreadProcessId(hWnd, &processId);
             if (processId == program.ProcessId() || processId == ::GetCurrentProcessId() ||
