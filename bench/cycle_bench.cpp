@@ -24,8 +24,10 @@
 #include <vector>
 
 #include "device/tolvanio.h"
-#include "measure/conversion.h"
 #include "measure/cycle.h"
+#include "measure/frequency.h"
+#include "measure/ranging.h"
+#include "measure/timer_unit.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ Error ErrorOf(const Reading& r, double trueHz) {
     Error e{};
     e.shownHz = shown;
     e.errorHz = std::fabs(shown - trueHz);
-    if (r.periodSeconds > 0.0 && r.frequencyHz < 30000) {
+    if (ShowsThePeriod(r.frequencyHz, r.periodSeconds)) {
         // A period of n ticks where the wave has n + x, 0 <= x < 1: the
         // reciprocal is off by at most what one tick makes of it.
         const ClockCode code = PeriodClockCode(r.frequencyHz).value_or(3);

@@ -16,7 +16,6 @@
 #include "device/tolvanio.h"
 
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +23,7 @@
 #include <random>
 #include <string>
 
+#include "board/call_line.h"
 #include "board/debugger_output.h"
 #include "board/sim_config.h"
 #include "board/timer_unit.h"
@@ -55,18 +55,16 @@ DeviceHandle g_lastHandle = 0;
 std::uint64_t g_openCalls = 0;
 std::string g_tracePath;  // from the last open whose configuration was good
 
-// One line per call, opened and closed each time so that every line is on
-// disk even if the program is killed the next moment.
-void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Trace(const char* format, ...) {
+// One line per call (board/call_line.h), the file opened and closed each
+// time so that every line is on disk even if the program is killed the
+// next moment.
+template <typename Format, typename... Args>
+void Trace(Format format, Args... args) {
     if (g_tracePath.empty()) return;
-    char line[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
+    board::CallLine line;
+    format(line, args...);
     if (std::FILE* file = std::fopen(g_tracePath.c_str(), "a")) {
-        std::fputs(line, file);
+        std::fwrite(line.Text().data(), 1, line.Text().size(), file);
         std::fputc('\n', file);
         std::fclose(file);
     }
@@ -92,8 +90,6 @@ DeviceStatus Admit(Function function, DeviceHandle handle) {
 }
 
 board::TimerUnit& Unit() { return *g_session->unit; }
-
-int I(std::int32_t v) { return static_cast<int>(v); }
 
 }  // namespace
 
@@ -125,7 +121,7 @@ DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
             [random] { return std::uniform_real_distribution<double>(0.0, 1.0)(*random); });
         g_session = std::move(session);
     }
-    Trace("Tolvan_Open(%d) -> %d", I(reserved), I(handle));
+    Trace(board::AppendOpen, reserved, handle);
     return handle;
 }
 
@@ -133,7 +129,7 @@ DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle) {
     std::lock_guard<std::mutex> lock(g_lock);
     const DeviceStatus status = Admit(Function::kInitialize, handle);
     if (status == board::kOk) Unit().Reset();
-    Trace("Tolvan_Initialize(h=%d) -> %d", I(handle), I(status));
+    Trace(board::AppendInitialize, handle, status);
     return status;
 }
 
@@ -141,7 +137,7 @@ DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
     std::lock_guard<std::mutex> lock(g_lock);
     const DeviceStatus status = Admit(Function::kClose, handle);
     if (status != board::kBadHandle) g_session.reset();
-    Trace("Tolvan_Close(h=%d) -> %d", I(handle), I(status));
+    Trace(board::AppendClose, handle, status);
     return status;
 }
 
@@ -150,12 +146,7 @@ DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t add
     std::lock_guard<std::mutex> lock(g_lock);
     DeviceStatus status = Admit(Function::kPortRead8, handle);
     if (status == board::kOk) status = Unit().ReadPort(address, value);
-    if (status == board::kOk)
-        Trace("Tolvan_PortRead8(h=%d, addr=0x%06X) -> 0 value=0x%02X", I(handle),
-              static_cast<unsigned>(address), static_cast<unsigned>(*value));
-    else
-        Trace("Tolvan_PortRead8(h=%d, addr=0x%06X) -> %d", I(handle),
-              static_cast<unsigned>(address), I(status));
+    Trace(board::AppendPortRead8, handle, address, status, value);
     return status;
 }
 
@@ -164,8 +155,7 @@ DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t ad
     std::lock_guard<std::mutex> lock(g_lock);
     DeviceStatus status = Admit(Function::kPortWrite8, handle);
     if (status == board::kOk) status = Unit().WritePort(address, value);
-    Trace("Tolvan_PortWrite8(h=%d, addr=0x%06X, value=0x%02X) -> %d", I(handle),
-          static_cast<unsigned>(address), static_cast<unsigned>(value), I(status));
+    Trace(board::AppendPortWrite8, handle, address, value, status);
     return status;
 }
 
@@ -174,8 +164,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask chann
     std::lock_guard<std::mutex> lock(g_lock);
     DeviceStatus status = Admit(Function::kTimerStop, handle);
     if (status == board::kOk) status = Unit().Stop(channels);
-    Trace("Tolvan_TimerStop(h=%d, mask=%d, %d, %d, %d) -> %d", I(handle), I(channels), I(arg2),
-          I(arg3), I(arg4), I(status));
+    Trace(board::AppendTimerStop, handle, channels, arg2, arg3, arg4, status);
     return status;
 }
 
@@ -185,8 +174,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle, ChannelMask cha
     std::lock_guard<std::mutex> lock(g_lock);
     DeviceStatus status = Admit(Function::kTimerStartA, handle);
     if (status == board::kOk) status = Unit().Start(channels);
-    Trace("Tolvan_TimerStartA(h=%d, mask=%d, %d, %d, %d) -> %d", I(handle), I(channels), I(arg2),
-          I(arg3), I(arg4), I(status));
+    Trace(board::AppendTimerStartA, handle, channels, arg2, arg3, arg4, status);
     return status;
 }
 
@@ -195,8 +183,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle, std::int32_t ch
     std::lock_guard<std::mutex> lock(g_lock);
     DeviceStatus status = Admit(Function::kTimerSetClk, handle);
     if (status == board::kOk) status = Unit().SetClock(channel, code);
-    Trace("Tolvan_TimerSetClk(h=%d, ch=%d, code=%u) -> %d", I(handle), I(channel),
-          static_cast<unsigned>(code), I(status));
+    Trace(board::AppendTimerSetClk, handle, channel, code, status);
     return status;
 }
 
@@ -204,7 +191,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetLevel(DeviceHandle handle, std::int32_t 
     std::lock_guard<std::mutex> lock(g_lock);
     DeviceStatus status = Admit(Function::kTimerSetLevel, handle);
     if (status == board::kOk) status = Unit().SetLevel(level);
-    Trace("Tolvan_TimerSetLevel(h=%d, level=%d) -> %d", I(handle), I(level), I(status));
+    Trace(board::AppendTimerSetLevel, handle, level, status);
     return status;
 }
 
@@ -214,8 +201,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCapture(DeviceHandle handle, std::int32_
     std::lock_guard<std::mutex> lock(g_lock);
     DeviceStatus status = Admit(Function::kTimerSetCapture, handle);
     if (status == board::kOk) status = Unit().SetCapture(channel, firstCondition, secondCondition);
-    Trace("Tolvan_TimerSetCapture(h=%d, ch=%d, first=%d, second=%d) -> %d", I(handle), I(channel),
-          I(firstCondition), I(secondCondition), I(status));
+    Trace(board::AppendTimerSetCapture, handle, channel, firstCondition, secondCondition, status);
     return status;
 }
 
@@ -224,8 +210,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCaptureCnt(DeviceHandle handle, std::int
     std::lock_guard<std::mutex> lock(g_lock);
     DeviceStatus status = Admit(Function::kTimerSetCaptureCnt, handle);
     if (status == board::kOk) status = Unit().SetCaptureValues(channel, first, second);
-    Trace("Tolvan_TimerSetCaptureCnt(h=%d, ch=%d, first=%d, second=%d) -> %d", I(handle),
-          I(channel), I(first), I(second), I(status));
+    Trace(board::AppendTimerSetCaptureCnt, handle, channel, first, second, status);
     return status;
 }
 
@@ -234,11 +219,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::in
     std::lock_guard<std::mutex> lock(g_lock);
     DeviceStatus status = Admit(Function::kTimerReadCaptureCnt, handle);
     if (status == board::kOk) status = Unit().ReadCaptureValues(channel, first, second);
-    if (status == board::kOk)
-        Trace("Tolvan_TimerReadCaptureCnt(h=%d, ch=%d) -> 0 first=%d second=%d", I(handle),
-              I(channel), I(*first), I(*second));
-    else
-        Trace("Tolvan_TimerReadCaptureCnt(h=%d, ch=%d) -> %d", I(handle), I(channel), I(status));
+    Trace(board::AppendTimerReadCaptureCnt, handle, channel, status, first, second);
     return status;
 }
 
@@ -247,8 +228,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle, std::int32_t ch
     std::lock_guard<std::mutex> lock(g_lock);
     DeviceStatus status = Admit(Function::kTimerSetCnt, handle);
     if (status == board::kOk) status = Unit().SetCount(channel, count);
-    Trace("Tolvan_TimerSetCnt(h=%d, ch=%d, count=%d) -> %d", I(handle), I(channel), I(count),
-          I(status));
+    Trace(board::AppendTimerSetCnt, handle, channel, count, status);
     return status;
 }
 
@@ -258,8 +238,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetSinglePulse(DeviceHandle handle, std::in
     std::lock_guard<std::mutex> lock(g_lock);
     DeviceStatus status = Admit(Function::kTimerSetSinglePulse, handle);
     if (status == board::kOk) status = Unit().SetSinglePulse(channel, arg2, ticks);
-    Trace("Tolvan_TimerSetSinglePulse(h=%d, ch=%d, mode=%d, ticks=%d, %d) -> %d", I(handle),
-          I(channel), I(arg2), I(ticks), I(arg4), I(status));
+    Trace(board::AppendTimerSetSinglePulse, handle, channel, arg2, ticks, arg4, status);
     return status;
 }
 

@@ -7,15 +7,11 @@
 #include <cstdio>
 
 #include "cli/timestamp.h"
+#include "measure/ranging.h"
+#include "measure/readout.h"
 
 namespace cli {
 namespace {
-
-// The duty field's text is five characters, or empty with no period:
-// padded so that the columns stay put either way.
-std::string PadLeft(const std::string& text, std::size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
 
 std::string Number(const char* format, double value) {
     char text[64];
@@ -37,6 +33,8 @@ std::string Quoted(const std::string& text) {
 }  // namespace
 
 std::string ReadingLine(const Reading& r) {
+    // The duty field's text is five characters, or empty with no period:
+    // padded so that the columns stay put either way.
     return r.megaText + " M " + r.kiloText + " K " + r.unitsText + " Hz  " +
            PadLeft(r.dutyText, 5) + " %  " + (r.outOfRange ? "OUT OF RANGE" : "in range");
 }
@@ -47,7 +45,7 @@ const char* CsvHeader() {
 
 std::string CsvRow(std::int64_t unixMilliseconds, double elapsedSeconds, const Reading& r) {
     // The high time means something only with a measured period.
-    const std::string high = r.periodSeconds > 0.0 ? Number("%.9g", r.highTimeSeconds) : "";
+    const std::string high = HasPeriod(r.periodSeconds) ? Number("%.9g", r.highTimeSeconds) : "";
     return IsoUtcTime(unixMilliseconds) + "," + Number("%.3f", elapsedSeconds) + "," +
            std::to_string(r.frequencyHz) + "," + Number("%.9g", r.periodSeconds) + "," + high +
            "," + Quoted(r.megaText + r.kiloText + r.unitsText) + "," + Quoted(r.dutyText) + "," +

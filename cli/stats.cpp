@@ -8,14 +8,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "measure/conversion.h"
+#include "measure/ranging.h"
 
 namespace cli {
 
 StatsSample SampleOf(const Reading& reading) {
     StatsSample sample;
     sample.shownHz = ShownValueHz(reading.frequencyHz, reading.periodSeconds);
-    if (reading.periodSeconds > 0.0)
+    if (HasPeriod(reading.periodSeconds))
         sample.dutyPercent = DutyPercent(reading.highTimeSeconds, reading.periodSeconds);
     sample.outOfRange = reading.outOfRange;
     return sample;

@@ -7,9 +7,9 @@
 
 #include <optional>
 
-#include "measure/conversion.h"
 #include "measure/frequency.h"
 #include "measure/period.h"
+#include "measure/ranging.h"
 #include "measure/readout.h"
 
 namespace {
@@ -21,26 +21,31 @@ constexpr std::size_t kDutyWidth = 5;
 }  // namespace
 
 Reading RunMeasurementCycle(DeviceHandle handle) {
-    Reading reading;
-
-    bool anyCountTaken = MeasureFrequency(handle, &reading.frequencyHz, kFirstGateCode) == 0;
+    std::int32_t frequencyHz = 0;
+    bool anyCountTaken = MeasureFrequency(handle, &frequencyHz, kFirstGateCode) == 0;
     // A failed re-count leaves the first count in place.
-    if (const std::optional<ClockCode> gate = RecountClockCode(reading.frequencyHz))
-        if (MeasureFrequency(handle, &reading.frequencyHz, *gate) == 0) anyCountTaken = true;
+    if (const std::optional<ClockCode> gate = RecountClockCode(frequencyHz))
+        if (MeasureFrequency(handle, &frequencyHz, *gate) == 0) anyCountTaken = true;
 
     // A failed capture leaves the period at 0.0, which the readout takes as
     // no period: the count is shown and no duty.
-    if (const std::optional<ClockCode> clock = PeriodClockCode(reading.frequencyHz))
-        MeasurePeriod(handle, &reading.periodSeconds, &reading.highTimeSeconds, *clock);
+    double periodSeconds = 0.0;
+    double highTimeSeconds = 0.0;
+    if (const std::optional<ClockCode> clock = PeriodClockCode(frequencyHz))
+        MeasurePeriod(handle, &periodSeconds, &highTimeSeconds, *clock);
 
-    const ReadoutFields fields = SplitReadout(FormatOneDecimal(
-        ShownValueHz(reading.frequencyHz, reading.periodSeconds), kFrequencyWidth));
-    reading.megaText = fields.megaText;
-    reading.kiloText = fields.kiloText;
-    reading.unitsText = fields.unitsText;
-    if (reading.periodSeconds > 0.0)
-        reading.dutyText = FormatOneDecimal(
-            DutyPercent(reading.highTimeSeconds, reading.periodSeconds), kDutyWidth);
-    reading.outOfRange = IsOutOfRange(reading.periodSeconds, reading.frequencyHz, anyCountTaken);
-    return reading;
+    const std::string shown =
+        FormatOneDecimal(ShownValueHz(frequencyHz, periodSeconds), kFrequencyWidth);
+    return Reading{
+        frequencyHz,
+        periodSeconds,
+        highTimeSeconds,
+        MegaText(shown),
+        KiloText(shown),
+        UnitsText(shown),
+        HasPeriod(periodSeconds)
+            ? FormatOneDecimal(DutyPercent(highTimeSeconds, periodSeconds), kDutyWidth)
+            : std::string(),
+        IsOutOfRange(periodSeconds, frequencyHz, anyCountTaken),
+    };
 }

@@ -4,18 +4,15 @@
  */
 #include "measure/frequency.h"
 
-#include "measure/conversion.h"
+#include "measure/timer_unit.h"
 #include "platform/kernel.h"
 
 namespace {
 
-constexpr ChannelMask kGateChannels = 6;  // channels 1 and 2
-constexpr std::int32_t kGateChannel = 1;
-constexpr std::int32_t kCountChannel = 2;
-constexpr ClockCode kExternalClock = 4;
+// The gate's set-up values that only this count passes.
 constexpr std::int32_t kGateLevel = 4;
-constexpr std::int32_t kCaptureOnGateOpen = 5;
-constexpr std::int32_t kCaptureOnGateClose = 4;
+constexpr std::int32_t kSinglePulseArg2 = 1;
+constexpr std::int32_t kSinglePulseArg4 = 0;
 constexpr std::uint32_t kGateWaitLimitMs = 50;
 
 }  // namespace
@@ -27,20 +24,26 @@ DeviceStatus MeasureFrequency(DeviceHandle handle, std::int32_t* frequencyHz, Cl
     std::int32_t first = 0;
     std::int32_t second = 0;
     DeviceStatus status = 0;
-    if ((status = Tolvan_TimerStop(handle, kGateChannels, -1, 0, 1)) != 0) return status;
+    if ((status = Tolvan_TimerStop(handle, kGateChannelsMask, kStartStopArg2, kStartStopArg3,
+                                   kStartStopArg4)) != 0)
+        return status;
     if ((status = Tolvan_TimerSetCaptureCnt(handle, kCountChannel, 0, 0)) != 0) return status;
     if ((status = Tolvan_TimerReadCaptureCnt(handle, kCountChannel, &first, &second)) != 0)
         return status;
-    if ((status = Tolvan_TimerSetClk(handle, kCountChannel, kExternalClock)) != 0) return status;
+    if ((status = Tolvan_TimerSetClk(handle, kCountChannel, kExternalClockCode)) != 0)
+        return status;
     if ((status = Tolvan_TimerSetClk(handle, kGateChannel, code)) != 0) return status;
     if ((status = Tolvan_TimerSetLevel(handle, kGateLevel)) != 0) return status;
-    if ((status = Tolvan_TimerSetCapture(handle, kCountChannel, kCaptureOnGateOpen,
-                                         kCaptureOnGateClose)) != 0)
+    if ((status = Tolvan_TimerSetCapture(handle, kCountChannel, kFirstCaptureCondition,
+                                         kSecondCaptureCondition)) != 0)
         return status;
     if ((status = Tolvan_TimerSetCnt(handle, kCountChannel, 0)) != 0) return status;
-    if ((status = Tolvan_TimerSetSinglePulse(handle, kGateChannel, 1, kGateTicks, 0)) != 0)
+    if ((status = Tolvan_TimerSetSinglePulse(handle, kGateChannel, kSinglePulseArg2, kGateTicks,
+                                             kSinglePulseArg4)) != 0)
         return status;
-    if ((status = Tolvan_TimerStartA(handle, kGateChannels, -1, 0, 1)) != 0) return status;
+    if ((status = Tolvan_TimerStartA(handle, kGateChannelsMask, kStartStopArg2, kStartStopArg3,
+                                     kStartStopArg4)) != 0)
+        return status;
 
     // The second capture turns non-zero when the gate closes; it is polled
     // without pause so the count is taken as soon as it is there. The
@@ -52,7 +55,9 @@ DeviceStatus MeasureFrequency(DeviceHandle handle, std::int32_t* frequencyHz, Cl
         if (second != 0) break;
     }
 
-    if ((status = Tolvan_TimerStop(handle, kGateChannels, -1, 0, 1)) != 0) return status;
+    if ((status = Tolvan_TimerStop(handle, kGateChannelsMask, kStartStopArg2, kStartStopArg3,
+                                   kStartStopArg4)) != 0)
+        return status;
     *frequencyHz = GateCountToHz(first, second, code);
     return 0;
 }

@@ -7,19 +7,15 @@
 
 #include <cstdint>
 
-#include "measure/conversion.h"
+#include "measure/timer_unit.h"
 #include "platform/kernel.h"
 
 namespace {
 
-constexpr ChannelMask kPeriodChannelMask = 1;  // channel 0
-constexpr std::int32_t kPeriodChannel = 0;
-constexpr std::int32_t kCaptureFirstCondition = 5;
-constexpr std::int32_t kCaptureSecondCondition = 4;
 // Bit 2 goes out as 0 once per capture; the flag write after it carries the
 // byte as read, bit 2 included, with only the overflow flag cleared.
-constexpr std::uint8_t kWithoutBit2 = 0xFB;
-constexpr std::uint8_t kWithoutOverflowFlag = 0xFE;
+constexpr std::uint8_t kWithoutBit2 = static_cast<std::uint8_t>(~kOverflowByteBit2);
+constexpr std::uint8_t kWithoutOverflowFlag = static_cast<std::uint8_t>(~kOverflowFlagBit);
 constexpr std::uint32_t kCaptureWaitMs = 50;
 
 }  // namespace
@@ -31,7 +27,9 @@ DeviceStatus MeasurePeriod(DeviceHandle handle, double* periodSeconds, double* h
 
     DeviceStatus status = 0;
     std::uint8_t before = 0;
-    if ((status = Tolvan_TimerStop(handle, kPeriodChannelMask, -1, 0, 1)) != 0) return status;
+    if ((status = Tolvan_TimerStop(handle, kPeriodChannelMask, kStartStopArg2, kStartStopArg3,
+                                   kStartStopArg4)) != 0)
+        return status;
     if ((status = Tolvan_PortRead8(handle, kOverflowStatusAddress, &before)) != 0) return status;
     if ((status = Tolvan_PortWrite8(handle, kOverflowStatusAddress,
                                     static_cast<std::uint8_t>(before & kWithoutBit2))) != 0)
@@ -41,10 +39,12 @@ DeviceStatus MeasurePeriod(DeviceHandle handle, double* periodSeconds, double* h
         return status;
     if ((status = Tolvan_TimerSetClk(handle, kPeriodChannel, code)) != 0) return status;
     if ((status = Tolvan_TimerSetCaptureCnt(handle, kPeriodChannel, 0, 0)) != 0) return status;
-    if ((status = Tolvan_TimerSetCapture(handle, kPeriodChannel, kCaptureFirstCondition,
-                                         kCaptureSecondCondition)) != 0)
+    if ((status = Tolvan_TimerSetCapture(handle, kPeriodChannel, kFirstCaptureCondition,
+                                         kSecondCaptureCondition)) != 0)
         return status;
-    if ((status = Tolvan_TimerStartA(handle, kPeriodChannelMask, -1, 0, 1)) != 0) return status;
+    if ((status = Tolvan_TimerStartA(handle, kPeriodChannelMask, kStartStopArg2, kStartStopArg3,
+                                     kStartStopArg4)) != 0)
+        return status;
 
     // A fixed wait rather than a poll: a period of up to 65,536 ticks at the
     // slowest clock (about 21 ms) is captured well within it.
@@ -55,7 +55,9 @@ DeviceStatus MeasurePeriod(DeviceHandle handle, double* periodSeconds, double* h
     if ((status =
              Tolvan_TimerReadCaptureCnt(handle, kPeriodChannel, &highCapture, &periodCapture)) != 0)
         return status;
-    if ((status = Tolvan_TimerStop(handle, kPeriodChannelMask, -1, 0, 1)) != 0) return status;
+    if ((status = Tolvan_TimerStop(handle, kPeriodChannelMask, kStartStopArg2, kStartStopArg3,
+                                   kStartStopArg4)) != 0)
+        return status;
 
     double period = CaptureToSeconds(periodCapture, code);
     const double highTime = CaptureToSeconds(highCapture, code);

@@ -2,7 +2,8 @@
 # Runs every test of the project: installs what is missing (as root), then
 # builds and tests natively under AddressSanitizer and UBSan, then
 # cross-builds for 32-bit Windows and runs the same tests, and the window
-# tests, under Wine on a virtual X server.
+# tests, under Wine on a virtual X server; last, the run command itself,
+# its picture checked against the reading it prints.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -17,3 +18,6 @@ ctest --test-dir "$root/build/native" --output-on-failure -j "$jobs"
 echo "== 32-bit Windows build and tests under Wine"
 "$root/scripts/lib/build-win32.sh"
 "$root/scripts/wine/with-display" "$root/scripts/wine/wine-session" ctest --test-dir "$root/build/win32" --output-on-failure -j "$jobs"
+
+echo "== the run command and its picture"
+"$root/tests/run/run_command_test.sh"

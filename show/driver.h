@@ -3,12 +3,16 @@
  * the tests of the real program and for ostrevan-show: it starts the
  * program with a chosen environment and finds its windows (process.h),
  * reads what the controls show (window.h), presses buttons and keys and
- * sends system commands (input.h), follows the simulated board's trace
- * (trace.h), finds the help engine F1 starts (help_engine.h) and saves
- * screenshots of a window (screenshot.h, over the PNG writer of png.h).
+ * sends system commands (input.h), finds the help engine F1 starts
+ * (help_engine.h) and saves screenshots of a window (screenshot.h, over the
+ * PNG writer of png.h). Apart from it: the program's dialog templates
+ * (dialog_template.h) and what a process holds (process_resources.h), for
+ * the tests of the program's file and for ostrevan-soak.
  *
  * Every wait polls with a time-out that only a failure reaches. Nothing
- * here uses the program's code: only Win32 calls on its windows.
+ * here uses the program's code but the window layer's rule for cutting a
+ * path (so that the driver finds a program's folder as the program does):
+ * only Win32 calls on its windows.
  */
 #ifndef OSTREVAN_SHOW_DRIVER_H
 #define OSTREVAN_SHOW_DRIVER_H
@@ -18,7 +22,6 @@
 #include "show/png.h"
 #include "show/process.h"
 #include "show/screenshot.h"
-#include "show/trace.h"
 #include "show/wait.h"
 #include "show/window.h"
 

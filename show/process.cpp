@@ -6,9 +6,12 @@
  */
 #include "show/process.h"
 
+#include <tlhelp32.h>
+
 #include <cstring>
 
 #include "show/window.h"
+#include "winframe/winframe.h"
 
 namespace uidriver {
 
@@ -21,6 +24,27 @@ std::wstring Wide(const std::string& text) {
     std::wstring wide(static_cast<std::size_t>(size), L'\0');
     ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
     return wide;
+}
+
+std::string Narrow(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int size = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
+                          nullptr, nullptr);
+    return text;
+}
+
+/* The system's short form of a path however long, without the \\?\ that
+ * it is asked with; the path itself when there is none. */
+std::wstring ShortPath(const std::wstring& path) {
+    const std::wstring extended = L"\\\\?\\" + path;
+    std::wstring shortPath(::GetShortPathNameW(extended.c_str(), nullptr, 0), L'\0');
+    if (shortPath.empty()) return path;
+    shortPath.resize(::GetShortPathNameW(extended.c_str(), shortPath.data(),
+                                         static_cast<DWORD>(shortPath.size())));
+    return shortPath.rfind(L"\\\\?\\", 0) == 0 ? shortPath.substr(4) : shortPath;
 }
 
 std::string Upper(std::string text) {
@@ -82,18 +106,7 @@ std::vector<HWND> VisibleWindows(DWORD processId) {
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-    std::string::size_type end = 0;
-    for (std::string::size_type i = 0; i < path.size(); ++i) {
-        const char c = path[i];
-        if (::IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (c == '\\' || c == '/' || c == ':') end = i + 1;
-    }
-    return path.substr(0, end);
-}
+std::string FolderOf(const std::string& path) { return winframe::FolderFromPath(path); }
 
 std::string ModulePath(HMODULE module) {
     std::string path(MAX_PATH, '\0');
@@ -111,15 +124,28 @@ std::string ModulePath(HMODULE module) {
 
 std::string ExecutableFolder() { return FolderOf(ModulePath()); }
 
+std::string EnvironmentVariable(const std::string& name) {
+    // Wine's GetEnvironmentVariableA counts the value in UTF-16 units, not
+    // in bytes, so a double-byte value comes back cut short; the UTF-16
+    // call counts right everywhere.
+    const std::wstring wideName = Wide(name);
+    const DWORD size = ::GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (size == 0) return "";
+    std::wstring value(size, L'\0');
+    value.resize(::GetEnvironmentVariableW(wideName.c_str(), value.data(), size));
+    return Narrow(value);
+}
+
 std::string ResultsFolder() {
-    std::string folder;
-    if (const DWORD size = ::GetEnvironmentVariableA("OSTREVAN_TEST_RESULTS", nullptr, 0)) {
-        folder.resize(size);
-        folder.resize(::GetEnvironmentVariableA("OSTREVAN_TEST_RESULTS", folder.data(), size));
+    std::string folder = EnvironmentVariable("OSTREVAN_TEST_RESULTS");
+    if (folder.empty()) {
+        // Beside the bin folder, named without "..", since the system takes
+        // a long path (one that starts with \\?\) as it is written.
+        const std::string bin = ExecutableFolder();
+        folder = FolderOf(bin.substr(0, bin.size() - 1)) + "test-results";
     }
-    if (folder.empty()) folder = ExecutableFolder() + "..\\test-results";
     ::CreateDirectoryW(Wide(folder).c_str(), nullptr);
-    if (folder.back() != '\\') folder += '\\';
+    if (FolderOf(folder) != folder) folder += '\\';  // a last 0x5C may be half a character
     return folder;
 }
 
@@ -134,6 +160,27 @@ std::string ProcessImagePath(DWORD processId) {
     ::CloseHandle(process);
     path.resize(length);
     return path;
+}
+
+DWORD ProcessRunning(const std::string& exe, DWORD timeoutMs) {
+    DWORD found = 0;
+    WaitFor(
+        [&] {
+            HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+            if (snapshot == INVALID_HANDLE_VALUE) return false;
+            PROCESSENTRY32 entry{};
+            entry.dwSize = sizeof entry;
+            for (BOOL more = ::Process32First(snapshot, &entry); more && found == 0;
+                 more = ::Process32Next(snapshot, &entry)) {
+                if (::lstrcmpiA(ProcessImagePath(entry.th32ProcessID).c_str(), exe.c_str()) == 0) {
+                    found = entry.th32ProcessID;
+                }
+            }
+            ::CloseHandle(snapshot);
+            return found != 0;
+        },
+        timeoutMs);
+    return found;
 }
 
 std::vector<HWND> WindowsNamed(const std::string& caption, const std::string& className) {
@@ -153,17 +200,30 @@ Program::~Program() {
     if (m_process != nullptr) ::CloseHandle(m_process);
 }
 
-bool Program::Start(const std::map<std::string, std::string>& env, const std::string& exe) {
-    return Start(env, Wide(exe));
+bool Program::Start(const std::map<std::string, std::string>& env, const std::string& exe,
+                    const std::string& arguments) {
+    return Start(env, Wide(exe), Wide(arguments));
 }
 
-bool Program::Start(const std::map<std::string, std::string>& env, const std::wstring& exe) {
+bool Program::Start(const std::map<std::string, std::string>& env, const std::wstring& exe,
+                    const std::wstring& arguments) {
     std::vector<char> environment = EnvironmentBlock(env);
-    const std::wstring& application = exe;
+    // CreateProcessW takes the program's path in MAX_PATH characters at
+    // most, so a longer one goes by its short form, the system's 8.3 name
+    // of each folder, where the volume keeps such names. (Wine lacks this:
+    // it expands a short path to its long form into a MAX_PATH buffer and
+    // fails, so under Wine such a program is started from the Unix side
+    // and adopted; see Adopt.) A current directory cannot be longer than
+    // MAX_PATH - 2 either; such a program starts in ours. The program
+    // reads nothing from its current directory, and the system loads its
+    // DLLs from the program's own folder first.
+    const std::wstring application = exe.size() < MAX_PATH ? exe : ShortPath(exe);
     std::wstring commandLine = L"\"" + application + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
     const std::wstring::size_type separator = exe.find_last_of(L"\\/:");
-    const std::wstring folder =
+    const std::wstring folderName =
         separator == std::wstring::npos ? std::wstring() : exe.substr(0, separator + 1);
+    const std::wstring folder = folderName.size() < MAX_PATH - 2 ? folderName : L"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
@@ -233,10 +293,10 @@ HWND Program::WaitForWindow(const std::string& caption, const std::string& class
 }
 
 HWND Program::FindOwnedBox(HWND owner) const {
-    for (HWND hWnd : Windows()) {
-        if (ClassName(hWnd) == "#32770" && ::GetWindow(hWnd, GW_OWNER) == owner) return hWnd;
-    }
-    return nullptr;
+    HWND box = uidriver::FindOwnedBox(owner);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(box, &processId);
+    return box != nullptr && processId == m_processId ? box : nullptr;
 }
 
 HWND Program::WaitForOwnedBox(HWND owner, DWORD timeoutMs) const {

@@ -26,15 +26,18 @@
 
 namespace uidriver {
 
-/* The folder part of a path, with its trailing separator: everything up to
- * the last backslash, slash or colon that is one in the ANSI code page (a
- * double-byte character's second byte is never taken for one). Empty when
- * the path names no folder. */
+/* The folder part of a path, with its trailing separator, cut by the
+ * program's own rule (the window layer's): at the last backslash, slash
+ * or colon that is one in the ANSI code page, a double-byte character's
+ * second byte never taken for one. Empty when the path names no folder. */
 std::string FolderOf(const std::string& path);
 
 /* The whole path of a module of this process (null: the executable),
  * however long it is. */
 std::string ModulePath(HMODULE module = nullptr);
+/* The value of an environment variable in the ANSI code page; "" when it
+ * is not set. */
+std::string EnvironmentVariable(const std::string& name);
 /* The folder of the running test executable, with a trailing backslash. */
 std::string ExecutableFolder();
 /* Where screenshots and other results go: %OSTREVAN_TEST_RESULTS% if set,
@@ -53,12 +56,14 @@ public:
 
     /* Starts `exe` in its own folder with the current environment plus
      * `env` (a value replaces a variable of the same name; an empty value
-     * removes it). */
+     * removes it), and `arguments` after the quoted path on its command
+     * line. */
     bool Start(const std::map<std::string, std::string>& env = {},
-               const std::string& exe = ProgramPath());
+               const std::string& exe = ProgramPath(), const std::string& arguments = "");
     /* The same for a path in UTF-16: a folder in any script, whatever this
      * process's code page. */
-    bool Start(const std::map<std::string, std::string>& env, const std::wstring& exe);
+    bool Start(const std::map<std::string, std::string>& env, const std::wstring& exe,
+               const std::wstring& arguments = L"");
     /* Takes over a process that someone else started (a command file that
      * started the program, say): it is then this run's. */
     bool Adopt(DWORD processId);
@@ -77,8 +82,8 @@ public:
     HWND Find(const std::string& caption, const std::string& className = "#32770") const;
     HWND WaitForWindow(const std::string& caption, const std::string& className = "#32770",
                        DWORD timeoutMs = kTimeoutMs) const;
-    /* The visible dialog-class window of the process owned by `owner`
-     * (a message box or the version box); null when there is none. */
+    /* The box of the process owned by `owner` (see FindOwnedBox in
+     * window.h); null when there is none. */
     HWND FindOwnedBox(HWND owner) const;
     HWND WaitForOwnedBox(HWND owner, DWORD timeoutMs = kTimeoutMs) const;
 
@@ -95,6 +100,11 @@ private:
 /* The path of the executable that a process runs, however long; "" when
  * it cannot be read. */
 std::string ProcessImagePath(DWORD processId);
+
+/* A process that runs `exe`, a whole path as the system gives it (a
+ * program that a command file started, say), once there is one; 0 if
+ * none comes. */
+DWORD ProcessRunning(const std::string& exe, DWORD timeoutMs = kTimeoutMs);
 
 /* Visible top-level windows of every process with this caption and class. */
 std::vector<HWND> WindowsNamed(const std::string& caption, const std::string& className = "#32770");

@@ -87,6 +87,32 @@ bool IsChecked(HWND button) {
     return state == BST_CHECKED;
 }
 
+namespace {
+struct OwnedBoxSearch {
+    HWND owner;
+    DWORD processId;
+    HWND found;
+};
+BOOL CALLBACK FindOwned(HWND hWnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<OwnedBoxSearch*>(lParam);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(hWnd, &processId);
+    if (processId == search->processId && ::IsWindowVisible(hWnd) &&
+        ::GetWindow(hWnd, GW_OWNER) == search->owner && ClassName(hWnd) == "#32770") {
+        search->found = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+HWND FindOwnedBox(HWND owner) {
+    OwnedBoxSearch search{owner, 0, nullptr};
+    if (::GetWindowThreadProcessId(owner, &search.processId) == 0) return nullptr;
+    ::EnumWindows(&FindOwned, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::vector<std::string> Readout(HWND counter) {
     return {Text(Control(counter, IDC_MEGA)), Text(Control(counter, IDC_KILO)),
             Text(Control(counter, IDC_UNITS)), Text(Control(counter, IDC_DUTY))};

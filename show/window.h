@@ -39,6 +39,9 @@ HWND FocusOf(HWND hWnd);
 /* The active window of the thread of `hWnd`. */
 HWND ActiveOf(HWND hWnd);
 bool IsChecked(HWND button);
+/* The visible dialog-class window of the owner's process that `owner`
+ * owns: a message box or the version box. Null when there is none. */
+HWND FindOwnedBox(HWND owner);
 /* The counter window's four readout fields, MHz, kHz, Hz and duty, as they
  * stand. */
 std::vector<std::string> Readout(HWND counter);

@@ -24,7 +24,7 @@ cli:device,platform,measure
 winframe:
 ui:winframe,res,device,measure
 res:
-show:res
+show:res,winframe
 bench:device,platform,measure,board"
 bad=0
 for entry in $layers; do

@@ -6,20 +6,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "measure/period.h"
 #include "tests/board/board_session.h"
+#include "tests/common/board_trace.h"
+#include "tests/common/sim_settings.h"
 
 namespace {
 
 using boardtest::Session;
-using boardtest::SetSim;
+using commontest::ReadTraceLines;
+
+using commontest::SetSimSettings;
 
 TEST(Handles, OneBoardOpenAtATimeAndAClosedHandleIsDead) {
-    SetSim("");
+    SetSimSettings("");
     const DeviceHandle first = Tolvan_Open(0);
     ASSERT_NE(first, 0);
     EXPECT_EQ(Tolvan_Open(0), 0);  // already open
@@ -71,9 +74,9 @@ TEST(Handles, BadArgumentsGetTheirStatus) {
 }
 
 TEST(Open, FindsNoBoardWhenToldSoOrGivenAnythingButZero) {
-    SetSim("board=absent");
+    SetSimSettings("board=absent");
     EXPECT_EQ(Tolvan_Open(0), 0);
-    SetSim("");
+    SetSimSettings("");
     EXPECT_EQ(Tolvan_Open(1), 0);
     const DeviceHandle h = Tolvan_Open(0);
     EXPECT_NE(h, 0);
@@ -81,7 +84,7 @@ TEST(Open, FindsNoBoardWhenToldSoOrGivenAnythingButZero) {
 }
 
 TEST(Open, ABadSettingIsOneLineOnStandardErrorAndNoBoard) {
-    SetSim("freq=1000,colour=blue");
+    SetSimSettings("freq=1000,colour=blue");
     ::testing::internal::CaptureStderr();
     const DeviceHandle h = Tolvan_Open(0);
     const std::string said = ::testing::internal::GetCapturedStderr();
@@ -92,18 +95,18 @@ TEST(Open, ABadSettingIsOneLineOnStandardErrorAndNoBoard) {
 }
 
 TEST(Open, FailAsked) {
-    SetSim("fail=Tolvan_Open");
+    SetSimSettings("fail=Tolvan_Open");
     EXPECT_EQ(Tolvan_Open(0), 0);
     EXPECT_EQ(Tolvan_Open(0), 0);
 }
 
 TEST(Close, AFailingCloseStillLetsGoOfTheBoard) {
-    SetSim("fail=Close");
+    SetSimSettings("fail=Close");
     const DeviceHandle h = Tolvan_Open(0);
     ASSERT_NE(h, 0);
     EXPECT_EQ(Tolvan_Close(h), 9);
     EXPECT_EQ(Tolvan_TimerStop(h, 1, -1, 0, 1), 1);
-    SetSim("");
+    SetSimSettings("");
     const DeviceHandle again = Tolvan_Open(0);
     EXPECT_NE(again, 0);
     Tolvan_Close(again);
@@ -115,13 +118,6 @@ TEST(Fail, TheNthCallOfAFunctionOnly) {
     EXPECT_EQ(Tolvan_TimerSetLevel(board.handle(), 4), 0);
     EXPECT_EQ(Tolvan_TimerSetLevel(board.handle(), 4), 9);
     EXPECT_EQ(Tolvan_TimerSetLevel(board.handle(), 4), 0);
-}
-
-std::vector<std::string> Lines(const std::string& path) {
-    std::ifstream in(path);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 TEST(Trace, OneLinePerCallWithArgumentsStatusAndOutputs) {
@@ -158,7 +154,7 @@ TEST(Trace, OneLinePerCallWithArgumentsStatusAndOutputs) {
         "Tolvan_Close(h=" + id + ") -> 0",
         "Tolvan_TimerSetCnt(h=" + id + ", ch=2, count=0) -> 1",
     };
-    EXPECT_EQ(Lines(path), expected);
+    EXPECT_EQ(ReadTraceLines(path), expected);
     std::remove(path.c_str());
 }
 

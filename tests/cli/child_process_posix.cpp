@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "tests/cli/child_process.h"
+#include "tests/common/sim_settings.h"
 
 namespace clitest {
 
@@ -21,10 +22,7 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
 
     const pid_t pid = fork();
     if (pid == 0) {
-        if (sim)
-            setenv("TOLVANIO_SIM", sim->c_str(), 1);
-        else
-            unsetenv("TOLVANIO_SIM");
+        commontest::SetSimSettings(sim);
         const int out = open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(out, 1);

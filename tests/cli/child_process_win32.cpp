@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "tests/cli/child_process.h"
+#include "tests/common/sim_settings.h"
 
 namespace clitest {
 namespace {
@@ -34,7 +35,7 @@ std::string Quote(const std::string& arg) {
 Child StartChild(const std::string& program, const std::vector<std::string>& args,
                  const std::optional<std::string>& sim) {
     Child child = NewChildFiles(GetCurrentProcessId());
-    SetEnvironmentVariableA("TOLVANIO_SIM", sim ? sim->c_str() : nullptr);
+    commontest::SetSimSettings(sim);
 
     HANDLE out = InheritableFile(child.outPath);
     HANDLE err = InheritableFile(child.errPath);

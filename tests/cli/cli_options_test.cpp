@@ -10,6 +10,7 @@
 
 #include "cli/options.h"
 #include "cli/output.h"
+#include "tests/common/readings.h"
 
 namespace {
 
@@ -75,25 +76,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                            BadArgs{{"--verbose"}, "unknown option --verbose"},
                                            BadArgs{{"1000"}, "unexpected argument \"1000\""}));
 
-Reading Sample(double period, const char* mega, const char* kilo, const char* units,
-               const char* duty, bool out) {
-    Reading r;
-    r.frequencyHz = 1000;
-    r.periodSeconds = period;
-    r.highTimeSeconds = 0.0005;
-    r.megaText = mega;
-    r.kiloText = kilo;
-    r.unitsText = units;
-    r.dutyText = duty;
-    r.outOfRange = out;
-    return r;
+/* A reading of 1 kHz with a 0.5 ms high time behind the texts. */
+Reading Sample(double period, const commontest::ShownTexts& shown, bool out) {
+    return commontest::MakeReading(shown, out, 1000, period, 0.0005);
 }
 
 TEST(CliOutput, ALineReadsLikeTheWindow) {
-    EXPECT_EQ(cli::ReadingLine(Sample(0.001, " ", "  1", "000.0", " 50.0", false)),
+    EXPECT_EQ(cli::ReadingLine(Sample(0.001, {" ", "  1", "000.0", " 50.0"}, false)),
               "  M   1 K 000.0 Hz   50.0 %  in range");
     // No duty: the column keeps its width.
-    EXPECT_EQ(cli::ReadingLine(Sample(-1.0, " ", "   ", "  0.0", "", true)),
+    EXPECT_EQ(cli::ReadingLine(Sample(-1.0, {" ", "   ", "  0.0", ""}, true)),
               "  M     K   0.0 Hz        %  OUT OF RANGE");
 }
 
@@ -102,12 +94,12 @@ TEST(CliOutput, CsvRowsQuoteTheTextsWithTheirSpaces) {
               "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range");
     // 2026-12-22T05:31:07.250Z.
     const std::int64_t at = 1797917467250;
-    EXPECT_EQ(cli::CsvRow(at, 1.5, Sample(0.001, " ", "  1", "000.0", " 50.0", false)),
+    EXPECT_EQ(cli::CsvRow(at, 1.5, Sample(0.001, {" ", "  1", "000.0", " 50.0"}, false)),
               "2026-12-22T05:31:07.250Z,1.500,1000,0.001,0.0005,\"   1000.0\",\" 50.0\",0");
     // Without a measured period the high time means nothing: left empty.
-    EXPECT_EQ(cli::CsvRow(at, 0.0, Sample(-1.0, " ", "   ", "  0.0", "", true)),
+    EXPECT_EQ(cli::CsvRow(at, 0.0, Sample(-1.0, {" ", "   ", "  0.0", ""}, true)),
               "2026-12-22T05:31:07.250Z,0.000,1000,-1,,\"      0.0\",\"\",1");
-    EXPECT_EQ(cli::CsvRow(at + 1, 0.0, Sample(0.0, "4", "000", "000.0", "", false)),
+    EXPECT_EQ(cli::CsvRow(at + 1, 0.0, Sample(0.0, {"4", "000", "000.0", ""}, false)),
               "2026-12-22T05:31:07.251Z,0.000,1000,0,,\"4000000.0\",\"\",0");
 }
 

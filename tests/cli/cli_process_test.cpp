@@ -18,10 +18,13 @@
 #include "cli/timestamp.h"
 #include "platform/kernel.h"
 #include "tests/cli/child_process.h"
+#include "tests/common/board_trace.h"
 
 namespace {
 
 using clitest::RunChild;
+using commontest::CountStartingWith;
+using commontest::LastCallIsClose;
 
 const std::string kCli = OSTREVAN_CLI;
 
@@ -61,12 +64,6 @@ std::string LineStartingWith(const std::string& text, const std::string& start) 
     return "";
 }
 
-int CountStartingWith(const std::vector<std::string>& lines, const std::string& start) {
-    int n = 0;
-    for (const std::string& line : lines) n += line.rfind(start, 0) == 0 ? 1 : 0;
-    return n;
-}
-
 class CliRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,7 +75,7 @@ protected:
     std::string Sim(const std::string& settings) const {
         return settings + (settings.empty() ? "" : ",") + "trace=" + trace_;
     }
-    std::vector<std::string> Trace() const { return SplitLines(clitest::ReadText(trace_)); }
+    std::vector<std::string> Trace() const { return commontest::ReadTraceLines(trace_); }
 
     // Opened once, initialised once, closed once, and closing was the last
     // thing done to the board.
@@ -87,8 +84,7 @@ protected:
         EXPECT_EQ(CountStartingWith(trace, "Tolvan_Open("), 1);
         EXPECT_EQ(CountStartingWith(trace, "Tolvan_Initialize("), 1);
         EXPECT_EQ(CountStartingWith(trace, "Tolvan_Close("), 1);
-        ASSERT_FALSE(trace.empty());
-        EXPECT_EQ(trace.back().rfind("Tolvan_Close(", 0), 0u) << trace.back();
+        EXPECT_TRUE(LastCallIsClose(trace));
     }
 
     std::string trace_;
@@ -101,7 +97,7 @@ TEST_F(CliRun, HelpExplainsEverythingAndTouchesNoBoard) {
                               "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,"
                               "out_of_range",
                               "ISO 8601", "--stats", "Allan deviation", "steady", "Ctrl-C",
-                              "TOLVANIO_SIM", "Exit status"})
+                              "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(Trace().empty());

@@ -1,8 +1,9 @@
 /*
  * The fixture the tests of the real program share: one run of Ostrevan.exe
- * on the simulated board, its counter window and its readout. It sits
- * beside the driver but apart from it, since the driver serves programs
- * that are not tests as well.
+ * on the simulated board, its counter window and its readout, and the
+ * board's trace files in the results folder. It sits beside the driver but
+ * apart from it, since the driver serves programs that are not tests as
+ * well.
  */
 #ifndef OSTREVAN_TESTS_COMMON_PROGRAM_FIXTURE_H
 #define OSTREVAN_TESTS_COMMON_PROGRAM_FIXTURE_H
@@ -13,28 +14,36 @@
 #include <vector>
 
 #include "show/driver.h"
+#include "tests/common/counter_texts.h"
 
-namespace uidriver {
+namespace uitest {
 
-/* The readout as the window starts: only the Hz field shows a 0. */
-inline const std::vector<std::string> kStartTexts = {"", "", "0", ""};
+using commontest::kStartTexts;
+
+/* A trace file for TOLVANIO_SIM=trace=PATH in the results folder, deleted
+ * so that the run starts it empty. */
+inline std::string FreshTrace(const std::string& name) {
+    std::string path = uidriver::ResultsFolder() + name + ".trace";
+    ::DeleteFileA(path.c_str());
+    return path;
+}
 
 class ProgramTest : public ::testing::Test {
 protected:
     /* Starts the program with TOLVANIO_SIM set to `sim` and waits for the
      * counter window. */
     void StartWith(const std::string& sim) {
-        const std::string exe = ProgramPath();
+        const std::string exe = uidriver::ProgramPath();
         ASSERT_TRUE(program.Start({{"TOLVANIO_SIM", sim}}, exe)) << exe;
         counter = program.WaitForCounter();
         ASSERT_NE(counter, nullptr) << "no counter window";
     }
     std::vector<std::string> Readout() const { return uidriver::Readout(counter); }
 
-    Program program;
+    uidriver::Program program;
     HWND counter = nullptr;
 };
 
-}  // namespace uidriver
+}  // namespace uitest
 
 #endif

@@ -1,5 +1,5 @@
 /*
- * The scripted fake device library and tick counter (see fake_device.h).
+ * The fake device library and tick counter (see fake_device.h).
  */
 #include "tests/fake/fake_device.h"
 
@@ -7,7 +7,7 @@
 
 #include "platform/kernel.h"
 
-namespace fake {
+namespace fakedevice {
 namespace {
 
 struct State {
@@ -25,9 +25,14 @@ State& S() {
     return state;
 }
 
-DeviceStatus Record(const char* name, DeviceHandle handle, std::vector<std::int64_t> args) {
+Answers* answersInUse = nullptr;
+
+DeviceStatus Record(Function function, DeviceHandle handle,
+                    std::initializer_list<std::int64_t> args) {
+    if (answersInUse != nullptr) return answersInUse->Status(function, handle, args);
     State& s = S();
-    s.calls.push_back(Call{name, handle, std::move(args)});
+    const char* name = NameOf(function);
+    s.calls.push_back(Call{name, handle, args});
     const auto position = static_cast<std::int64_t>(s.deviceCalls++);
     const auto& failing = s.script.failAtCalls;
     if (s.script.failFunction == name ||
@@ -39,6 +44,40 @@ DeviceStatus Record(const char* name, DeviceHandle handle, std::vector<std::int6
 std::int64_t Flag(const void* pointer) { return pointer != nullptr ? 1 : 0; }
 
 }  // namespace
+
+const char* NameOf(Function function) {
+    switch (function) {
+        case Function::kOpen:
+            return "Open";
+        case Function::kInitialize:
+            return "Initialize";
+        case Function::kClose:
+            return "Close";
+        case Function::kPortRead8:
+            return "PortRead8";
+        case Function::kPortWrite8:
+            return "PortWrite8";
+        case Function::kTimerStop:
+            return "TimerStop";
+        case Function::kTimerStartA:
+            return "TimerStartA";
+        case Function::kTimerSetClk:
+            return "TimerSetClk";
+        case Function::kTimerSetLevel:
+            return "TimerSetLevel";
+        case Function::kTimerSetCapture:
+            return "TimerSetCapture";
+        case Function::kTimerSetCaptureCnt:
+            return "TimerSetCaptureCnt";
+        case Function::kTimerReadCaptureCnt:
+            return "TimerReadCaptureCnt";
+        case Function::kTimerSetCnt:
+            return "TimerSetCnt";
+        case Function::kTimerSetSinglePulse:
+            return "TimerSetSinglePulse";
+    }
+    return "?";
+}
 
 void Reset(const Script& script) {
     State& s = S();
@@ -53,6 +92,7 @@ std::size_t DeviceCallCount() { return S().deviceCalls; }
 std::uint32_t Now() { return S().now; }
 std::size_t GetTickCountCalls() { return S().tickReads; }
 std::map<std::uint32_t, std::uint8_t>& PortBytes() { return S().ports; }
+void UseAnswers(Answers* answers) { answersInUse = answers; }
 
 std::vector<std::string> CallNames() {
     std::vector<std::string> names;
@@ -60,84 +100,102 @@ std::vector<std::string> CallNames() {
     return names;
 }
 
-}  // namespace fake
+}  // namespace fakedevice
 
-using fake::Flag;
-using fake::Record;
+using fakedevice::answersInUse;
+using fakedevice::Flag;
+using fakedevice::Function;
+using fakedevice::Record;
 
 extern "C" {
 
 DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
-    const DeviceStatus status = Record("Open", 0, {reserved});
+    const DeviceStatus status = Record(Function::kOpen, 0, {reserved});
     return status == 0 ? 1 : 0;
 }
 DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle) {
-    return Record("Initialize", handle, {});
+    return Record(Function::kInitialize, handle, {});
 }
-DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) { return Record("Close", handle, {}); }
+DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
+    return Record(Function::kClose, handle, {});
+}
 
 DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t address,
                                           std::uint8_t* value) {
-    const DeviceStatus status = Record("PortRead8", handle, {address, Flag(value)});
+    const DeviceStatus status = Record(Function::kPortRead8, handle, {address, Flag(value)});
     if (status != 0 || value == nullptr) return status;
-    auto& queue = fake::S().script.portReads;
+    if (answersInUse != nullptr) {
+        *value = answersInUse->PortByte();
+        return 0;
+    }
+    auto& queue = fakedevice::S().script.portReads;
     if (!queue.empty()) {
         *value = queue.front();
         queue.pop_front();
     } else {
-        *value = fake::S().ports[address];
+        *value = fakedevice::S().ports[address];
     }
     return 0;
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t address,
                                            std::uint8_t value) {
-    const DeviceStatus status = Record("PortWrite8", handle, {address, value});
-    if (status == 0) fake::S().ports[address] = value;
+    const DeviceStatus status = Record(Function::kPortWrite8, handle, {address, value});
+    if (status == 0 && answersInUse == nullptr) fakedevice::S().ports[address] = value;
     return status;
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask channels,
                                           std::int32_t arg2, std::int32_t arg3, std::int32_t arg4) {
-    return Record("TimerStop", handle, {channels, arg2, arg3, arg4});
+    return Record(Function::kTimerStop, handle, {channels, arg2, arg3, arg4});
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle, ChannelMask channels,
                                             std::int32_t arg2, std::int32_t arg3,
                                             std::int32_t arg4) {
-    return Record("TimerStartA", handle, {channels, arg2, arg3, arg4});
+    return Record(Function::kTimerStartA, handle, {channels, arg2, arg3, arg4});
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle, std::int32_t channel,
                                             ClockCode code) {
-    return Record("TimerSetClk", handle, {channel, code});
+    return Record(Function::kTimerSetClk, handle, {channel, code});
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetLevel(DeviceHandle handle, std::int32_t level) {
-    return Record("TimerSetLevel", handle, {level});
+    return Record(Function::kTimerSetLevel, handle, {level});
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetCapture(DeviceHandle handle, std::int32_t channel,
                                                 std::int32_t firstCondition,
                                                 std::int32_t secondCondition) {
-    return Record("TimerSetCapture", handle, {channel, firstCondition, secondCondition});
+    return Record(Function::kTimerSetCapture, handle, {channel, firstCondition, secondCondition});
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetCaptureCnt(DeviceHandle handle, std::int32_t channel,
                                                    std::int32_t first, std::int32_t second) {
-    const DeviceStatus status = Record("TimerSetCaptureCnt", handle, {channel, first, second});
-    if (status == 0) fake::S().captureRegisters[channel] = fake::Capture{first, second};
+    const DeviceStatus status =
+        Record(Function::kTimerSetCaptureCnt, handle, {channel, first, second});
+    if (status == 0 && answersInUse == nullptr)
+        fakedevice::S().captureRegisters[channel] = fakedevice::Capture{first, second};
     return status;
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::int32_t channel,
                                                     std::int32_t* first, std::int32_t* second) {
-    fake::State& s = fake::S();
+    if (answersInUse != nullptr) {
+        const DeviceStatus status =
+            Record(Function::kTimerReadCaptureCnt, handle, {channel, Flag(first), Flag(second)});
+        if (status != 0 || first == nullptr || second == nullptr) return status;
+        *first = answersInUse->CaptureValue();
+        *second = answersInUse->CaptureValue();
+        return 0;
+    }
+    fakedevice::State& s = fakedevice::S();
     s.now += s.script.msPerCaptureRead;
     const DeviceStatus status =
-        Record("TimerReadCaptureCnt", handle, {channel, Flag(first), Flag(second)});
+        Record(Function::kTimerReadCaptureCnt, handle, {channel, Flag(first), Flag(second)});
     if (status != 0 || first == nullptr || second == nullptr) return status;
-    fake::Capture value = s.captureRegisters[channel];
+    fakedevice::Capture value = s.captureRegisters[channel];
     auto& queue = s.script.captures[channel];
     if (!queue.empty()) {
         value = queue.front();
@@ -150,13 +208,13 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::in
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle, std::int32_t channel,
                                             std::int32_t count) {
-    return Record("TimerSetCnt", handle, {channel, count});
+    return Record(Function::kTimerSetCnt, handle, {channel, count});
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetSinglePulse(DeviceHandle handle, std::int32_t channel,
                                                     std::int32_t arg2, std::int32_t ticks,
                                                     std::int32_t arg4) {
-    return Record("TimerSetSinglePulse", handle, {channel, arg2, ticks, arg4});
+    return Record(Function::kTimerSetSinglePulse, handle, {channel, arg2, ticks, arg4});
 }
 
 #if defined(_WIN32)
@@ -164,7 +222,8 @@ unsigned long __stdcall GetTickCount(void) {
 #else
 std::uint32_t GetTickCount(void) {
 #endif
-    fake::State& s = fake::S();
+    if (answersInUse != nullptr) return answersInUse->Ticks();
+    fakedevice::State& s = fakedevice::S();
     const std::uint32_t ticks = s.now;
     s.now += s.script.msPerGetTickCount;
     ++s.tickReads;
@@ -176,8 +235,12 @@ void __stdcall Sleep(unsigned long milliseconds) {
 #else
 void Sleep(std::uint32_t milliseconds) {
 #endif
-    fake::State& s = fake::S();
-    s.calls.push_back(fake::Call{"Sleep", 0, {static_cast<std::int64_t>(milliseconds)}});
+    if (answersInUse != nullptr) {
+        answersInUse->Slept(static_cast<std::uint32_t>(milliseconds));
+        return;
+    }
+    fakedevice::State& s = fakedevice::S();
+    s.calls.push_back(fakedevice::Call{"Sleep", 0, {static_cast<std::int64_t>(milliseconds)}});
     s.now += static_cast<std::uint32_t>(milliseconds);
 }
 

@@ -1,24 +1,50 @@
 /*
- * A scripted fake of the device library and of the kernel's tick counter,
- * linked into the measurement tests in place of the board and of
- * platform/. It records every library call with its arguments (and every
+ * A fake of the device library and of the kernel's tick counter, linked
+ * into the measurement tests in place of the board and of platform/.
+ *
+ * Scripted, it records every library call with its arguments (and every
  * Sleep), fails a chosen call with a chosen status, hands out chosen capture
  * values and port bytes read by read, and moves its millisecond clock as
  * time would pass: each call to GetTickCount, each capture read and each
  * Sleep costs a settable amount of time.
+ *
+ * Given Answers instead, it records nothing and asks them for every status,
+ * every value a call delivers and every tick count: the mode of the random
+ * runs, which make millions of calls and must not pay for a record.
  */
 #ifndef OSTREVAN_TESTS_FAKE_FAKE_DEVICE_H
 #define OSTREVAN_TESTS_FAKE_FAKE_DEVICE_H
 
 #include <cstdint>
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "device/tolvanio.h"
 
-namespace fake {
+namespace fakedevice {
+
+/* The library functions a measurement routine calls, and the others. */
+enum class Function {
+    kOpen,
+    kInitialize,
+    kClose,
+    kPortRead8,
+    kPortWrite8,
+    kTimerStop,
+    kTimerStartA,
+    kTimerSetClk,
+    kTimerSetLevel,
+    kTimerSetCapture,
+    kTimerSetCaptureCnt,
+    kTimerReadCaptureCnt,
+    kTimerSetCnt,
+    kTimerSetSinglePulse,
+};
+/* The function's name without the "Tolvan_" prefix. */
+const char* NameOf(Function function);
 
 /* One recorded call: the function's name without the "Tolvan_" prefix (or
  * "Sleep"), and its integer arguments after the handle. A pointer argument
@@ -53,7 +79,7 @@ struct Script {
     std::uint32_t msPerCaptureRead = 1;
 };
 
-/* Clears the record and installs a script. */
+/* Clears the record and installs a script (and leaves any Answers). */
 void Reset(const Script& script = Script{});
 /* The script in force; tests may change it between calls. */
 Script& Current();
@@ -67,6 +93,25 @@ std::size_t GetTickCountCalls();
 /* The bytes written with PortWrite8, by address, last write winning. */
 std::map<std::uint32_t, std::uint8_t>& PortBytes();
 
-}  // namespace fake
+/* Everything a call delivers, when no script says it. */
+class Answers {
+public:
+    virtual ~Answers() = default;
+    /* The status of a library call, with its arguments after the handle as
+     * a record would hold them. */
+    virtual DeviceStatus Status(Function function, DeviceHandle handle,
+                                std::initializer_list<std::int64_t> args) = 0;
+    /* A capture value, for each of the two of a successful read. */
+    virtual std::int32_t CaptureValue() = 0;
+    /* The byte a successful PortRead8 reads. */
+    virtual std::uint8_t PortByte() = 0;
+    /* What GetTickCount returns; the answers keep the clock. */
+    virtual std::uint32_t Ticks() = 0;
+    virtual void Slept(std::uint32_t milliseconds) = 0;
+};
+/* Puts `answers` in place of the script; null goes back to the script. */
+void UseAnswers(Answers* answers);
+
+}  // namespace fakedevice
 
 #endif

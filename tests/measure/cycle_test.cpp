@@ -13,9 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "measure/conversion.h"
+#include "measure/ranging.h"
 #include "tests/fake/fake_device.h"
 
+namespace measuretest {
 namespace {
 
 constexpr DeviceHandle kHandle = 0x71;
@@ -27,7 +28,7 @@ constexpr int kNone = -1;
 struct Board {
     std::int32_t firstCycles;
     std::int32_t recountCycles;
-    fake::Capture capture;
+    fakedevice::Capture capture;
     std::uint8_t overflowByte;
 };
 
@@ -35,16 +36,16 @@ struct Board {
 // captures, then the polls. A gate that counted cycles is seen at the first
 // poll; with none counted the second value stays 0 and the count polls until
 // its 50 ms are up, one fake millisecond a read.
-void AddGateReads(std::deque<fake::Capture>& reads, std::int32_t cycles) {
+void AddGateReads(std::deque<fakedevice::Capture>& reads, std::int32_t cycles) {
     reads.push_back({0, 0});
     if (cycles != 0)
         reads.push_back({0, cycles});
     else
-        reads.insert(reads.end(), 50, fake::Capture{0, 0});
+        reads.insert(reads.end(), 50, fakedevice::Capture{0, 0});
 }
 
-fake::Script BoardScript(const Board& board) {
-    fake::Script script;
+fakedevice::Script BoardScript(const Board& board) {
+    fakedevice::Script script;
     AddGateReads(script.captures[2], board.firstCycles);
     AddGateReads(script.captures[2], board.recountCycles);
     script.captures[0] = {board.capture};
@@ -56,7 +57,7 @@ fake::Script BoardScript(const Board& board) {
 // gate, channel 0 for the capture; channel 2's external clock left out.
 std::vector<std::pair<std::int64_t, std::int64_t>> ClocksSet() {
     std::vector<std::pair<std::int64_t, std::int64_t>> clocks;
-    for (const fake::Call& call : fake::Calls())
+    for (const fakedevice::Call& call : fakedevice::Calls())
         if (call.name == "TimerSetClk" && call.args[0] != 2)
             clocks.emplace_back(call.args[0], call.args[1]);
     return clocks;
@@ -239,7 +240,7 @@ TEST(RunMeasurementCycle, ReadsEveryWorkedSignalAndBoundary) {
     };
     for (const CycleCase& c : cases) {
         SCOPED_TRACE(c.what);
-        fake::Reset(BoardScript(c.board));
+        fakedevice::Reset(BoardScript(c.board));
         const Reading reading = RunMeasurementCycle(kHandle);
         ExpectReading(reading, c.shown);
 
@@ -247,7 +248,7 @@ TEST(RunMeasurementCycle, ReadsEveryWorkedSignalAndBoundary) {
         if (c.recountCode != kNone) clocks.emplace_back(1, c.recountCode);
         if (c.periodCode != kNone) clocks.emplace_back(0, c.periodCode);
         EXPECT_EQ(ClocksSet(), clocks);
-        for (const fake::Call& call : fake::Calls()) {
+        for (const fakedevice::Call& call : fakedevice::Calls()) {
             if (call.name != "Sleep") {
                 EXPECT_EQ(call.handle, kHandle);
             }
@@ -315,14 +316,14 @@ TEST(RunMeasurementCycle, ShowsWhatTheRoutinesLeftWhenTheyFail) {
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
-        fake::Script script;
+        fakedevice::Script script;
         // A failed count reads nothing; only the counts that run get reads.
         if (c.firstCycles != 0) AddGateReads(script.captures[2], c.firstCycles);
         if (c.recountCycles != 0) AddGateReads(script.captures[2], c.recountCycles);
         script.captures[0] = {{12499, 24999}};
         script.portReads = {0x00, c.overflowByte};
         script.failAtCalls = c.failing;
-        fake::Reset(script);
+        fakedevice::Reset(script);
         ExpectReading(RunMeasurementCycle(kHandle), c.shown);
     }
 }
@@ -346,3 +347,4 @@ TEST(CycleChoices, CompareNegativeAndExtremeCountsAsSigned) {
 }
 
 }  // namespace
+}  // namespace measuretest

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "measure/conversion.h"
 #include "tests/fake/fake_device.h"
 
+namespace measuretest {
 namespace {
 
 constexpr DeviceHandle kHandle = 0x5A17;
@@ -20,9 +20,9 @@ constexpr std::int32_t kPreset = -12345;
 
 // Capture values for channel 2: the read-back after SetCaptureCnt, then
 // the polls of the wait, in order.
-fake::Script GateScript(std::vector<fake::Capture> reads) {
-    fake::Script script;
-    script.captures[2] = std::deque<fake::Capture>(reads.begin(), reads.end());
+fakedevice::Script GateScript(std::vector<fakedevice::Capture> reads) {
+    fakedevice::Script script;
+    script.captures[2] = std::deque<fakedevice::Capture>(reads.begin(), reads.end());
     return script;
 }
 
@@ -38,7 +38,7 @@ Measured Measure(ClockCode code) {
 }
 
 TEST(MeasureFrequency, MakesTheGateCallsInOrderWithTheirValues) {
-    fake::Reset(GateScript({{0, 0}, {3, 0}, {3, 1003}}));
+    fakedevice::Reset(GateScript({{0, 0}, {3, 0}, {3, 1003}}));
     const Measured m = Measure(1);
     ASSERT_EQ(m.status, 0);
     EXPECT_EQ(m.hz, 200000);
@@ -62,7 +62,7 @@ TEST(MeasureFrequency, MakesTheGateCallsInOrderWithTheirValues) {
         {"TimerReadCaptureCnt", {2, 1, 1}},
         {"TimerStop", {6, -1, 0, 1}},
     };
-    const auto& calls = fake::Calls();
+    const auto& calls = fakedevice::Calls();
     ASSERT_EQ(calls.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("call " + std::to_string(i));
@@ -74,78 +74,78 @@ TEST(MeasureFrequency, MakesTheGateCallsInOrderWithTheirValues) {
 
 TEST(MeasureFrequency, PassesTheGateClockCodeToChannelOne) {
     for (ClockCode code = 0; code <= 3; ++code) {
-        fake::Reset(GateScript({{0, 0}, {0, 1}}));
+        fakedevice::Reset(GateScript({{0, 0}, {0, 1}}));
         ASSERT_EQ(Measure(code).status, 0);
-        EXPECT_EQ(fake::Calls()[4].args, (std::vector<std::int64_t>{1, code}));
+        EXPECT_EQ(fakedevice::Calls()[4].args, (std::vector<std::int64_t>{1, code}));
     }
 }
 
 TEST(MeasureFrequency, RejectsBadArgumentsWithoutAnyDeviceCall) {
     for (int code = 4; code <= 255; ++code) {
-        fake::Reset();
+        fakedevice::Reset();
         const Measured m = Measure(static_cast<ClockCode>(code));
         EXPECT_EQ(m.status, kErrorBadArgument) << "code " << code;
         EXPECT_EQ(m.hz, kPreset);
-        EXPECT_EQ(fake::DeviceCallCount(), 0u);
+        EXPECT_EQ(fakedevice::DeviceCallCount(), 0u);
     }
     for (int code : {0, 1, 3, 4, 255}) {
-        fake::Reset();
+        fakedevice::Reset();
         EXPECT_EQ(MeasureFrequency(kHandle, nullptr, static_cast<ClockCode>(code)),
                   kErrorBadArgument);
-        EXPECT_EQ(fake::DeviceCallCount(), 0u);
-        EXPECT_EQ(fake::GetTickCountCalls(), 0u);
+        EXPECT_EQ(fakedevice::DeviceCallCount(), 0u);
+        EXPECT_EQ(fakedevice::GetTickCountCalls(), 0u);
     }
 }
 
 TEST(MeasureFrequency, StopsAtTheFirstFailingCallWithItsStatus) {
     // A success run makes 13 calls here: 10 set-up, two polls, the stop.
-    const std::vector<fake::Capture> reads = {{0, 0}, {3, 0}, {3, 1003}};
+    const std::vector<fakedevice::Capture> reads = {{0, 0}, {3, 0}, {3, 1003}};
     for (std::int64_t position = 0; position < 13; ++position) {
         SCOPED_TRACE("failing call " + std::to_string(position));
-        fake::Script script = GateScript(reads);
+        fakedevice::Script script = GateScript(reads);
         script.failAtCalls = {position};
         script.failStatus = static_cast<DeviceStatus>(0x100 + position);
-        fake::Reset(script);
+        fakedevice::Reset(script);
         const Measured m = Measure(1);
         EXPECT_EQ(m.status, 0x100 + position);
         EXPECT_EQ(m.hz, kPreset);
-        EXPECT_EQ(fake::DeviceCallCount(), static_cast<std::size_t>(position + 1));
+        EXPECT_EQ(fakedevice::DeviceCallCount(), static_cast<std::size_t>(position + 1));
     }
 }
 
 TEST(MeasureFrequency, NegativeStatusesComeBackUnchanged) {
-    fake::Script script = GateScript({{0, 0}, {0, 20}});
+    fakedevice::Script script = GateScript({{0, 0}, {0, 20}});
     script.failFunction = "TimerStop";
     script.failStatus = -2147483647 - 1;
-    fake::Reset(script);
+    fakedevice::Reset(script);
     EXPECT_EQ(Measure(3).status, -2147483647 - 1);
-    EXPECT_EQ(fake::DeviceCallCount(), 1u);
+    EXPECT_EQ(fakedevice::DeviceCallCount(), 1u);
 }
 
 TEST(MeasureFrequency, TestsTheLimitBeforeTheFirstRead) {
     // The clock jumps 50 ms between the start of the wait and its first
     // test: no poll at all, and the read-back values give the result.
-    fake::Script script = GateScript({{0, 0}});
+    fakedevice::Script script = GateScript({{0, 0}});
     script.msPerGetTickCount = 50;
-    fake::Reset(script);
+    fakedevice::Reset(script);
     const Measured m = Measure(3);
     EXPECT_EQ(m.status, 0);
     EXPECT_EQ(m.hz, 0);
-    const std::vector<std::string> names = fake::CallNames();
+    const std::vector<std::string> names = fakedevice::CallNames();
     ASSERT_EQ(names.size(), 11u);
     EXPECT_EQ(names[9], "TimerStartA");
     EXPECT_EQ(names[10], "TimerStop");
 }
 
 TEST(MeasureFrequency, PollsBackToBackUntilTheSecondCaptureIsNonZero) {
-    fake::Reset(GateScript({{0, 0}, {7, 0}, {7, 0}, {7, 0}, {7, 0}, {7, 27}, {99, 99}}));
+    fakedevice::Reset(GateScript({{0, 0}, {7, 0}, {7, 0}, {7, 0}, {7, 0}, {7, 27}, {99, 99}}));
     const Measured m = Measure(3);
     EXPECT_EQ(m.hz, 20 * 50);
     std::size_t polls = 0;
-    for (std::size_t i = 10; i < fake::Calls().size(); ++i)
-        if (fake::Calls()[i].name == "TimerReadCaptureCnt") ++polls;
+    for (std::size_t i = 10; i < fakedevice::Calls().size(); ++i)
+        if (fakedevice::Calls()[i].name == "TimerReadCaptureCnt") ++polls;
     EXPECT_EQ(polls, 5u);  // left at the first non-zero second value
-    for (const std::string& name : fake::CallNames()) EXPECT_NE(name, "Sleep");
+    for (const std::string& name : fakedevice::CallNames()) EXPECT_NE(name, "Sleep");
 }
 
 TEST(MeasureFrequency, GivesUpAfterFiftyMillisecondsAcrossATickWrap) {
@@ -162,19 +162,19 @@ TEST(MeasureFrequency, GivesUpAfterFiftyMillisecondsAcrossATickWrap) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);
-        fake::Script script;  // no capture: the second value stays 0
+        fakedevice::Script script;  // no capture: the second value stays 0
         script.startTicks = c.start;
         script.msPerCaptureRead = c.msPerRead;
-        fake::Reset(script);
+        fakedevice::Reset(script);
         const Measured m = Measure(1);
         EXPECT_EQ(m.status, 0);
         EXPECT_EQ(m.hz, 0);
         // One read-back before the wait, then the polls.
         std::size_t reads = 0;
-        for (const std::string& name : fake::CallNames())
+        for (const std::string& name : fakedevice::CallNames())
             if (name == "TimerReadCaptureCnt") ++reads;
         EXPECT_EQ(reads, 1 + c.polls);
-        EXPECT_EQ(fake::CallNames().back(), "TimerStop");
+        EXPECT_EQ(fakedevice::CallNames().back(), "TimerStop");
     }
 }
 
@@ -202,7 +202,7 @@ TEST(MeasureFrequency, ConvertsTheCountAsTheWorkedFiguresSay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
-        fake::Reset(GateScript({{0, 0}, {c.first, c.second}}));
+        fakedevice::Reset(GateScript({{0, 0}, {c.first, c.second}}));
         const Measured m = Measure(c.code);
         EXPECT_EQ(m.status, 0);
         EXPECT_EQ(m.hz, c.hz);
@@ -211,3 +211,4 @@ TEST(MeasureFrequency, ConvertsTheCountAsTheWorkedFiguresSay) {
 }
 
 }  // namespace
+}  // namespace measuretest

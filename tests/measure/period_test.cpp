@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "measure/conversion.h"
 #include "tests/fake/fake_device.h"
 
+namespace measuretest {
 namespace {
 
 constexpr DeviceHandle kHandle = 0x3C2;
@@ -24,10 +24,10 @@ constexpr double kPresetHigh = -77.25;
 // Channel 0's capture values (high phase first, then the period) and the
 // overflow-status byte as the capture's first read finds it. The second
 // read sees what the routine wrote unless a byte is queued for it.
-fake::Script CaptureScript(std::int32_t high, std::int32_t period, std::uint8_t before,
-                           std::vector<std::uint8_t> laterReads = {}) {
-    fake::Script script;
-    script.captures[0] = {fake::Capture{high, period}};
+fakedevice::Script CaptureScript(std::int32_t high, std::int32_t period, std::uint8_t before,
+                                 const std::vector<std::uint8_t>& laterReads = {}) {
+    fakedevice::Script script;
+    script.captures[0] = {fakedevice::Capture{high, period}};
     script.portReads.push_back(before);
     for (std::uint8_t byte : laterReads) script.portReads.push_back(byte);
     return script;
@@ -51,7 +51,7 @@ struct Expected {
 };
 
 void ExpectCalls(const std::vector<Expected>& expected) {
-    const auto& calls = fake::Calls();
+    const auto& calls = fakedevice::Calls();
     ASSERT_EQ(calls.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("call " + std::to_string(i));
@@ -83,23 +83,23 @@ std::vector<Expected> CaptureCalls(ClockCode code, std::uint8_t before) {
 TEST(MeasurePeriod, MakesTheCaptureCallsInOrderWithTheirValues) {
     // Bits 0 and 2 both set on entry: the first write clears bit 2 alone,
     // the second bit 0 alone, from the byte as read.
-    fake::Reset(CaptureScript(12499, 24999, 0xA5));
+    fakedevice::Reset(CaptureScript(12499, 24999, 0xA5));
     const Captured c = Capture(2);
     ASSERT_EQ(c.status, 0);
     ExpectCalls(CaptureCalls(2, 0xA5));
-    EXPECT_EQ(fake::DeviceCallCount(), 11u);
-    EXPECT_EQ(fake::PortBytes()[kOverflowStatusAddress], 0xA4);
+    EXPECT_EQ(fakedevice::DeviceCallCount(), 11u);
+    EXPECT_EQ(fakedevice::PortBytes()[kOverflowStatusAddress], 0xA4);
 }
 
 TEST(MeasurePeriod, AFlagLeftFromAnEarlierRunIsClearedFirst) {
     // Bit 0 set on entry; the board sets it no more, so the final read sees
     // the cleared byte and the period is measured.
-    fake::Reset(CaptureScript(99, 199, 0xFF));
+    fakedevice::Reset(CaptureScript(99, 199, 0xFF));
     const Captured c = Capture(0);
     EXPECT_EQ(c.status, 0);
     EXPECT_EQ(c.period, 200.0 / 25000000);
     EXPECT_EQ(c.high, 100.0 / 25000000);
-    EXPECT_EQ(fake::PortBytes()[kOverflowStatusAddress], 0xFE);
+    EXPECT_EQ(fakedevice::PortBytes()[kOverflowStatusAddress], 0xFE);
 }
 
 TEST(MeasurePeriod, ANullHighTimePointerStillGetsThePeriodAndItsMarker) {
@@ -109,7 +109,7 @@ TEST(MeasurePeriod, ANullHighTimePointerStillGetsThePeriodAndItsMarker) {
     };
     for (const Case& c : {Case{0x00, 0.001}, Case{0x01, -1.0}}) {
         SCOPED_TRACE(static_cast<int>(c.after));
-        fake::Reset(CaptureScript(12499, 24999, 0x00, {c.after}));
+        fakedevice::Reset(CaptureScript(12499, 24999, 0x00, {c.after}));
         double period = kPresetPeriod;
         EXPECT_EQ(MeasurePeriod(kHandle, &period, nullptr, 0), 0);
         EXPECT_EQ(period, c.period);
@@ -119,20 +119,20 @@ TEST(MeasurePeriod, ANullHighTimePointerStillGetsThePeriodAndItsMarker) {
 
 TEST(MeasurePeriod, RejectsBadArgumentsWithoutAnyDeviceCall) {
     for (int code = 4; code <= 255; ++code) {
-        fake::Reset();
+        fakedevice::Reset();
         const Captured c = Capture(static_cast<ClockCode>(code));
         EXPECT_EQ(c.status, kErrorBadArgument) << "code " << code;
         EXPECT_EQ(c.period, kPresetPeriod);
         EXPECT_EQ(c.high, kPresetHigh);
-        EXPECT_TRUE(fake::Calls().empty());  // not even the Sleep
+        EXPECT_TRUE(fakedevice::Calls().empty());  // not even the Sleep
     }
     for (int code : {0, 3, 4, 255}) {
-        fake::Reset();
+        fakedevice::Reset();
         double high = kPresetHigh;
         EXPECT_EQ(MeasurePeriod(kHandle, nullptr, &high, static_cast<ClockCode>(code)),
                   kErrorBadArgument);
         EXPECT_EQ(high, kPresetHigh);
-        EXPECT_TRUE(fake::Calls().empty());
+        EXPECT_TRUE(fakedevice::Calls().empty());
     }
 }
 
@@ -141,18 +141,18 @@ TEST(MeasurePeriod, StopsAtTheFirstFailingCallAndWritesNothing) {
     // whose failure must not leave an unchecked period behind either.
     for (std::int64_t position = 0; position < 11; ++position) {
         SCOPED_TRACE("failing call " + std::to_string(position));
-        fake::Script script = CaptureScript(12499, 24999, 0x00, {0x01});
+        fakedevice::Script script = CaptureScript(12499, 24999, 0x00, {0x01});
         script.failAtCalls = {position};
         script.failStatus = static_cast<DeviceStatus>(-1000 - position);
-        fake::Reset(script);
+        fakedevice::Reset(script);
         const Captured c = Capture(0);
         EXPECT_EQ(c.status, -1000 - position);
         EXPECT_EQ(c.period, kPresetPeriod);
         EXPECT_EQ(c.high, kPresetHigh);
-        EXPECT_EQ(fake::DeviceCallCount(), static_cast<std::size_t>(position + 1));
+        EXPECT_EQ(fakedevice::DeviceCallCount(), static_cast<std::size_t>(position + 1));
         // The wait comes after the start, and only once it succeeded.
         std::size_t sleeps = 0;
-        for (const std::string& name : fake::CallNames())
+        for (const std::string& name : fakedevice::CallNames())
             if (name == "Sleep") ++sleeps;
         EXPECT_EQ(sleeps, position >= 8 ? 1u : 0u);
     }
@@ -182,7 +182,7 @@ TEST(MeasurePeriod, ConvertsTheCapturesAsTheWorkedFiguresSay) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fake::Reset(CaptureScript(c.high, c.period, 0x00, {c.after}));
+        fakedevice::Reset(CaptureScript(c.high, c.period, 0x00, {c.after}));
         const Captured got = Capture(c.code);
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(got.period, c.periodSeconds);
@@ -191,3 +191,4 @@ TEST(MeasurePeriod, ConvertsTheCapturesAsTheWorkedFiguresSay) {
 }
 
 }  // namespace
+}  // namespace measuretest

@@ -1,8 +1,8 @@
 /*
  * The readout texts: one-decimal formatting with its rounding of the
  * 17-digit expansion half away from zero, the digit expansion itself
- * checked against a runtime whose conversion is exact, and the split of the
- * frequency text over the three fields.
+ * checked against a runtime whose conversion is exact, and the pieces of the
+ * frequency text for the three fields.
  */
 #include "measure/readout.h"
 
@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+namespace measuretest {
 namespace {
 
 struct FormatCase {
@@ -121,6 +122,8 @@ TEST(ToSignificantDigits, AgreesWithAnExactRuntimeConversion) {
                             0.1,
                             3906.25,
                             1234.55,
+                            0.15,
+                            1e-14,
                             DBL_MAX,
                             DBL_MIN,
                             1e23,
@@ -158,7 +161,7 @@ TEST(ToSignificantDigits, CarriesARoundingIntoTheNextPowerOfTen) {
     EXPECT_EQ(zero.exponent, 0);
 }
 
-TEST(SplitReadout, TakesTheFirstCharacterTheNextThreeAndTheLastFive) {
+TEST(ReadoutFields, TakeTheFirstCharacterTheNextThreeAndTheLastFive) {
     struct Case {
         std::string text, mega, kilo, units;
     };
@@ -176,11 +179,11 @@ TEST(SplitReadout, TakesTheFirstCharacterTheNextThreeAndTheLastFive) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const ReadoutFields fields = SplitReadout(c.text);
-        EXPECT_EQ(fields.megaText, c.mega);
-        EXPECT_EQ(fields.kiloText, c.kilo);
-        EXPECT_EQ(fields.unitsText, c.units);
+        EXPECT_EQ(MegaText(c.text), c.mega);
+        EXPECT_EQ(KiloText(c.text), c.kilo);
+        EXPECT_EQ(UnitsText(c.text), c.units);
     }
 }
 
 }  // namespace
+}  // namespace measuretest

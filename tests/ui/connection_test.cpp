@@ -13,11 +13,18 @@
 
 #include "res/resource.h"
 #include "show/driver.h"
+#include "tests/common/board_trace.h"
 #include "tests/common/program_fixture.h"
 
 namespace {
 
 using namespace uidriver;
+using commontest::CountStartingWith;
+using commontest::LastCallIsClose;
+using commontest::ReadTraceLines;
+using uitest::FreshTrace;
+using uitest::kStartTexts;
+using uitest::ProgramTest;
 
 const std::vector<std::string> k1kHz50 = {" ", "  1", "000.0", " 50.0"};
 
@@ -93,7 +100,7 @@ protected:
     }
     /* Types over a readout field as a user could, from outside. */
     void Overwrite(int id, const char* text) const { SetText(Control(counter, id), text); }
-    int Lines(const char* prefix) const { return CountPrefix(TraceLines(trace), prefix); }
+    int Lines(const char* prefix) const { return CountStartingWith(ReadTraceLines(trace), prefix); }
 
     std::string trace;
 };
@@ -144,9 +151,12 @@ TEST_F(Connection, NoBoardLeavesTheWindowDisconnectedWithNoTimer) {
     Click(Button());
     HWND box = program.WaitForOwnedBox(counter);
     ASSERT_NE(box, nullptr);
-    // The box's caption, text and one OK button are checked where the
-    // window's start is; here, that its icon is the warning's picture (its
-    // handle belongs to the program's process and means nothing here).
+    // The box's text, its one OK button and the counter window disabled
+    // behind it and enabled after it are the in-process window tests'.
+    // Here: the caption is the program's name, taken from its file, and the
+    // icon is the warning's picture (its handle belongs to the program's
+    // process and means nothing here).
+    EXPECT_EQ(Text(box), "Ostrevan");
     int icons = 0;
     for (HWND child : Children(box)) {
         if (ClassName(child) != "Static" || (Style(child) & SS_TYPEMASK) != SS_ICON) continue;
@@ -158,14 +168,12 @@ TEST_F(Connection, NoBoardLeavesTheWindowDisconnectedWithNoTimer) {
     }
     EXPECT_EQ(icons, 1);
     EXPECT_EQ(::GetWindow(box, GW_OWNER), counter);
+    EXPECT_NE(SaveScreenshot(box, "no-board.png"), "");
 
     Click(Control(box, IDOK));
     ASSERT_TRUE(WaitFor([&] { return program.FindOwnedBox(counter) == nullptr; }));
     ::Sleep(kQuietMs);
-    EXPECT_EQ(TraceLines(trace), (std::vector<std::string>{"Tolvan_Open(0) -> 0"}));
-    EXPECT_EQ(Text(Button()), "接続");
-    EXPECT_EQ(Readout(), kStartTexts);
-    EXPECT_FALSE(IsChecked(Indicator()));
+    EXPECT_EQ(ReadTraceLines(trace), (std::vector<std::string>{"Tolvan_Open(0) -> 0"}));
 
     // Nothing is retried by itself; the next press asks again.
     Click(Button());
@@ -176,7 +184,7 @@ TEST_F(Connection, NoBoardLeavesTheWindowDisconnectedWithNoTimer) {
     EXPECT_EQ(Lines("Tolvan_Open("), 2);
 }
 
-TEST_F(Connection, DisconnectStopsTheBoardAndLeavesTheLastReading) {
+TEST_F(Connection, DisconnectStopsTheBoardAndReconnectMeasuresAnew) {
     // 9 MHz is above the range: the last reading leaves the indicator set.
     StartWith("freq=9000000", "disconnect");
     Press("切断");
@@ -185,29 +193,22 @@ TEST_F(Connection, DisconnectStopsTheBoardAndLeavesTheLastReading) {
     ASSERT_TRUE(IsChecked(Indicator()));
 
     Press("接続");
-    const std::vector<std::string> atDisconnect = TraceLines(trace);
-    ASSERT_FALSE(atDisconnect.empty());
-    EXPECT_EQ(atDisconnect.back().rfind("Tolvan_Close(", 0), 0u) << atDisconnect.back();
+    const std::vector<std::string> atDisconnect = ReadTraceLines(trace);
+    EXPECT_TRUE(LastCallIsClose(atDisconnect));
+    // The timer stopped with the board: nothing more is called. (That the
+    // last reading stays shown, the order of the calls and a queued tick
+    // are the in-process window tests'.)
     ::Sleep(kQuietMs);
-    EXPECT_EQ(TraceLines(trace), atDisconnect) << "device calls after the disconnect";
-    EXPECT_EQ(Readout(), reading);
-    EXPECT_TRUE(IsChecked(Indicator()));
+    EXPECT_EQ(ReadTraceLines(trace), atDisconnect) << "device calls after the disconnect";
 
-    // Connect again: a new open and initialisation, measured anew; each
-    // disconnect closes once.
+    // Connect again: measured anew, and closed again.
     Press("切断");
-    ASSERT_TRUE(WaitFor([&] { return Lines(kGateCall) > CountPrefix(atDisconnect, kGateCall); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Lines(kGateCall) > CountStartingWith(atDisconnect, kGateCall); }));
     Press("接続");
-    std::vector<std::string> sessions;
-    for (const std::string& line : TraceLines(trace)) {
-        for (const char* call : {"Tolvan_Open(", "Tolvan_Initialize(", "Tolvan_Close("})
-            if (line.rfind(call, 0) == 0) sessions.push_back(call);
-    }
-    EXPECT_EQ(sessions,
-              (std::vector<std::string>{"Tolvan_Open(", "Tolvan_Initialize(", "Tolvan_Close(",
-                                        "Tolvan_Open(", "Tolvan_Initialize(", "Tolvan_Close("}));
-    const std::vector<std::string> lines = TraceLines(trace);
-    EXPECT_EQ(lines.back().rfind("Tolvan_Close(", 0), 0u) << lines.back();
+    EXPECT_EQ(Lines("Tolvan_Open("), 2);
+    EXPECT_EQ(Lines("Tolvan_Close("), 2);
+    EXPECT_TRUE(LastCallIsClose(ReadTraceLines(trace)));
 }
 
 TEST_F(Connection, AnUnpluggedBoardGoesOnBeingMeasuredAsOutOfRange) {
@@ -227,9 +228,9 @@ TEST_F(Connection, AnUnpluggedBoardGoesOnBeingMeasuredAsOutOfRange) {
     Overwrite(IDC_UNITS, "x");
     EXPECT_TRUE(WaitForText(Control(counter, IDC_UNITS), "  0.0"));
     Press("接続");
-    const std::vector<std::string> lines = TraceLines(trace);
-    EXPECT_EQ(CountPrefix(lines, "Tolvan_Close("), 1);
-    EXPECT_EQ(lines.back().rfind("Tolvan_Close(", 0), 0u) << lines.back();
+    const std::vector<std::string> lines = ReadTraceLines(trace);
+    EXPECT_EQ(CountStartingWith(lines, "Tolvan_Close("), 1);
+    EXPECT_TRUE(LastCallIsClose(lines));
 }
 
 /* ---- The version box --------------------------------------------------------- */
@@ -238,23 +239,6 @@ void CloseBox(const Program& program, HWND counter, HWND box) {
     PressKey(box, VK_ESCAPE);
     ASSERT_TRUE(WaitFor([&] { return program.FindOwnedBox(counter) == nullptr; }));
     ASSERT_TRUE(WaitFor([&] { return ::IsWindowEnabled(counter) != FALSE; }));
-}
-
-TEST_F(Connection, VersionCommandsOpenTheBoxAndNoOthers) {
-    StartWith("", "version-commands");
-    for (WPARAM command = 0x10; command <= 0x1F; ++command) {
-        SCOPED_TRACE(command);
-        SystemCommand(counter, command);
-        HWND box = program.WaitForOwnedBox(counter);
-        ASSERT_NE(box, nullptr);
-        EXPECT_EQ(Text(box), "Ostrevanのﾊﾞｰｼﾞｮﾝ情報");
-        CloseBox(program, counter, box);
-    }
-    SystemCommand(counter, 0x20);
-    ::Sleep(kQuietMs);
-    EXPECT_EQ(program.FindOwnedBox(counter), nullptr);
-    EXPECT_TRUE(::IsWindowEnabled(counter));
-    EXPECT_TRUE(TraceLines(trace).empty());
 }
 
 TEST_F(Connection, TheSystemMenuItemOpensTheBoxFromTheKeyboard) {
@@ -298,7 +282,6 @@ TEST_F(Connection, TheReadoutKeepsUpdatingBehindTheVersionBox) {
     SystemCommand(counter, IDM_VERSIONBOX);
     HWND box = program.WaitForOwnedBox(counter);
     ASSERT_NE(box, nullptr);
-    EXPECT_FALSE(::IsWindowEnabled(counter));
 
     Overwrite(IDC_UNITS, "x");
     EXPECT_TRUE(WaitForText(Control(counter, IDC_UNITS), "000.0"))

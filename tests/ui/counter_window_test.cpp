@@ -3,7 +3,11 @@
  * templates and window layer, with a recording fake in place of the board
  * and the measurement cycle. These are the checks that need the window's
  * own process: its fonts, icons and system menu live there, as do the help
- * request and the order of the calls a tick makes.
+ * request and the order of the calls a tick makes. The scenarios that the
+ * tests of the real program run too are owned here for the order of the
+ * calls, the ranges (every version command, 0x10 to 0x1F) and where the
+ * boxes open; the real program's tests keep what needs its process (ticks,
+ * the board's trace, the keyboard, the registry, icon pictures).
  */
 #include <gtest/gtest.h>
 
@@ -13,6 +17,8 @@
 
 #include "res/resource.h"
 #include "show/driver.h"
+#include "tests/common/counter_texts.h"
+#include "tests/common/readings.h"
 #include "tests/ui/fake_counter_board.h"
 #include "tests/ui/modal_script.h"
 #include "ui/counter_dialog.h"
@@ -32,8 +38,10 @@ END_MESSAGE_MAP()
 
 TestApp theTestApp;
 
+using commontest::kStartTexts;
+using commontest::MakeReading;
+using uidriver::FindOwnedBox;
 using uidriver::Text;
-using uitest::FindOwnedBox;
 using uitest::ModalScript;
 
 /* ---- Recorders -------------------------------------------------------- */
@@ -113,19 +121,6 @@ protected:
     CCounterDialog dialog;
     ModalScript script;
 };
-
-Reading MakeReading(const char* mega, const char* kilo, const char* units, const char* duty,
-                    bool outOfRange) {
-    Reading reading;
-    reading.megaText = mega;
-    reading.kiloText = kilo;
-    reading.unitsText = units;
-    reading.dutyText = duty;
-    reading.outOfRange = outOfRange;
-    return reading;
-}
-
-const std::vector<std::string> kStartTexts = {"", "", "0", ""};
 
 /* ---- Start-up --------------------------------------------------------- */
 
@@ -223,7 +218,7 @@ TEST_P(ConnectWithHandle, OpensInitialisesAndTicksWithTheHandle) {
     const DeviceHandle handle = GetParam();
     const std::string h = std::to_string(handle);
     fakeboard::Reset(handle);
-    fakeboard::SetReading(MakeReading(" ", "  1", "000.0", " 50.0", false));
+    fakeboard::SetReading(MakeReading({" ", "  1", "000.0", " 50.0"}, false));
     script.Do("press connect", [&] {
         PressConnect();
         EXPECT_EQ((std::vector<std::string>{"Open(0)", "Initialize(" + h + ")"}), fakeboard::Log());
@@ -249,10 +244,10 @@ TEST_F(CounterWindow, TickWritesTheFourTextsInOrderThenSetsTheIndicator) {
     script.Do("tick with another timer id, twice the same reading, then a clear one", [&] {
         ::KillTimer(Main(), ID_MEASURE_TIMER);  // only the ticks sent here
         g_controlLog.clear();
-        fakeboard::SetReading(MakeReading("9", "000", "000.0", "", true));
+        fakeboard::SetReading(MakeReading({"9", "000", "000.0", ""}, true));
         Send(WM_TIMER, 77);
         Send(WM_TIMER, 77);
-        fakeboard::SetReading(MakeReading(" ", "   ", " 60.0", " 25.0", false));
+        fakeboard::SetReading(MakeReading({" ", "   ", " 60.0", " 25.0"}, false));
         Send(WM_TIMER, 1);
         const std::vector<std::string> outOfRange = {"text 1001 \"9\"", "text 1002 \"000\"",
                                                      "text 1003 \"000.0\"", "text 1004 \"\"",
@@ -283,7 +278,7 @@ TEST_F(CounterWindow, TimerMessagesWhileDisconnectedDoNothing) {
 }
 
 TEST_F(CounterWindow, DisconnectClosesOnceKeepsTheLastReadingAndReconnectOpensAnew) {
-    fakeboard::SetReading(MakeReading("4", "000", "000.0", "", true));
+    fakeboard::SetReading(MakeReading({"4", "000", "000.0", ""}, true));
     script.Do("connect and tick", [&] {
         PressConnect();
         Send(WM_TIMER, 1);
@@ -321,6 +316,12 @@ TEST_F(CounterWindow, NoBoardShowsTheWarningOwnedByTheWindowAndStaysDisconnected
     script.Do("read the box and dismiss it", [&] {
         EXPECT_EQ(Text(box), theTestApp.m_pszAppName);
         EXPECT_EQ(Text(::GetDlgItem(box, 0xFFFF)), "デバイスがオープンできませんでした。");
+        // One button, OK.
+        std::vector<std::string> buttons;
+        for (HWND child : uidriver::Children(box)) {
+            if (uidriver::ClassName(child) == "Button") buttons.push_back(Text(child));
+        }
+        EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
         EXPECT_NE(::GetDlgItem(box, IDOK), nullptr);
         EXPECT_EQ(::GetDlgItem(box, IDCANCEL), nullptr);
         EXPECT_FALSE(::IsWindowEnabled(Main()));
@@ -333,6 +334,7 @@ TEST_F(CounterWindow, NoBoardShowsTheWarningOwnedByTheWindowAndStaysDisconnected
         Send(WM_TIMER, 1);
         EXPECT_EQ(fakeboard::Log().size(), 1u);
         EXPECT_EQ(Readout(), kStartTexts);
+        EXPECT_EQ(::SendMessageA(Item(IDC_OUT_OF_RANGE), BM_GETCHECK, 0, 0), BST_UNCHECKED);
         EXPECT_TRUE(::IsWindowEnabled(Main()));
     });
     script.Run(dialog);
@@ -476,8 +478,8 @@ TEST_P(SystemCommand, InTheVersionRangeOpensTheBox) {
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(box, IDOK));
         RECT r{};
         ::GetWindowRect(box, &r);
-        EXPECT_NEAR((r.left + r.right) / 2, (before.left + before.right) / 2, 1);
-        EXPECT_NEAR((r.top + r.bottom) / 2, (before.top + before.bottom) / 2, 1);
+        EXPECT_NEAR((r.left + r.right) / 2.0, (before.left + before.right) / 2.0, 1);
+        EXPECT_NEAR((r.top + r.bottom) / 2.0, (before.top + before.bottom) / 2.0, 1);
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
     script.Then("wait for it to close", [&] { return FindOwnedBox(Main()) == nullptr; });
@@ -485,6 +487,8 @@ TEST_P(SystemCommand, InTheVersionRangeOpensTheBox) {
         EXPECT_TRUE(::IsWindowEnabled(Main()));
         EXPECT_EQ(::GetActiveWindow(), Main());
         EXPECT_EQ(Readout(), kStartTexts);
+        EXPECT_EQ(ItemText(IDC_CONNECT), "接続");
+        EXPECT_TRUE(fakeboard::Log().empty()) << "the box touched the board";
         RECT after{};
         ::GetWindowRect(Main(), &after);
         EXPECT_TRUE(::EqualRect(&before, &after));
@@ -492,7 +496,8 @@ TEST_P(SystemCommand, InTheVersionRangeOpensTheBox) {
     script.Run(dialog);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, SystemCommand, ::testing::Values(0x10u, 0x11u, 0x18u, 0x1Fu));
+// The whole range the system menu's item answers to, 0x10 to 0x1F.
+INSTANTIATE_TEST_SUITE_P(Ids, SystemCommand, ::testing::Range(0x10u, 0x20u));
 
 // Where the counter window sits decides where the box opens: over it, but
 // inside the work area, or in the middle of the work area when the counter
@@ -523,8 +528,8 @@ TEST_P(VersionBoxPlacement, StaysInsideTheWorkArea) {
         EXPECT_LE(r.right, area.right);
         EXPECT_LE(r.bottom, area.bottom);
         if (GetParam().centredOnArea) {
-            EXPECT_NEAR((r.left + r.right) / 2, (area.left + area.right) / 2, 1);
-            EXPECT_NEAR((r.top + r.bottom) / 2, (area.top + area.bottom) / 2, 1);
+            EXPECT_NEAR((r.left + r.right) / 2.0, (area.left + area.right) / 2.0, 1);
+            EXPECT_NEAR((r.top + r.bottom) / 2.0, (area.top + area.bottom) / 2.0, 1);
         }
         ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
     });
@@ -554,34 +559,11 @@ TEST_F(CounterWindow, OtherSystemCommandsKeepTheirOwnEffect) {
     script.Do("0x20 opens nothing", [&] {
         Send(WM_SYSCOMMAND, 0x20);
         EXPECT_EQ(FindOwnedBox(Main()), nullptr);
+        EXPECT_TRUE(::IsWindowEnabled(Main()));
+        EXPECT_TRUE(fakeboard::Log().empty());
     });
     script.Do("Close ends the window", [&] { Post(WM_SYSCOMMAND, SC_CLOSE); });
     EXPECT_EQ(script.Run(dialog), IDCANCEL);
-}
-
-TEST_F(CounterWindow, ReadoutKeepsUpdatingBehindTheVersionBox) {
-    HWND box = nullptr;
-    std::size_t cyclesBefore = 0;
-    script.Do("connect, open the box", [&] {
-        PressConnect();
-        Post(WM_SYSCOMMAND, IDM_VERSIONBOX);
-    });
-    script.Then("wait for the box", [&] { return (box = FindOwnedBox(Main())) != nullptr; });
-    script.Do("change the reading", [&] {
-        cyclesBefore = static_cast<std::size_t>(fakeboard::Count("Cycle(1)"));
-        fakeboard::SetReading(MakeReading("1", "234", "567.8", " 12.3", true));
-    });
-    script.Then("a tick behind the box", [&] {
-        return static_cast<std::size_t>(fakeboard::Count("Cycle(1)")) > cyclesBefore;
-    });
-    script.Do("the readout shows it; Esc closes the box", [&] {
-        EXPECT_EQ(Readout(), (std::vector<std::string>{"1", "234", "567.8", " 12.3"}));
-        EXPECT_NE(FindOwnedBox(Main()), nullptr);
-        ::PostMessageA(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
-    });
-    script.Then("box gone", [&] { return FindOwnedBox(Main()) == nullptr; });
-    script.Run(dialog);
-    EXPECT_EQ(fakeboard::Count("Close(1)"), 1);
 }
 
 }  // namespace

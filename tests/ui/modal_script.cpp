@@ -11,23 +11,6 @@ namespace {
 constexpr DWORD kStepTimeoutMs = 15000;
 ModalScript* g_running = nullptr;
 
-struct Search {
-    HWND owner;
-    HWND found;
-};
-
-BOOL CALLBACK FindOwned(HWND hWnd, LPARAM lParam) {
-    auto* search = reinterpret_cast<Search*>(lParam);
-    char className[16] = {};
-    ::GetClassNameA(hWnd, className, sizeof className);
-    if (std::string(className) == "#32770" && ::IsWindowVisible(hWnd) &&
-        ::GetWindow(hWnd, GW_OWNER) == search->owner) {
-        search->found = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 BOOL CALLBACK CancelBox(HWND hWnd, LPARAM) {
     char className[16] = {};
     ::GetClassNameA(hWnd, className, sizeof className);
@@ -44,7 +27,7 @@ ModalScript& ModalScript::Then(std::string what, std::function<bool()> step) {
     return *this;
 }
 
-ModalScript& ModalScript::Do(std::string what, std::function<void()> step) {
+ModalScript& ModalScript::Do(std::string what, const std::function<void()>& step) {
     return Then(std::move(what), [step] {
         step();
         return true;
@@ -86,12 +69,6 @@ void ModalScript::Tick() {
         ::PostMessageA(m_dialog->m_hWnd, WM_COMMAND, IDCANCEL, 0);
     }
     m_busy = false;
-}
-
-HWND FindOwnedBox(HWND owner) {
-    Search search{owner, nullptr};
-    ::EnumThreadWindows(::GetCurrentThreadId(), &FindOwned, reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 void CancelAllBoxes() { ::EnumThreadWindows(::GetCurrentThreadId(), &CancelBox, 0); }

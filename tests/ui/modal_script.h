@@ -22,7 +22,7 @@ public:
     /* Adds a step; it is called until it returns true. */
     ModalScript& Then(std::string what, std::function<bool()> step);
     /* Adds a step that runs once. */
-    ModalScript& Do(std::string what, std::function<void()> step);
+    ModalScript& Do(std::string what, const std::function<void()>& step);
     /* Runs the dialog until the last step is done and the dialog has ended
      * (the script ends it with the cancel command if it is still open). */
     INT_PTR Run(CDialog& dialog);
@@ -43,8 +43,6 @@ private:
     CDialog* m_dialog = nullptr;
 };
 
-/* Visible dialog boxes (class #32770) of this thread owned by `owner`. */
-HWND FindOwnedBox(HWND owner);
 /* Cancels every visible box of this thread, innermost first. */
 void CancelAllBoxes();
 

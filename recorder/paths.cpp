@@ -1,0 +1,52 @@
+/*
+ * The call recorder's rules for the files it loads and writes.
+ */
+#include "recorder/paths.h"
+
+namespace recorder {
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+bool IsDriveLetter(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); }
+
+}  // namespace
+
+bool IsFullPath(std::wstring_view path) {
+    // C:\dir\file.dll, with something after the root.
+    if (path.size() >= 4 && IsDriveLetter(path[0]) && path[1] == L':' && IsSeparator(path[2]))
+        return true;
+    // \\server\share\file.dll, and the \\?\ and \\.\ forms, which are
+    // full by definition; a server name must follow.
+    return path.size() >= 3 && IsSeparator(path[0]) && IsSeparator(path[1]) &&
+           !IsSeparator(path[2]);
+}
+
+VendorChoice ChooseVendorPath(std::wstring_view named, std::wstring_view recorderPath) {
+    if (!named.empty()) {
+        if (IsFullPath(named)) return {std::wstring(named), {}};
+        return {{},
+                L"TOLVANIO_VENDOR must be the full path of the board maker's library, such as "
+                L"C:\\Board\\TOLVANIO.dll, not \"" +
+                    std::wstring(named) + L"\""};
+    }
+    const std::size_t cut = recorderPath.find_last_of(L"\\/");
+    const std::wstring_view folder =
+        cut == std::wstring_view::npos ? std::wstring_view() : recorderPath.substr(0, cut + 1);
+    // Windows gives a loaded module's path in full; anything else would make
+    // the name beside it a relative one.
+    if (!IsFullPath(recorderPath) || folder.empty())
+        return {{},
+                L"cannot tell the recorder's own folder from \"" + std::wstring(recorderPath) +
+                    L"\"; name the board maker's library with TOLVANIO_VENDOR"};
+    return {std::wstring(folder) + std::wstring(kVendorFileName), {}};
+}
+
+std::wstring ChooseTracePath(std::wstring_view named, std::wstring_view tempFolder) {
+    if (!named.empty()) return std::wstring(named);
+    std::wstring path(tempFolder);
+    if (!path.empty() && !IsSeparator(path.back())) path += L'\\';
+    return path + std::wstring(kTraceFileName);
+}
+
+}  // namespace recorder

@@ -1,0 +1,7 @@
+@echo off
+rem Starts the counter on the simulated board beside it (the TOLVANIO.dll
+rem of this folder), fed with a 1 kHz signal that is high 25 % of the time.
+rem Press the connect button; the reading changes every 500 ms.
+setlocal
+set TOLVANIO_SIM=freq=1000,duty=25
+start "" "%~dp0Ostrevan.exe"

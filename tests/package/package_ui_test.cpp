@@ -1,0 +1,108 @@
+/*
+ * The Windows package as a user meets it, once unpacked: the demo counter
+ * started through its command file, connected, showing live readings of
+ * its 1 kHz, 25 % signal; and the top-level Ostrevan.exe started with no
+ * TOLVANIO.dll beside it. package_test.sh unpacks the package into a fresh
+ * folder (its name holds spaces and Japanese characters) and names it in
+ * OSTREVAN_PACKAGE_FOLDER.
+ */
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "show/driver.h"
+
+namespace {
+
+using namespace uidriver;
+
+/* The unpacked package's folder, named without a trailing separator: its
+ * name ends in 表, whose second byte is 0x5C, so a last byte of 0x5C does
+ * not say that a separator is there. */
+std::string PackageFolder() {
+    const std::string folder = EnvironmentVariable("OSTREVAN_PACKAGE_FOLDER");
+    return folder.empty() ? folder : folder + "\\";
+}
+
+std::string SystemCommandProcessor() {
+    char system[MAX_PATH] = {};
+    ::GetSystemDirectoryA(system, MAX_PATH);
+    return std::string(system) + "\\cmd.exe";
+}
+
+class PackageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = PackageFolder();
+        ASSERT_FALSE(folder.empty()) << "OSTREVAN_PACKAGE_FOLDER is not set";
+        ASSERT_NE(::GetFileAttributesA((folder + "Ostrevan.exe").c_str()), INVALID_FILE_ATTRIBUTES)
+            << folder;
+    }
+    std::string folder;
+};
+
+TEST_F(PackageTest, DemoCommandStartsTheCounterThatShowsLiveReadings) {
+    // As a double click on the command file does: cmd.exe runs it, and it
+    // starts the program on its own and ends.
+    Program command;
+    const std::string file = folder + "demo\\Ostrevan-demo.cmd";
+    ASSERT_TRUE(command.Start({{"TOLVANIO_SIM", ""}}, SystemCommandProcessor(),
+                              "/s /c \"\"" + file + "\"\""))
+        << file;
+    // Taken over at once, so that it ends with the test whatever happens.
+    Program program;
+    const std::string exe = folder + "demo\\Ostrevan.exe";
+    ASSERT_TRUE(program.Adopt(ProcessRunning(exe))) << "the command file did not start " << exe;
+    HWND counter = program.WaitForCounter();
+    ASSERT_NE(counter, nullptr) << "the demo's counter window did not appear";
+    EXPECT_TRUE(command.WaitForExit())
+        << "the command file did not end once it had started the program";
+
+    Click(Control(counter, IDC_CONNECT));
+    ASSERT_TRUE(WaitForText(Control(counter, IDC_CONNECT), "切断"));
+    // The signal the command file sets: 1 kHz, high a quarter of the time.
+    const std::vector<std::string> live = {" ", "  1", "000.0", " 25.0"};
+    ASSERT_TRUE(WaitFor([&] { return Readout(counter) == live; })) << Readout(counter)[2];
+    // Live: a field typed over is written again by the next tick.
+    SetText(Control(counter, IDC_UNITS), "");
+    EXPECT_TRUE(WaitForText(Control(counter, IDC_UNITS), "000.0"));
+    EXPECT_FALSE(IsChecked(Control(counter, IDC_OUT_OF_RANGE)));
+    EXPECT_NE(SaveScreenshot(counter, "package-demo.png"), "");
+
+    Click(Control(counter, IDCANCEL));
+    EXPECT_TRUE(program.WaitForExit());
+}
+
+TEST_F(PackageTest, TopLevelProgramWithoutTheBoardLibraryEndsAtOnce) {
+    // TOLVANIO.dll is imported at load time, so without it the program never
+    // runs: the loader ends the process with STATUS_DLL_NOT_FOUND. Windows
+    // then shows its own box naming the missing TOLVANIO.dll; Wine shows
+    // none and only writes the loader's error to its debug output.
+    ASSERT_EQ(::GetFileAttributesA((folder + "TOLVANIO.dll").c_str()), INVALID_FILE_ATTRIBUTES);
+    Program program;
+    const bool started = program.Start({}, folder + "Ostrevan.exe");
+    std::vector<std::string> seen;
+    if (started) {
+        ASSERT_TRUE(program.WaitForExit()) << "the program runs without its board library";
+        EXPECT_EQ(program.ExitCode(), 0xC0000135u) << std::hex << program.ExitCode();
+    } else {
+        // A system may refuse the start itself; then the error says why.
+        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    }
+    for (HWND window : WindowsNamed("Ostrevan")) {
+        DWORD id = 0;
+        ::GetWindowThreadProcessId(window, &id);
+        EXPECT_NE(::lstrcmpiA(ProcessImagePath(id).c_str(), (folder + "Ostrevan.exe").c_str()), 0)
+            << "a counter window of the top-level program";
+    }
+    std::ofstream record(ResultsFolder() + "package-no-library.txt");
+    record << "Ostrevan.exe started with no TOLVANIO.dll beside it: "
+           << (started ? "the process ended with status 0x" : "the start failed, error ")
+           << std::hex << (started ? program.ExitCode() : ::GetLastError())
+           << "; no window of it appeared.\n";
+}
+
+}  // namespace

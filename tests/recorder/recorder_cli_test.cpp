@@ -1,0 +1,188 @@
+/*
+ * The call recorder as a user puts it in: ostrevan-cli in a folder with the
+ * recorder as its TOLVANIO.dll and the simulated board, playing the board
+ * maker's library, as TOLVANIO-vendor.dll beside it (the folders are made by
+ * tests/recorder/CMakeLists.txt). The readings through the recorder are
+ * those without it, the trace holds every call the board saw with its
+ * results, and without the vendor library, or with one that lacks a
+ * function, the program says why and ends as with no board. Windows only.
+ */
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/cli/child_process.h"
+
+namespace {
+
+using clitest::RunChild;
+
+// The program beside the test, straight on the simulated board; and its
+// copies beside the recorder, with and without the vendor library.
+const std::string kDirect = "ostrevan-cli.exe";
+const std::string kThrough = "through\\ostrevan-cli.exe";
+const std::string kAlone = "alone\\ostrevan-cli.exe";
+
+std::string FullPath(const std::string& path) {
+    char full[MAX_PATH] = {};
+    const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return std::string(full, n);
+}
+
+std::string ExeFolder() {
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string full(path, n);
+    return full.substr(0, full.find_last_of('\\') + 1);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// A CSV row's readings: everything after the time and elapsed columns,
+// which differ from run to run.
+std::string Readings(const std::string& row) {
+    const std::size_t second = row.find(',', row.find(',') + 1);
+    return second == std::string::npos ? row : row.substr(second + 1);
+}
+
+class RecorderThroughCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A parameterised test's name holds a "/".
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        trace_ = FullPath("recorder_cli_" + name + ".txt");
+        boardTrace_ = FullPath("recorder_cli_" + name + ".board.log");
+        std::remove(trace_.c_str());
+        std::remove(boardTrace_.c_str());
+        SetEnvironmentVariableA("TOLVANIO_TRACE", trace_.c_str());
+        SetEnvironmentVariableA("TOLVANIO_VENDOR", nullptr);
+    }
+    void TearDown() override {
+        std::remove(trace_.c_str());
+        std::remove(boardTrace_.c_str());
+    }
+
+    std::vector<std::string> Trace() const { return SplitLines(clitest::ReadText(trace_)); }
+
+    // The recorder's call lines without their time column.
+    std::vector<std::string> RecordedCalls() const {
+        std::vector<std::string> calls;
+        double last = 0.0;
+        for (const std::string& line : Trace()) {
+            if (line.empty() || line[0] == '#') continue;
+            const double ms = std::atof(line.c_str());
+            EXPECT_GE(ms, last) << line;
+            last = ms;
+            const std::size_t gap = line.find(' ', line.find_first_not_of(' '));
+            calls.push_back(line.substr(gap + 1));
+        }
+        return calls;
+    }
+
+    // Run as with no board, saying `why` on standard error and in the trace.
+    void ExpectNoBoard(const clitest::ChildResult& r, const std::string& why) const {
+        EXPECT_EQ(r.exitCode, 1) << r.err;  // not a crash's code
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("TOLVANIO recorder: " + why), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("no board could be opened"), std::string::npos) << r.err;
+        bool said = false;
+        for (const std::string& line : Trace())
+            said = said || line.find("# TOLVANIO recorder: " + why) == 0;
+        EXPECT_TRUE(said) << clitest::ReadText(trace_);
+        EXPECT_EQ(RecordedCalls(), std::vector<std::string>{"Tolvan_Open(0) -> 0"});
+    }
+
+    std::string trace_;
+    std::string boardTrace_;
+};
+
+class RecorderSignals : public RecorderThroughCli,
+                        public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RecorderSignals, SameReadingsAndEveryCallOfTheBoard) {
+    const std::string sim = GetParam();
+    const std::vector<std::string> args = {"--csv", "--count", "6", "--interval", "0"};
+    const clitest::ChildResult direct = RunChild(kDirect, args, sim);
+    const clitest::ChildResult through = RunChild(kThrough, args, sim + ",trace=" + boardTrace_);
+    ASSERT_EQ(direct.exitCode, 0) << direct.err;
+    ASSERT_EQ(through.exitCode, 0) << through.err;
+    EXPECT_EQ(through.err, "");
+
+    const std::vector<std::string> a = SplitLines(direct.out);
+    const std::vector<std::string> b = SplitLines(through.out);
+    ASSERT_EQ(a.size(), 7u) << direct.out;
+    ASSERT_EQ(b.size(), a.size()) << through.out;
+    EXPECT_EQ(b[0], a[0]);
+    bool varied = false;
+    for (std::size_t i = 1; i < a.size(); ++i) {
+        EXPECT_EQ(Readings(b[i]), Readings(a[i])) << i;
+        varied = varied || Readings(a[i]) != Readings(a[1]);
+    }
+    // The readings move with the seeded phase (the seeds are chosen so), so
+    // equal runs are the same readings, not a value that never changes.
+    EXPECT_TRUE(varied) << direct.out;
+
+    // Every call the board saw, in order, with the same results.
+    const std::vector<std::string> board = SplitLines(clitest::ReadText(boardTrace_));
+    ASSERT_GT(board.size(), 20u);
+    EXPECT_EQ(RecordedCalls(), board);
+    const std::vector<std::string> trace = Trace();
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace[1], "# board maker's library: " + FullPath("through\\TOLVANIO-vendor.dll"))
+        << trace[1];
+}
+
+// Signals whose readings hang on the phase drawn at each start and not on
+// when the calls come: a whole number of clock ticks a period, so that
+// every period captures alike, and a high phase that is none, so that its
+// ticks hang on the phase. The period's reciprocal at 20,000 ticks, with a
+// high phase of 5,000.2; the gate's count at 250 ticks, with 75.25.
+INSTANTIATE_TEST_SUITE_P(Seeded, RecorderSignals,
+                         ::testing::Values("freq=1250,duty=25.001,seed=3",
+                                           "freq=100000,duty=30.1,seed=1"));
+
+TEST_F(RecorderThroughCli, NoVendorLibrary) {
+    const clitest::ChildResult r = RunChild(kAlone, {"--count", "1"}, "freq=1000");
+    ExpectNoBoard(r, "cannot load the board maker's library " +
+                         FullPath("alone\\TOLVANIO-vendor.dll") + ": ");
+    EXPECT_NE(r.err.find("rename the board maker's TOLVANIO.dll to TOLVANIO-vendor.dll"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(RecorderThroughCli, AVendorLibraryLackingAFunction) {
+    const std::string lacking = ExeFolder() + "tolvanio_lacking.dll";
+    SetEnvironmentVariableA("TOLVANIO_VENDOR", lacking.c_str());
+    ExpectNoBoard(RunChild(kAlone, {"--count", "1"}, "freq=1000"),
+                  "the board maker's library " + lacking + " lacks Tolvan_TimerSetSinglePulse");
+}
+
+TEST_F(RecorderThroughCli, TheVendorLibraryNamedByItsFullPath) {
+    // The board under the recorder's own file name, in another folder.
+    const std::string board = ExeFolder() + "TOLVANIO.dll";
+    SetEnvironmentVariableA("TOLVANIO_VENDOR", board.c_str());
+    const clitest::ChildResult r = RunChild(kAlone, {"--count", "1", "--interval", "0"},
+                                            "freq=1000,duty=50,trace=" + boardTrace_);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "  M   1 K 000.0 Hz   50.0 %  in range\n");
+    EXPECT_EQ(RecordedCalls(), SplitLines(clitest::ReadText(boardTrace_)));
+    EXPECT_NE(clitest::ReadText(trace_).find("# board maker's library: " + board + "\n"),
+              std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,451 @@
+/*
+ * The call recorder's TOLVANIO.dll loaded into the test as the program
+ * loads a TOLVANIO.dll, by its full path, and called through its exports.
+ *
+ * Over the echo stand-in (echo_library.h) every call's arguments reach the
+ * vendor library as given and its results come back unchanged, each call
+ * leaves its line in the trace, and the trace reaches the file without a
+ * close, or within the call when asked. Without a usable vendor library
+ * Tolvan_Open fails and says why on the debugger's output, which the test
+ * reads as a debugger would: the string comes in the exception that
+ * OutputDebugString raises, which a vectored handler sees first.
+ *
+ * The vendor library, once loaded, stays for the life of the process, so
+ * the refusals and the forwarding run as separate processes (one CTest
+ * entry each). Windows only.
+ */
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "board/call_line.h"
+#include "device/tolvanio.h"
+#include "tests/recorder/echo_library.h"
+
+namespace {
+
+std::string ExeFolder() {
+    char path[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string folder(path, n);
+    return folder.substr(0, folder.find_last_of('\\') + 1);
+}
+
+std::string FullPath(const std::string& path) {
+    char full[MAX_PATH] = {};
+    const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
+    return std::string(full, n);
+}
+
+const std::string kRecorder = FullPath(ExeFolder() + "..\\diagnose\\TOLVANIO.dll");
+const std::string kEcho = ExeFolder() + "tolvanio_echo.dll";
+const std::string kLacking = ExeFolder() + "tolvanio_lacking.dll";
+
+void SetEnv(const char* name, const std::string& value) {
+    SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A call's line without its time column.
+std::string CallPart(const std::string& line) {
+    const std::size_t digits = line.find_first_not_of(' ');
+    const std::size_t gap = line.find(' ', digits);
+    return gap == std::string::npos ? line : line.substr(gap + 1);
+}
+
+std::vector<std::string> CallLines(const std::vector<std::string>& lines) {
+    std::vector<std::string> calls;
+    for (const std::string& line : lines)
+        if (line.rfind('#', 0) != 0) calls.push_back(CallPart(line));
+    return calls;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& piece) {
+    for (const std::string& line : lines)
+        if (line.find(piece) != std::string::npos) return true;
+    return false;
+}
+
+std::string g_debugOutput;
+
+LONG CALLBACK CatchDebugOutput(EXCEPTION_POINTERS* exception) {
+    const EXCEPTION_RECORD& r = *exception->ExceptionRecord;
+    if (r.ExceptionCode == DBG_PRINTEXCEPTION_C && r.NumberParameters >= 2 &&
+        r.ExceptionInformation[1] != 0)
+        g_debugOutput += reinterpret_cast<const char*>(r.ExceptionInformation[1]);
+    // Windows 10 and later raise the wide form first, its text in UTF-16.
+    if (r.ExceptionCode == DBG_PRINTEXCEPTION_WIDE_C && r.NumberParameters >= 2 &&
+        r.ExceptionInformation[1] != 0) {
+        const auto* wide = reinterpret_cast<const wchar_t*>(r.ExceptionInformation[1]);
+        char narrow[1024] = {};
+        WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
+        g_debugOutput += narrow;
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// The recorder's 14 exports.
+struct Recorder {
+    HMODULE module = nullptr;
+    decltype(&Tolvan_Open) open = nullptr;
+    decltype(&Tolvan_Initialize) initialize = nullptr;
+    decltype(&Tolvan_Close) close = nullptr;
+    decltype(&Tolvan_PortRead8) portRead8 = nullptr;
+    decltype(&Tolvan_PortWrite8) portWrite8 = nullptr;
+    decltype(&Tolvan_TimerStop) timerStop = nullptr;
+    decltype(&Tolvan_TimerStartA) timerStartA = nullptr;
+    decltype(&Tolvan_TimerSetClk) timerSetClk = nullptr;
+    decltype(&Tolvan_TimerSetLevel) timerSetLevel = nullptr;
+    decltype(&Tolvan_TimerSetCapture) timerSetCapture = nullptr;
+    decltype(&Tolvan_TimerSetCaptureCnt) timerSetCaptureCnt = nullptr;
+    decltype(&Tolvan_TimerReadCaptureCnt) timerReadCaptureCnt = nullptr;
+    decltype(&Tolvan_TimerSetCnt) timerSetCnt = nullptr;
+    decltype(&Tolvan_TimerSetSinglePulse) timerSetSinglePulse = nullptr;
+};
+
+template <typename Function>
+void Find(HMODULE module, const char* name, Function& function) {
+    const FARPROC found = GetProcAddress(module, name);
+    ASSERT_NE(found, nullptr) << name;
+    function = reinterpret_cast<Function>(reinterpret_cast<void*>(found));
+}
+
+class RecorderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        AddVectoredExceptionHandler(1, CatchDebugOutput);
+        HMODULE m = LoadLibraryExA(kRecorder.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        ASSERT_NE(m, nullptr) << kRecorder;
+        r_.module = m;
+        Find(m, "Tolvan_Open", r_.open);
+        Find(m, "Tolvan_Initialize", r_.initialize);
+        Find(m, "Tolvan_Close", r_.close);
+        Find(m, "Tolvan_PortRead8", r_.portRead8);
+        Find(m, "Tolvan_PortWrite8", r_.portWrite8);
+        Find(m, "Tolvan_TimerStop", r_.timerStop);
+        Find(m, "Tolvan_TimerStartA", r_.timerStartA);
+        Find(m, "Tolvan_TimerSetClk", r_.timerSetClk);
+        Find(m, "Tolvan_TimerSetLevel", r_.timerSetLevel);
+        Find(m, "Tolvan_TimerSetCapture", r_.timerSetCapture);
+        Find(m, "Tolvan_TimerSetCaptureCnt", r_.timerSetCaptureCnt);
+        Find(m, "Tolvan_TimerReadCaptureCnt", r_.timerReadCaptureCnt);
+        Find(m, "Tolvan_TimerSetCnt", r_.timerSetCnt);
+        Find(m, "Tolvan_TimerSetSinglePulse", r_.timerSetSinglePulse);
+    }
+
+    void SetUp() override {
+        ASSERT_NE(r_.module, nullptr);
+        trace_ = FullPath(std::string("recorder_trace_") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+        std::remove(trace_.c_str());
+        SetEnv("TOLVANIO_TRACE", trace_);
+        SetEnv("TOLVANIO_TRACE_FLUSH", "");
+        g_debugOutput.clear();
+    }
+    void TearDown() override { std::remove(trace_.c_str()); }
+
+    // Fails the open the way the test set up, and checks it said `why`
+    // on the debugger's output and in the trace, beside the open's line.
+    void ExpectOpenRefused(const std::string& why, const std::string& tracePath) {
+        EXPECT_EQ(r_.open(0), 0);
+        EXPECT_NE(g_debugOutput.find("TOLVANIO recorder: " + why), std::string::npos)
+            << g_debugOutput;
+        const std::vector<std::string> trace = ReadLines(tracePath);
+        EXPECT_TRUE(Contains(trace, "# TOLVANIO recorder: " + why)) << why;
+        EXPECT_EQ(CallLines(trace), std::vector<std::string>{"Tolvan_Open(0) -> 0"});
+    }
+
+    static Recorder r_;
+    std::string trace_;
+};
+
+Recorder RecorderTest::r_;
+
+using RecorderRefuses = RecorderTest;
+
+TEST_F(RecorderRefuses, NoLibraryBesideIt) {
+    // And the trace where it goes unless named: the user's temporary folder.
+    const std::string temp = FullPath("recorder_temp") + "\\";
+    CreateDirectoryA(temp.c_str(), nullptr);
+    const std::string defaultTrace = temp + "tolvanio-trace.txt";
+    std::remove(defaultTrace.c_str());
+    SetEnv("TMP", temp);
+    SetEnv("TEMP", temp);
+    SetEnv("TOLVANIO_TRACE", "");
+    SetEnv("TOLVANIO_VENDOR", "");
+
+    const std::string expected = kRecorder.substr(0, kRecorder.size() - 12) + "TOLVANIO-vendor.dll";
+    ExpectOpenRefused("cannot load the board maker's library " + expected + ": ", defaultTrace);
+    EXPECT_NE(g_debugOutput.find("rename the board maker's TOLVANIO.dll to TOLVANIO-vendor.dll "
+                                 "beside the recorder, or name it with TOLVANIO_VENDOR"),
+              std::string::npos)
+        << g_debugOutput;
+
+    // The other calls answer as for a handle no board gave out, and are
+    // still recorded, at the end of the same file.
+    EXPECT_EQ(r_.initialize(0), 1);
+    std::uint8_t value = 0x5A;
+    EXPECT_EQ(r_.portRead8(0, 0xFFFF66, &value), 1);
+    EXPECT_EQ(value, 0x5A);
+    EXPECT_EQ(r_.close(0), 1);
+    EXPECT_EQ(CallLines(ReadLines(defaultTrace)),
+              (std::vector<std::string>{"Tolvan_Open(0) -> 0", "Tolvan_Initialize(h=0) -> 1",
+                                        "Tolvan_PortRead8(h=0, addr=0xFFFF66) -> 1",
+                                        "Tolvan_Close(h=0) -> 1"}));
+    std::remove(defaultTrace.c_str());
+    RemoveDirectoryA(temp.c_str());
+}
+
+TEST_F(RecorderRefuses, ARelativeName) {
+    // The stand-in is beside the test, where a search would find it.
+    SetEnv("TOLVANIO_VENDOR", "tolvanio_echo.dll");
+    ExpectOpenRefused(
+        "TOLVANIO_VENDOR must be the full path of the board maker's library, such as "
+        "C:\\Board\\TOLVANIO.dll, not \"tolvanio_echo.dll\"",
+        trace_);
+    EXPECT_EQ(GetModuleHandleA("tolvanio_echo.dll"), nullptr);
+}
+
+TEST_F(RecorderRefuses, ALibraryThatLacksAFunction) {
+    SetEnv("TOLVANIO_VENDOR", kLacking);
+    ExpectOpenRefused("the board maker's library " + kLacking + " lacks Tolvan_TimerSetSinglePulse",
+                      trace_);
+    // Let go of again, not called.
+    EXPECT_EQ(GetModuleHandleA("tolvanio_lacking.dll"), nullptr);
+}
+
+TEST_F(RecorderRefuses, ALibraryThatIsNone) {
+    // A file that is there but no library: the system's reason is given.
+    const std::string notALibrary = FullPath("recorder_not_a_library.dll");
+    std::ofstream(notALibrary) << "not a library\n";
+    SetEnv("TOLVANIO_VENDOR", notALibrary);
+    ExpectOpenRefused("cannot load the board maker's library " + notALibrary + ": ", trace_);
+    EXPECT_EQ(g_debugOutput.find("rename"), std::string::npos) << g_debugOutput;
+    std::remove(notALibrary.c_str());
+}
+
+TEST_F(RecorderRefuses, ItselfAsTheLibrary) {
+    SetEnv("TOLVANIO_VENDOR", kRecorder);
+    ExpectOpenRefused(kRecorder + " is the recorder itself, not the board maker's library", trace_);
+}
+
+TEST_F(RecorderRefuses, ABadFlushSetting) {
+    SetEnv("TOLVANIO_VENDOR", kEcho);
+    SetEnv("TOLVANIO_TRACE_FLUSH", "yes");
+    ExpectOpenRefused("TOLVANIO_TRACE_FLUSH must be 0 or 1, not \"yes\"", trace_);
+    EXPECT_EQ(GetModuleHandleA("tolvanio_echo.dll"), nullptr);
+}
+
+TEST_F(RecorderRefuses, ATraceItCannotWrite) {
+    SetEnv("TOLVANIO_VENDOR", kEcho);
+    const std::string nowhere = FullPath("recorder_no_such_folder\\trace.txt");
+    SetEnv("TOLVANIO_TRACE", nowhere);
+    EXPECT_EQ(r_.open(0), 0);
+    EXPECT_NE(g_debugOutput.find("TOLVANIO recorder: cannot write the trace file " + nowhere),
+              std::string::npos)
+        << g_debugOutput;
+    EXPECT_NE(g_debugOutput.find("name a writable file with TOLVANIO_TRACE"), std::string::npos)
+        << g_debugOutput;
+    EXPECT_EQ(GetModuleHandleA("tolvanio_echo.dll"), nullptr);
+}
+
+using RecorderForwards = RecorderTest;
+
+// One call made through the recorder, what the stand-in must have been
+// given, and the call's trace line.
+struct Forwarded {
+    std::function<std::int32_t(const Recorder&)> call;
+    std::int32_t result;
+    const char* function;
+    std::vector<std::int64_t> arguments;
+    std::function<void(board::CallLine&)> line;
+};
+
+TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
+    SetEnv("TOLVANIO_VENDOR", kEcho);
+    std::uint8_t value = 0;
+    std::int32_t first = 0;
+    std::int32_t second = 0;
+    const auto at = [](const void* p) {
+        return static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(p));
+    };
+    constexpr std::int32_t kMin = INT32_MIN;
+    constexpr std::int32_t kMax = INT32_MAX;
+    const std::int32_t s = echo::kStatusBase;
+    const std::vector<Forwarded> calls = {
+        {[](const Recorder& r) { return r.open(5); },
+         echo::kOpenHandleBase + 5,
+         "Tolvan_Open",
+         {5},
+         [](board::CallLine& l) { board::AppendOpen(l, 5, echo::kOpenHandleBase + 5); }},
+        {[](const Recorder& r) { return r.initialize(-3); },
+         s + 1,
+         "Tolvan_Initialize",
+         {-3},
+         [=](board::CallLine& l) { board::AppendInitialize(l, -3, s + 1); }},
+        {[&](const Recorder& r) { return r.portRead8(kMax, 0xFFFFFFFFu, &value); },
+         0,
+         "Tolvan_PortRead8",
+         {kMax, 0xFFFFFFFFLL, at(&value)},
+         [&](board::CallLine& l) {
+             board::AppendPortRead8(l, kMax, 0xFFFFFFFFu, 0, &echo::kPortValue);
+         }},
+        {[](const Recorder& r) { return r.portRead8(1, 0xFFFF66, nullptr); },
+         99,
+         "Tolvan_PortRead8",
+         {1, 0xFFFF66, 0},
+         [](board::CallLine& l) { board::AppendPortRead8(l, 1, 0xFFFF66, 99, nullptr); }},
+        // A byte and a clock code at their top: they arrive as the same byte.
+        {[](const Recorder& r) { return r.portWrite8(1, 0x800000, 0xFF); },
+         s + 3,
+         "Tolvan_PortWrite8",
+         {1, 0x800000, 0xFF},
+         [=](board::CallLine& l) { board::AppendPortWrite8(l, 1, 0x800000, 0xFF, s + 3); }},
+        {[=](const Recorder& r) { return r.timerStop(1, kMin, -1, 0, kMax); },
+         s + 5,
+         "Tolvan_TimerStop",
+         {1, kMin, -1, 0, kMax},
+         [=](board::CallLine& l) { board::AppendTimerStop(l, 1, kMin, -1, 0, kMax, s + 5); }},
+        {[](const Recorder& r) { return r.timerStartA(1, 6, -1, 2, 3); },
+         s + 5,
+         "Tolvan_TimerStartA",
+         {1, 6, -1, 2, 3},
+         [=](board::CallLine& l) { board::AppendTimerStartA(l, 1, 6, -1, 2, 3, s + 5); }},
+        {[](const Recorder& r) { return r.timerSetClk(1, 2, 0xFF); },
+         s + 3,
+         "Tolvan_TimerSetClk",
+         {1, 2, 0xFF},
+         [=](board::CallLine& l) { board::AppendTimerSetClk(l, 1, 2, 0xFF, s + 3); }},
+        {[](const Recorder& r) { return r.timerSetLevel(1, -4); },
+         s + 2,
+         "Tolvan_TimerSetLevel",
+         {1, -4},
+         [=](board::CallLine& l) { board::AppendTimerSetLevel(l, 1, -4, s + 2); }},
+        {[](const Recorder& r) { return r.timerSetCapture(1, 2, 5, 4); },
+         s + 4,
+         "Tolvan_TimerSetCapture",
+         {1, 2, 5, 4},
+         [=](board::CallLine& l) { board::AppendTimerSetCapture(l, 1, 2, 5, 4, s + 4); }},
+        {[](const Recorder& r) { return r.timerSetCaptureCnt(1, 0, 65535, -65536); },
+         s + 4,
+         "Tolvan_TimerSetCaptureCnt",
+         {1, 0, 65535, -65536},
+         [=](board::CallLine& l) {
+             board::AppendTimerSetCaptureCnt(l, 1, 0, 65535, -65536, s + 4);
+         }},
+        {[&](const Recorder& r) { return r.timerReadCaptureCnt(1, 3, &first, &second); },
+         0,
+         "Tolvan_TimerReadCaptureCnt",
+         {1, 3, at(&first), at(&second)},
+         [](board::CallLine& l) {
+             board::AppendTimerReadCaptureCnt(l, 1, 3, 0, &echo::kFirstCapture,
+                                              &echo::kSecondCapture);
+         }},
+        {[](const Recorder& r) { return r.timerSetCnt(1, 2, kMin); },
+         s + 3,
+         "Tolvan_TimerSetCnt",
+         {1, 2, kMin},
+         [=](board::CallLine& l) { board::AppendTimerSetCnt(l, 1, 2, kMin, s + 3); }},
+        {[](const Recorder& r) { return r.timerSetSinglePulse(1, 1, 1, 62500, -9); },
+         s + 5,
+         "Tolvan_TimerSetSinglePulse",
+         {1, 1, 1, 62500, -9},
+         [=](board::CallLine& l) {
+             board::AppendTimerSetSinglePulse(l, 1, 1, 1, 62500, -9, s + 5);
+         }},
+        {[](const Recorder& r) { return r.close(1005); },
+         s + 1,
+         "Tolvan_Close",
+         {1005},
+         [=](board::CallLine& l) { board::AppendClose(l, 1005, s + 1); }},
+    };
+
+    std::vector<std::string> expectedLines;
+    for (const Forwarded& c : calls) {
+        EXPECT_EQ(c.call(r_), c.result) << c.function;
+        const HMODULE echoModule = GetModuleHandleA("tolvanio_echo.dll");
+        ASSERT_NE(echoModule, nullptr);
+        const auto lastCall = reinterpret_cast<EchoLastCall>(
+            reinterpret_cast<void*>(GetProcAddress(echoModule, kEchoLastCallName)));
+        ASSERT_NE(lastCall, nullptr);
+        const echo::Call& got = *lastCall();
+        EXPECT_STREQ(got.function, c.function);
+        EXPECT_EQ(std::vector<std::int64_t>(got.arguments, got.arguments + got.argumentCount),
+                  c.arguments)
+            << c.function;
+        board::CallLine line;
+        c.line(line);
+        expectedLines.emplace_back(line.Text());
+    }
+    // What the stand-in wrote came back to the caller.
+    EXPECT_EQ(value, echo::kPortValue);
+    EXPECT_EQ(first, echo::kFirstCapture);
+    EXPECT_EQ(second, echo::kSecondCapture);
+
+    // The close wrote the lines out: one per call, the notes before them.
+    const std::vector<std::string> trace = ReadLines(trace_);
+    ASSERT_GE(trace.size(), 2u);
+    EXPECT_EQ(trace[0].rfind("# 20", 0), 0u) << trace[0];
+    EXPECT_NE(trace[0].find(": Tolvan_Open in process " + std::to_string(GetCurrentProcessId())),
+              std::string::npos)
+        << trace[0];
+    EXPECT_EQ(trace[1], "# board maker's library: " + kEcho);
+    EXPECT_EQ(CallLines(trace), expectedLines);
+    // Times from the open on, in order, the open's own at 0.
+    double last = 0.0;
+    for (std::size_t i = 2; i < trace.size(); ++i) {
+        const double ms = std::atof(trace[i].c_str());
+        EXPECT_GE(ms, last) << trace[i];
+        EXPECT_LT(ms, 60000.0) << trace[i];
+        last = ms;
+    }
+    EXPECT_EQ(trace[2], "     0.000 " + expectedLines[0]);
+}
+
+TEST_F(RecorderForwards, TheTraceReachesTheFileWithoutAClose) {
+    SetEnv("TOLVANIO_VENDOR", kEcho);
+    ASSERT_EQ(r_.open(0), echo::kOpenHandleBase);
+    EXPECT_EQ(r_.timerSetLevel(echo::kOpenHandleBase, 4), echo::kStatusBase + 2);
+    // Written by the recorder's own thread in a moment; the wait is only a
+    // bound for a test that would otherwise hang.
+    const std::string line = "Tolvan_TimerSetLevel(h=1000, level=4) -> 102";
+    bool written = false;
+    for (int waited = 0; waited < 5000 && !written; waited += 20) {
+        Sleep(20);
+        const std::vector<std::string> calls = CallLines(ReadLines(trace_));
+        written = !calls.empty() && calls.back() == line;
+    }
+    EXPECT_TRUE(written);
+
+    // Asked to, each call's line is on file when the call returns; and each
+    // open takes the trace file and the setting anew.
+    const std::string second = trace_ + ".flushed.txt";
+    std::remove(second.c_str());
+    SetEnv("TOLVANIO_TRACE", second);
+    SetEnv("TOLVANIO_TRACE_FLUSH", "1");
+    ASSERT_EQ(r_.open(1), echo::kOpenHandleBase + 1);
+    EXPECT_EQ(r_.timerSetCnt(echo::kOpenHandleBase + 1, 2, 7), echo::kStatusBase + 3);
+    EXPECT_EQ(CallLines(ReadLines(second)),
+              (std::vector<std::string>{"Tolvan_Open(1) -> 1001",
+                                        "Tolvan_TimerSetCnt(h=1001, ch=2, count=7) -> 103"}));
+    EXPECT_FALSE(Contains(ReadLines(trace_), "Tolvan_Open(1)"));
+    std::remove(second.c_str());
+}
+
+}  // namespace
