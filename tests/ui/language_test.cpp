@@ -228,7 +228,7 @@ public:
         // Each locale's run has its own folders, since they may run at once.
         // The path as the program will read its own: whole, with no "..".
         const std::wstring base =
-            WideFolder(ExecutableFolder()) + L"..\\folders-" + std::to_wstring(::GetACP());
+            WideFolder(ExecutableFolder()) + L"..\\folders-" + WideFolder(LocaleName());
         m_base.resize(::GetFullPathNameW(base.c_str(), 0, nullptr, nullptr));
         m_base.resize(::GetFullPathNameW(base.c_str(), static_cast<DWORD>(m_base.size()),
                                          m_base.data(), nullptr));

@@ -1,7 +1,8 @@
 /*
  * The window layer's boundary between the program's Shift-JIS texts and
  * the platform's UTF-16: the conversions themselves, a window's text set
- * and read back, and a font's face name made and read back. CTest runs
+ * and read back, a menu item, a string of the program's string table, and
+ * a font's face name made and read back. CTest runs
  * these under the Japanese and under a German locale, so that a
  * conversion through the system's code page instead of 932 shows.
  *
@@ -11,6 +12,7 @@
 
 #include <string>
 
+#include "res/resource.h"
 #include "winframe/winframe.h"
 
 namespace winframe {
@@ -72,6 +74,28 @@ TEST_F(WindowLayerWindow, TextGoesInAsUtf16AndComesBackAsShiftJis) {
     CString text;
     window.GetWindowText(text);
     EXPECT_STREQ(text, "接続 ?");
+}
+
+TEST(WindowLayerText, MenuItemGoesInAsUtf16) {
+    CMenu menu;
+    menu.m_hMenu = ::CreatePopupMenu();
+    ASSERT_NE(menu.m_hMenu, nullptr);
+    EXPECT_TRUE(menu.AppendMenu(MF_SEPARATOR));
+    EXPECT_TRUE(menu.AppendMenu(MF_STRING, 0x10, "Ostrevan のﾊﾞｰｼﾞｮﾝ情報(&A)..."));
+    wchar_t shown[64] = {};
+    ::GetMenuStringW(menu.m_hMenu, 0x10, shown, 64, MF_BYCOMMAND);
+    const std::wstring expected = L"Ostrevan のﾊﾞｰｼﾞｮﾝ情報(&A)...";
+    EXPECT_EQ(shown, expected);
+    ::DestroyMenu(menu.m_hMenu);
+}
+
+TEST(WindowLayerText, StringTableTextComesBackAsShiftJis) {
+    CString text;
+    ASSERT_TRUE(text.LoadString(IDS_VERSION_MENU));
+    EXPECT_STREQ(text, "Ostrevan のﾊﾞｰｼﾞｮﾝ情報(&A)...");
+    CString missing;
+    EXPECT_FALSE(missing.LoadString(0x7FFF));
+    EXPECT_TRUE(missing.IsEmpty());
 }
 
 TEST(WindowLayerFont, FaceNameGoesInAsUtf16AndComesBackAsShiftJis) {
