@@ -4,12 +4,12 @@
  * box's default icon, the minimised icon's place and the point-size font's
  * height.
  */
-#include "winframe/rules.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
+
+#include "winframe/winframe.h"
 
 namespace winframe {
 namespace {
