@@ -229,7 +229,7 @@ TEST(OverflowFlag, SetsAtTheCountPast65535AndClearsOnlyByAZeroBit) {
     bench.StartPeriod(0);  // 40 ns ticks from t = 0
     bench.At(65536 * 40 - 1);
     EXPECT_EQ(bench.StatusByte(), 0x00);
-    bench.At(65536 * 40);
+    bench.At(std::int64_t{65536} * 40);
     EXPECT_EQ(bench.StatusByte(), 0x01);
 
     ASSERT_EQ(bench.unit().Stop(1), 0);
@@ -250,9 +250,9 @@ TEST(OverflowFlag, ChannelZeroCountsFromZeroAtEveryStart) {
     bench.At(10 * kMs);
     bench.StartPeriod(0);
     // Had it gone on from 50,000 it would overflow 0.62 ms into this run.
-    bench.At(10 * kMs + 65535 * 40);
+    bench.At(10 * kMs + std::int64_t{65535} * 40);
     EXPECT_EQ(bench.StatusByte() & 0x01, 0);
-    bench.At(10 * kMs + 65536 * 40);
+    bench.At(10 * kMs + std::int64_t{65536} * 40);
     EXPECT_EQ(bench.StatusByte() & 0x01, 1);
 }
 

@@ -28,6 +28,7 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
         dup2(out, 1);
         dup2(err, 2);
         std::vector<char*> argv;
+        argv.reserve(argvText.size() + 1);
         for (std::string& a : argvText) argv.push_back(a.data());
         argv.push_back(nullptr);
         execv(program.c_str(), argv.data());

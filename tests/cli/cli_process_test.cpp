@@ -93,11 +93,11 @@ protected:
 TEST_F(CliRun, HelpExplainsEverythingAndTouchesNoBoard) {
     const clitest::ChildResult r = RunChild(kCli, {"--help"}, Sim(""));
     EXPECT_EQ(r.exitCode, 0);
+    const char* const csvHeader =
+        "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range";
     for (const char* piece : {"Usage: ostrevan-cli", "--interval MS", "--count N", "--csv",
-                              "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,"
-                              "out_of_range",
-                              "ISO 8601", "--stats", "Allan deviation", "steady", "Ctrl-C",
-                              "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
+                              csvHeader, "ISO 8601", "--stats", "Allan deviation", "steady",
+                              "Ctrl-C", "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(Trace().empty());
