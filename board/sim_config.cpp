@@ -4,74 +4,94 @@
  */
 #include "board/sim_config.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string_view>
+
+#include "text/message_quote.h"
 
 namespace board {
 namespace {
 
-constexpr const char* kNames[kFunctionCount] = {
-    "Tolvan_Open",
-    "Tolvan_Initialize",
-    "Tolvan_Close",
-    "Tolvan_PortRead8",
-    "Tolvan_PortWrite8",
-    "Tolvan_TimerStop",
-    "Tolvan_TimerStartA",
-    "Tolvan_TimerSetClk",
-    "Tolvan_TimerSetLevel",
-    "Tolvan_TimerSetCapture",
-    "Tolvan_TimerSetCaptureCnt",
-    "Tolvan_TimerReadCaptureCnt",
-    "Tolvan_TimerSetCnt",
-    "Tolvan_TimerSetSinglePulse",
-};
+using text::QuoteForMessage;
+
 constexpr std::string_view kPrefix = "Tolvan_";
 constexpr double kHighestFrequencyHz = 1.0e9;
+constexpr double kHighestDutyPercent = 100.0;
+
+enum class Key { kFreq, kDuty, kBoard, kUnplug, kFail, kTrace, kSeed };
+
+struct KeyInfo {
+    Key key;
+    std::string_view name;
+    bool repeatable;
+};
+
+constexpr KeyInfo kKeys[] = {
+    {Key::kFreq, "freq", false},     {Key::kDuty, "duty", false}, {Key::kBoard, "board", false},
+    {Key::kUnplug, "unplug", false}, {Key::kFail, "fail", true},  {Key::kTrace, "trace", false},
+    {Key::kSeed, "seed", false},
+};
+
+const KeyInfo* FindKey(std::string_view name) {
+    for (const KeyInfo& info : kKeys)
+        if (info.name == name) return &info;
+    return nullptr;
+}
+
+// What the parsers below take, in the words the complaints use.
+constexpr const char* kDecimalForm =
+    "written as digits, with at most one point between digits (such as 1000 or 12.5)";
 
 // A plain decimal: digits, optionally a point and more digits. No sign, no
-// exponent, nothing the C library's locale could read differently.
+// exponent, nothing the C library's locale could read differently. Any such
+// text is a number: one too large for a double is infinity (above every
+// limit), one too small for the smallest double is 0, as the nearest double
+// to it.
 std::optional<double> ParseDecimal(std::string_view text) {
-    std::size_t digits = 0;
     std::size_t points = 0;
     for (const char c : text) {
-        if (c >= '0' && c <= '9')
-            ++digits;
-        else if (c == '.')
+        if (c == '.')
             ++points;
-        else
+        else if (c < '0' || c > '9')
             return std::nullopt;
     }
-    if (digits == 0 || points > 1 || text.front() == '.' || text.back() == '.') return std::nullopt;
+    if (text.empty() || points > 1 || text.front() == '.' || text.back() == '.')
+        return std::nullopt;
     double value = 0.0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (result.ec == std::errc::result_out_of_range) {
+        const std::string_view whole = text.substr(0, text.find('.'));
+        const bool large = whole.find_first_not_of('0') != std::string_view::npos;
+        return large ? std::numeric_limits<double>::infinity() : 0.0;
+    }
     if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
-std::optional<std::uint64_t> ParseCount(std::string_view text) {
-    if (text.empty()) return std::nullopt;
-    for (const char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t value = 0;
+// A whole number of 64 bits, written as digits.
+enum class CountError { kNone, kNotDigits, kTooLarge };
+
+CountError ParseCount(std::string_view text, std::uint64_t& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return CountError::kNotDigits;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
-    return value;
+    if (result.ec == std::errc::result_out_of_range) return CountError::kTooLarge;
+    if (result.ec != std::errc{}) return CountError::kNotDigits;
+    return CountError::kNone;
 }
 
 std::optional<Function> ParseFunction(std::string_view name) {
     for (int i = 0; i < kFunctionCount; ++i) {
-        const std::string_view full = kNames[i];
-        if (name == full || name == full.substr(kPrefix.size())) return static_cast<Function>(i);
+        const Function function = static_cast<Function>(i);
+        const std::string_view full = FunctionName(function);
+        if (name == full || name == full.substr(kPrefix.size())) return function;
     }
     return std::nullopt;
 }
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 }  // namespace
-
-const char* FunctionName(Function function) { return kNames[static_cast<int>(function)]; }
 
 bool SimConfig::Fails(Function function, std::uint64_t callNumber) const {
     for (const FailRule& rule : failures)
@@ -87,82 +107,111 @@ SimConfigResult ParseSimConfig(const char* text) {
         result.config = config;
         return result;
     }
-    const auto fail = [&result](std::string message) {
-        result.error = "TOLVANIO_SIM: " + std::move(message);
+    const auto fail = [&result](const std::string& message) {
+        result.error = "TOLVANIO_SIM: " + message;
         return result;
     };
 
-    bool seen[6] = {};  // freq, duty, board, unplug, trace, seed: at most once each
-    const auto once = [&seen](int key) {
-        const bool first = !seen[key];
-        seen[key] = true;
-        return first;
-    };
+    std::vector<Key> given;
     std::string_view rest = text;
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
         const std::string_view item = rest.substr(0, comma);
         rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
-        if (item.empty()) return fail("empty entry in " + Quote(text));
+        if (item.empty()) return fail("empty entry in " + QuoteForMessage(text));
         if (comma != std::string_view::npos && rest.empty())
-            return fail("empty entry at the end of " + Quote(text));
+            return fail("empty entry at the end of " + QuoteForMessage(text));
         const std::size_t equals = item.find('=');
-        if (equals == std::string_view::npos) return fail(Quote(item) + " is not key=value");
-        const std::string_view key = item.substr(0, equals);
+        if (equals == std::string_view::npos)
+            return fail(QuoteForMessage(item) + " is not key=value");
+        const std::string_view name = item.substr(0, equals);
         const std::string_view value = item.substr(equals + 1);
-        const auto bad = [&](const char* expected) {
-            return fail("bad value " + Quote(value) + " for " + std::string(key) + ": expected " +
-                        expected);
+
+        const KeyInfo* info = FindKey(name);
+        if (info == nullptr)
+            return fail("unknown key " + QuoteForMessage(name) +
+                        " (known: freq, duty, board, unplug, fail, trace, seed)");
+        if (!info->repeatable) {
+            if (std::find(given.begin(), given.end(), info->key) != given.end())
+                return fail(std::string(info->name) + " given twice");
+            given.push_back(info->key);
+        }
+        const auto bad = [&](const std::string& expected) {
+            return fail("bad value " + QuoteForMessage(value) + " for " + std::string(info->name) +
+                        ": " + expected);
         };
 
-        if (key == "freq") {
-            if (!once(0)) return fail("freq given twice");
-            const std::optional<double> hz = ParseDecimal(value);
-            if (!hz || *hz > kHighestFrequencyHz)
-                return bad("a decimal number of hertz from 0 to 1000000000");
-            config.frequencyHz = *hz;
-        } else if (key == "duty") {
-            if (!once(1)) return fail("duty given twice");
-            const std::optional<double> percent = ParseDecimal(value);
-            if (!percent || *percent > 100.0) return bad("a decimal percentage from 0 to 100");
-            config.dutyPercent = *percent;
-        } else if (key == "board") {
-            if (!once(2)) return fail("board given twice");
-            if (value == "absent")
-                config.boardPresent = false;
-            else if (value == "present")
-                config.boardPresent = true;
-            else
-                return bad("absent or present");
-        } else if (key == "unplug") {
-            if (!once(3)) return fail("unplug given twice");
-            const std::optional<double> seconds = ParseDecimal(value);
-            if (!seconds) return bad("a decimal number of seconds");
-            config.unplugAfterSeconds = *seconds;
-        } else if (key == "fail") {
-            const std::size_t at = value.find('@');
-            FailRule rule;
-            const std::optional<Function> function = ParseFunction(value.substr(0, at));
-            if (!function) return bad("a function's name, such as Tolvan_TimerStop, or NAME@N");
-            rule.function = *function;
-            if (at != std::string_view::npos) {
-                const std::optional<std::uint64_t> n = ParseCount(value.substr(at + 1));
-                if (!n || *n == 0) return bad("NAME@N with N a call number from 1");
-                rule.onlyCall = *n;
+        switch (info->key) {
+            case Key::kFreq: {
+                const std::optional<double> hz = ParseDecimal(value);
+                if (!hz)
+                    return bad(std::string("expected a frequency in hertz from 0 to 1000000000, ") +
+                               kDecimalForm);
+                if (*hz > kHighestFrequencyHz)
+                    return bad("above 1000000000 hertz, the highest the board simulates");
+                config.frequencyHz = *hz;
+                break;
             }
-            config.failures.push_back(rule);
-        } else if (key == "trace") {
-            if (!once(4)) return fail("trace given twice");
-            if (value.empty()) return bad("a file path");
-            config.tracePath = std::string(value);
-        } else if (key == "seed") {
-            if (!once(5)) return fail("seed given twice");
-            const std::optional<std::uint64_t> seed = ParseCount(value);
-            if (!seed) return bad("an unsigned whole number");
-            config.seed = *seed;
-        } else {
-            return fail("unknown key " + Quote(key) +
-                        " (known: freq, duty, board, unplug, fail, trace, seed)");
+            case Key::kDuty: {
+                const std::optional<double> percent = ParseDecimal(value);
+                if (!percent)
+                    return bad(std::string("expected a percentage from 0 to 100, ") + kDecimalForm);
+                if (*percent > kHighestDutyPercent) return bad("above 100 percent");
+                config.dutyPercent = *percent;
+                break;
+            }
+            case Key::kBoard:
+                if (value == "absent")
+                    config.boardPresent = false;
+                else if (value == "present")
+                    config.boardPresent = true;
+                else
+                    return bad("expected absent or present");
+                break;
+            case Key::kUnplug: {
+                // Any number of seconds: one too large to come is never.
+                const std::optional<double> seconds = ParseDecimal(value);
+                if (!seconds) return bad(std::string("expected seconds, ") + kDecimalForm);
+                config.unplugAfterSeconds = *seconds;
+                break;
+            }
+            case Key::kFail: {
+                const std::size_t at = value.find('@');
+                FailRule rule;
+                const std::optional<Function> function = ParseFunction(value.substr(0, at));
+                if (!function)
+                    return bad(
+                        "expected a function's name, such as Tolvan_TimerStop or TimerStop, "
+                        "then @N for its Nth call alone");
+                rule.function = *function;
+                if (at != std::string_view::npos) {
+                    std::uint64_t call = 0;
+                    if (ParseCount(value.substr(at + 1), call) != CountError::kNone || call == 0)
+                        return bad(
+                            "expected NAME@N with N a call number from 1 to "
+                            "18446744073709551615, written as digits");
+                    rule.onlyCall = call;
+                }
+                config.failures.push_back(rule);
+                break;
+            }
+            case Key::kTrace:
+                if (value.empty()) return bad("expected a file path");
+                config.tracePath = std::string(value);
+                break;
+            case Key::kSeed: {
+                std::uint64_t seed = 0;
+                switch (ParseCount(value, seed)) {
+                    case CountError::kNone:
+                        break;
+                    case CountError::kNotDigits:
+                        return bad("expected a whole number written as digits");
+                    case CountError::kTooLarge:
+                        return bad("above 18446744073709551615, the largest seed");
+                }
+                config.seed = seed;
+                break;
+            }
         }
     }
     result.config = config;

@@ -4,7 +4,9 @@
  * Tolvan_Open. Unset or empty means every default.
  *
  *   freq=HZ        the input's frequency, a decimal number 0 to 1e9 (default
- *                  1000); 0 means no signal
+ *                  1000); 0 means no signal. Decimal numbers are written as
+ *                  digits, with at most one point between digits: no sign,
+ *                  exponent or hex; one too small for a double reads as 0
  *   duty=PERCENT   the input's high phase, 0 to 100 (default 50); 0 and 100
  *                  are a constant level, so no signal either
  *   board=absent   Tolvan_Open finds no board and returns 0 (board=present
@@ -15,11 +17,13 @@
  *   fail=NAME@N    NAME@N on its Nth call since the open only (Tolvan_Open:
  *                  the Nth open of the process). NAME with or without the
  *                  "Tolvan_" prefix; the key may be given more than once
- *   trace=PATH     one line per call appended to PATH
+ *   trace=PATH     one line per call appended to PATH (whether it can be
+ *                  written is for the open to find out)
  *   seed=N         seeds the input's random phase, so runs repeat exactly
  *
  * Parsing is pure so that it is tested on its own; a bad list gives one
- * line saying what was wrong, and no configuration.
+ * line saying what was wrong, and no configuration. The line quotes the
+ * input that was wrong in the safe form of text/message_quote.h.
  */
 #ifndef OSTREVAN_BOARD_SIM_CONFIG_H
 #define OSTREVAN_BOARD_SIM_CONFIG_H
@@ -29,29 +33,9 @@
 #include <string>
 #include <vector>
 
+#include "board/library.h"
+
 namespace board {
-
-/* The 13 functions that take a handle, and Tolvan_Open. */
-enum class Function {
-    kOpen,
-    kInitialize,
-    kClose,
-    kPortRead8,
-    kPortWrite8,
-    kTimerStop,
-    kTimerStartA,
-    kTimerSetClk,
-    kTimerSetLevel,
-    kTimerSetCapture,
-    kTimerSetCaptureCnt,
-    kTimerReadCaptureCnt,
-    kTimerSetCnt,
-    kTimerSetSinglePulse,
-};
-constexpr int kFunctionCount = 14;
-
-/* "Tolvan_Open" and so on. */
-const char* FunctionName(Function function);
 
 struct FailRule {
     Function function = Function::kOpen;

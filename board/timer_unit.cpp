@@ -4,6 +4,7 @@
  */
 #include "board/timer_unit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -17,6 +18,8 @@ constexpr std::int32_t kAllChannels = 0x7;
 // Beyond this many periods between two calls a near-65,536-tick period is
 // taken to have overflowed somewhere rather than looked at pair by pair.
 constexpr std::int64_t kPairsLookedAt = 100000;
+constexpr double kHourNs = 3.6e12;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 std::int64_t FloorToIndex(double x) {
     // Clamped so that no input can make the conversion undefined.
@@ -27,6 +30,11 @@ std::int64_t FloorToIndex(double x) {
 }
 
 std::int32_t Low16(std::int64_t count) { return static_cast<std::int32_t>(count & 0xFFFF); }
+
+// The value a capture register takes from a count worked out as events
+// since the last clear, less one: a cleared count that has seen no count
+// event yet (-1 here) still reads 0.
+std::int32_t Captured(std::int64_t count) { return Low16(count < 0 ? 0 : count); }
 
 bool ValidChannel(std::int32_t channel) {
     return channel >= 0 && channel < TimerUnit::kChannelCount;
@@ -123,8 +131,17 @@ void TimerUnit::DrawPhase(double now) {
     double fraction = phase_ ? phase_() : 0.0;
     if (!(fraction >= 0.0) || !(fraction < 1.0)) fraction = 0.0;
     const double period = 1.0e9 / f;
+    if (!std::isfinite(period)) return;  // so slow that no edge ever comes
+    // A high or low phase too short for the time's doubles to keep its two
+    // edges apart is held at a few steps of their resolution an hour from
+    // now: still far below a tick, so it captures as the true pulse would,
+    // and each falling edge stays between its rising edge and the next.
+    const double later = now + kHourNs;
+    const double resolution = 16.0 * (std::nextafter(later, kInfinity) - later);
+    const double shortest = std::min(period / 4.0, resolution);
+    const double high = std::clamp(duty / 100.0 * period, shortest, period - shortest);
     rising_ = Periodic(now + fraction * period, period);
-    falling_ = Periodic(rising_.offset + duty / 100.0 * period, period);
+    falling_ = Periodic(rising_.offset + high, period);
 }
 
 EdgeSeries TimerUnit::CountEvents(const Channel& channel) const {
@@ -171,7 +188,7 @@ void TimerUnit::Advance(Channel& ch, int index, double until) {
             overflow = overflow || AnyPeriodOverflows(seconds, events, s0 + 1, s1);
             value = events.CountIn(seconds.Edge(s1 - 1), seconds.Edge(s1)) - 1;
         }
-        ch.second = Low16(value);
+        ch.second = Captured(value);
         ch.countFrom = seconds.Edge(s1);
         ch.countBase = -1;
     }
@@ -185,7 +202,7 @@ void TimerUnit::Advance(Channel& ch, int index, double until) {
         if (clear > s0 && !(seconds.Edge(clear) < at)) --clear;
         const std::int64_t value = clear > s0 ? events.CountIn(seconds.Edge(clear), at) - 1
                                               : oldBase + events.CountIn(oldFrom, at);
-        ch.first = Low16(value);
+        ch.first = Captured(value);
     }
 
     std::int64_t now = ch.countBase + events.CountIn(ch.countFrom, until);

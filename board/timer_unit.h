@@ -23,12 +23,19 @@
  *  - Each channel has a first and a second capture value, each taken at an
  *    edge of the channel's capture input chosen by its condition: 0 never,
  *    4 at a rising edge, 5 at a falling edge. The count is taken as it
- *    stands at the edge; a second capture also clears the count, which then
- *    reads 0 after the next count event. So with the input as capture input,
- *    a channel counting ticks with conditions 5 and 4 holds in its second
- *    value one less than the ticks of the last full period, and in its first
- *    one less than the ticks from that period's rising edge to its falling
- *    edge.
+ *    stands at the edge. A second capture also clears the count: it reads
+ *    0 from the edge until the second count event after it, then 1, and so
+ *    on. So with the input as capture input, a channel counting ticks with
+ *    conditions 5 and 4 holds in its second value one less than the ticks
+ *    of the last full period, and in its first one less than the ticks from
+ *    that period's rising edge to its falling edge; a high phase or a
+ *    period that holds no tick at all captures 0, as a cleared register
+ *    reads, so the first value never exceeds its period's second.
+ *  - Every rising edge of the input is counted, however fast (the
+ *    configuration allows up to 1 GHz), and a count wraps at 16 bits as a
+ *    real one does: above 13,107,200 Hz the 5 ms gate's count wraps, so the
+ *    count reads low. A real board's input stops following at a rate its
+ *    maker gives, which the model does not pretend to know.
  *  - Capture inputs as the board is wired: channel 0 has the input signal;
  *    channel 2 has channel 1's output; channel 1 has none.
  *  - A channel's output idles high. With its single pulse armed, each start
@@ -45,8 +52,11 @@
  *    running, so every measurement meets the wave at a random point, as a
  *    real counter does; while any channel runs the wave goes on unbroken.
  *
- * Every operation returns 0 or one of the statuses below, and changes
- * nothing when it fails.
+ * Every operation returns kOk or the board::Status (board/library.h) of
+ * its first bad argument, and changes nothing when it fails: kBadChannel,
+ * kBadClockCode, kBadMask, kBadAddress, kNullPointer or kBadValue as each
+ * operation's arguments allow. The library's own statuses (a bad handle,
+ * unplugged, made to fail) are never the model's.
  */
 #ifndef OSTREVAN_BOARD_TIMER_UNIT_H
 #define OSTREVAN_BOARD_TIMER_UNIT_H
@@ -55,22 +65,9 @@
 #include <functional>
 #include <unordered_map>
 
-namespace board {
+#include "board/library.h"
 
-/* Statuses of the simulated board's calls. 16 is never used, so that a
- * measurement routine's own argument error is told apart from the board's. */
-enum Status : std::int32_t {
-    kOk = 0,
-    kBadHandle = 1,        // unknown or closed handle
-    kBadChannel = 2,       // channel other than 0, 1 or 2
-    kBadClockCode = 3,     // clock code above 4
-    kBadMask = 4,          // channel mask with bits above channel 2
-    kBadAddress = 5,       // device address beyond 0xFFFFFF
-    kNullPointer = 6,      // a null output pointer
-    kBadValue = 7,         // a count, capture value, condition, level or pulse out of range
-    kUnplugged = 8,        // the board was unplugged (TOLVANIO_SIM unplug=)
-    kInjectedFailure = 9,  // the call was made to fail (TOLVANIO_SIM fail=)
-};
+namespace board {
 
 /* The square wave on the input: no signal when the frequency is 0 or the
  * duty is 0 or 100 percent (a constant level, so no edges). */

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cerrno>
 
 #include "cli/interrupt.h"
 
@@ -26,9 +27,22 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 }  // namespace
 
+// Windows has no SIGPIPE: a write to a pipe without a reader fails.
+void TreatBrokenPipeAsWriteError() {}
+
+// A pipe whose reader has closed it fails the write with ERROR_NO_DATA
+// (ERROR_BROKEN_PIPE on some paths), which the C runtime turns into EINVAL.
+bool WriteFoundNoReader(int error) {
+    const DWORD last = GetLastError();
+    return error == EPIPE || last == ERROR_NO_DATA || last == ERROR_BROKEN_PIPE;
+}
+
 void InstallInterruptHandler() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
 bool InterruptRequested() { return g_interrupted; }
+
+// As a POSIX shell reports Ctrl-C.
+int InterruptExitStatus() { return 130; }
 
 void NoteBoardClosed() { g_closed = true; }
 

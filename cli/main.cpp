@@ -3,8 +3,11 @@
  * opens the board as the window's connect button does, runs a cycle every
  * interval and prints each reading, and closes the board however it ends.
  */
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "cli/interrupt.h"
 #include "cli/options.h"
@@ -19,7 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kExitInterrupted = 130;
 constexpr int kExitNoBoard = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitOutputLost = 3;
@@ -34,9 +36,33 @@ void WaitUntil(Clock::time_point t) {
         Sleep(static_cast<std::uint32_t>(left < kWaitSliceMs ? left : kWaitSliceMs));
 }
 
+// What became of a write to standard output.
+struct Written {
+    int error = 0;            // 0, or the C runtime's error
+    bool readerGone = false;  // a pipe whose reader went away
+};
+
+// Writes `text` to standard output and flushes it.
+Written WriteOut(const std::string& text) {
+    errno = 0;
+    if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return {};
+    const int error = errno != 0 ? errno : EIO;
+    return {error, cli::WriteFoundNoReader(error)};
+}
+
+// Says once what could not be written, unless its reader went away on
+// purpose (a pipe into head, say), which ends the run quietly.
+int OutputLost(const char* what, const Written& written) {
+    if (!written.readerGone)
+        std::fprintf(stderr, "ostrevan-cli: cannot write %s: %s\n", what,
+                     std::strerror(written.error));
+    return kExitOutputLost;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    cli::TreatBrokenPipeAsWriteError();
     const cli::ParsedOptions parsed = cli::ParseOptions(argc, argv);
     if (!parsed.options) {
         std::fprintf(stderr, "ostrevan-cli: %s\nTry 'ostrevan-cli --help'.\n",
@@ -45,8 +71,8 @@ int main(int argc, char** argv) {
     }
     const cli::Options& options = *parsed.options;
     if (options.help) {
-        std::fputs(cli::HelpText(), stdout);
-        return 0;
+        const Written written = WriteOut(cli::HelpText());
+        return written.error == 0 ? 0 : OutputLost("the help", written);
     }
 
     cli::InstallInterruptHandler();
@@ -60,17 +86,16 @@ int main(int argc, char** argv) {
     }
     Tolvan_Initialize(board);  // its status is not examined, as in the window
 
-    if (options.csv) {
-        std::puts(cli::CsvHeader());
-        std::fflush(stdout);
-    }
+    // Whoever reads the output may go away (a pipe into head, say), or the
+    // disk fill up: that ends the run like Ctrl-C, the board closed first.
+    Written output = options.csv ? WriteOut(std::string(cli::CsvHeader()) + "\n") : Written{};
     const std::chrono::milliseconds interval(options.intervalMs);
     const Clock::time_point first = Clock::now();
     Clock::time_point next = first;
     std::uint64_t taken = 0;
     cli::RunStats stats;
-    bool outputLost = false;
-    while (!cli::InterruptRequested() && (!options.count || taken < *options.count)) {
+    while (output.error == 0 && !cli::InterruptRequested() &&
+           (!options.count || taken < *options.count)) {
         WaitUntil(next);
         if (cli::InterruptRequested()) break;
         const Clock::time_point started = Clock::now();
@@ -82,12 +107,8 @@ int main(int argc, char** argv) {
                 ? cli::CsvRow(startedUtcMs, std::chrono::duration<double>(started - first).count(),
                               reading)
                 : cli::ReadingLine(reading);
-        // Whoever reads the output may go away (a pipe into head, say):
-        // that ends the run like Ctrl-C, the board closed first.
-        if (std::puts(line.c_str()) == EOF || std::fflush(stdout) != 0) {
-            outputLost = true;
-            break;
-        }
+        output = WriteOut(line + "\n");
+        if (output.error != 0) break;
         // The summary covers what was printed.
         if (options.stats) stats.Add(cli::SampleOf(reading));
         // No catching up: a late cycle moves the next one on.
@@ -101,6 +122,6 @@ int main(int argc, char** argv) {
     if (options.stats)
         std::fputs(cli::SummaryText(stats.Summary(), options.intervalMs).c_str(), stderr);
     cli::NoteBoardClosed();
-    if (outputLost) return kExitOutputLost;
-    return cli::InterruptRequested() ? kExitInterrupted : 0;
+    if (output.error != 0) return OutputLost("the readings", output);
+    return cli::InterruptRequested() ? cli::InterruptExitStatus() : 0;
 }

@@ -1,11 +1,14 @@
 /*
  * Options in both the "--name value" and the "--name=value" form; numbers
- * are plain decimal digits within a sane range.
+ * are plain decimal digits within a sane range. A complaint quotes what was
+ * given in the safe form of text/message_quote.h.
  */
 #include "cli/options.h"
 
 #include <charconv>
 #include <string_view>
+
+#include "text/message_quote.h"
 
 namespace cli {
 namespace {
@@ -37,6 +40,14 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             value = arg.substr(eq + 1);
         }
         const bool takesValue = name == "--interval" || name == "--count";
+        const bool known =
+            takesValue || name == "--csv" || name == "--stats" || name == "--help" || name == "-h";
+        if (!known) {
+            result.error = !name.empty() && name.front() == '-'
+                               ? "unknown option " + text::QuoteForMessage(name)
+                               : "unexpected argument " + text::QuoteForMessage(arg);
+            return result;
+        }
         if (takesValue && !value) {
             if (i + 1 >= argc) {
                 result.error = std::string(name) + " needs a value";
@@ -52,16 +63,16 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         if (name == "--interval") {
             const auto ms = ParseNumber(*value, kLongestIntervalMs);
             if (!ms) {
-                result.error = "--interval wants milliseconds from 0 to 86400000, not \"" +
-                               std::string(*value) + "\"";
+                result.error = "--interval wants milliseconds from 0 to 86400000, not " +
+                               text::QuoteForMessage(*value);
                 return result;
             }
             options.intervalMs = static_cast<std::uint32_t>(*ms);
         } else if (name == "--count") {
             const auto n = ParseNumber(*value, kMostReadings);
             if (!n || *n == 0) {
-                result.error = "--count wants a number of readings from 1 to 1000000000, not \"" +
-                               std::string(*value) + "\"";
+                result.error = "--count wants a number of readings from 1 to 1000000000, not " +
+                               text::QuoteForMessage(*value);
                 return result;
             }
             options.count = *n;
@@ -69,14 +80,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             options.csv = true;
         } else if (name == "--stats") {
             options.stats = true;
-        } else if (name == "--help" || name == "-h") {
-            options.help = true;
-        } else if (!name.empty() && name.front() == '-') {
-            result.error = "unknown option " + std::string(name);
-            return result;
         } else {
-            result.error = "unexpected argument \"" + std::string(arg) + "\"";
-            return result;
+            options.help = true;
         }
     }
     result.options = options;
@@ -133,9 +138,12 @@ const char* HelpText() {
            "call and its results to the file TOLVANIO_TRACE names (by default\n"
            "tolvanio-trace.txt in the temporary folder).\n"
            "\n"
-           "Exit status: 0 after N readings, 130 after Ctrl-C, 1 when no board could\n"
-           "be opened, 2 for bad arguments, 3 when the output could not be written\n"
-           "(its reader went away). The board is closed on every path.\n";
+           "Exit status: 0 after N readings, 130 after Ctrl-C (on Linux 128 plus the\n"
+           "signal's number: 129 when the terminal hangs up, 143 for SIGTERM), 1 when\n"
+           "no board could be opened, 2 for bad arguments, 3 when the output could\n"
+           "not be written: a full disk or a closed output is said on standard error,\n"
+           "a reader that went away (a broken pipe) ends the run quietly. The board\n"
+           "is closed on every path.\n";
 }
 
 }  // namespace cli

@@ -21,7 +21,7 @@ std::string Number(const char* format, double value) {
 
 // The texts hold only spaces, digits, points and minus signs, so no quote
 // inside needs doubling; still, doubling keeps any text a valid CSV field.
-std::string Quoted(const std::string& text) {
+std::string CsvField(const std::string& text) {
     std::string out = "\"";
     for (const char c : text) {
         if (c == '"') out += '"';
@@ -48,8 +48,8 @@ std::string CsvRow(std::int64_t unixMilliseconds, double elapsedSeconds, const R
     const std::string high = HasPeriod(r.periodSeconds) ? Number("%.9g", r.highTimeSeconds) : "";
     return IsoUtcTime(unixMilliseconds) + "," + Number("%.3f", elapsedSeconds) + "," +
            std::to_string(r.frequencyHz) + "," + Number("%.9g", r.periodSeconds) + "," + high +
-           "," + Quoted(r.megaText + r.kiloText + r.unitsText) + "," + Quoted(r.dutyText) + "," +
-           (r.outOfRange ? "1" : "0");
+           "," + CsvField(r.megaText + r.kiloText + r.unitsText) + "," + CsvField(r.dutyText) +
+           "," + (r.outOfRange ? "1" : "0");
 }
 
 }  // namespace cli

@@ -3,7 +3,9 @@
 # builds and tests natively under AddressSanitizer and UBSan, then
 # cross-builds for 32-bit Windows and runs the same tests, and the window
 # tests, under Wine on a virtual X server; last, the run command itself,
-# its picture checked against the reading it prints.
+# its picture checked against the reading it prints; and the static checks
+# of the layout, the layers' include rule, clang-tidy over both builds and
+# the scripts, any finding of which fails the run.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -21,3 +23,6 @@ echo "== 32-bit Windows build and tests under Wine"
 
 echo "== the run command and its picture"
 "$root/tests/run/run_command_test.sh"
+
+echo "== static checks"
+"$root/scripts/lib/lint.sh"

@@ -3,13 +3,15 @@
 # that the two builds and their tests need: the native toolchain and
 # GoogleTest, the i686 MinGW-w64 cross compiler, 32-bit Wine on the i386
 # architecture, a virtual X server, the Japanese locale and fonts that the
-# window's texts need, and the tools that turn a screen grab into a PNG.
+# window's texts need, the tools that turn a screen grab into a PNG, and
+# the static checks' clang-format, clang-tidy and shellcheck.
 # Safe to run again: it does nothing when all is present.
 set -eu
 
 packages="cmake ninja-build g++ make googletest libgtest-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
-  xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho"
+  xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho
+  clang-format clang-tidy shellcheck"
 
 missing=""
 for p in $packages; do

@@ -18,9 +18,10 @@ echo "== layers (which folder may include which)"
 layers="device:
 platform:
 measure:device,platform
-board:device
+text:
+board:device,text
 recorder:device,board
-cli:device,platform,measure
+cli:device,platform,measure,text
 winframe:
 ui:winframe,res,device,measure
 res:
@@ -50,7 +51,7 @@ git ls-files scripts .ci | while read -r file; do
 done | xargs shellcheck --shell=sh --external-sources
 
 echo "== clang-tidy"
-ours="$root/(bench|board|cli|device|measure|platform|recorder|show|tests|ui|winframe)/"
+ours="$root/(bench|board|cli|device|measure|platform|recorder|show|tests|text|ui|winframe)/"
 run-clang-tidy -quiet -j "$jobs" -p "$root/build/native" "$ours" >"$root/build/tidy-native.txt" 2>&1 ||
   { grep -v '^[0-9]* warnings generated' "$root/build/tidy-native.txt"; exit 1; }
 

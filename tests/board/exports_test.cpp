@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,15 +84,99 @@ TEST(Open, FindsNoBoardWhenToldSoOrGivenAnythingButZero) {
     Tolvan_Close(h);
 }
 
-TEST(Open, ABadSettingIsOneLineOnStandardErrorAndNoBoard) {
-    SetSimSettings("freq=1000,colour=blue");
+// What Tolvan_Open says on standard error while it runs.
+struct Refusal {
+    DeviceHandle handle;
+    std::string said;
+};
+
+Refusal OpenWith(const std::string& sim) {
+    SetSimSettings(sim);
     ::testing::internal::CaptureStderr();
-    const DeviceHandle h = Tolvan_Open(0);
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(h, 0);
-    EXPECT_NE(said.find("TOLVANIO_SIM"), std::string::npos) << said;
-    EXPECT_NE(said.find("\"colour\""), std::string::npos) << said;
+    const DeviceHandle handle = Tolvan_Open(0);
+    Refusal refusal{handle, ::testing::internal::GetCapturedStderr()};
+    if (handle != 0) Tolvan_Close(handle);
+    return refusal;
+}
+
+// Every kind of bad TOLVANIO_SIM: no board, and one line that names what
+// was wrong, short and safe to print whatever the input held.
+struct BadSetting {
+    const char* what;
+    std::string sim;
+    const char* piece;  // a piece of the line that says what was wrong
+};
+
+class OpenRefuses : public ::testing::TestWithParam<BadSetting> {};
+
+TEST_P(OpenRefuses, WithOneClearLine) {
+    const Refusal r = OpenWith(GetParam().sim);
+    EXPECT_EQ(r.handle, 0);
+    const std::string& said = r.said;
+    EXPECT_EQ(said.rfind("TOLVANIO: TOLVANIO_SIM: ", 0), 0u) << said;
+    EXPECT_NE(said.find(GetParam().piece), std::string::npos) << said;
+    ASSERT_FALSE(said.empty());
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    EXPECT_LE(said.size(), 300u) << said;
+    for (const char c : said.substr(0, said.size() - 1)) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte >= 0x20 && byte != 0x7F) << "byte " << int{byte} << " in " << said;
+    }
+}
+
+// Windows holds environment values of up to 32,767 characters.
+const std::string kLong(30000, '7');
+
+std::vector<BadSetting> BadSettings() {
+    std::vector<BadSetting> settings = {
+
+        BadSetting{"empty_entry", "seed=1,,seed=2", "empty entry"},
+        BadSetting{"only_a_comma", ",", "empty entry"},
+        BadSetting{"empty_key", "=5", "unknown key \"\""},
+        BadSetting{"duplicate_key", "seed=1,seed=2", "seed given twice"},
+        BadSetting{"unknown_key", "freq=1000,colour=blue", "unknown key \"colour\""},
+        BadSetting{"huge", "freq=1" + std::string(400, '0'), "above 1000000000 hertz"},
+        BadSetting{"exponent", "freq=1e400", "bad value \"1e400\" for freq"},
+        BadSetting{"nan", "freq=nan", "bad value \"nan\" for freq"},
+        BadSetting{"inf", "duty=inf", "bad value \"inf\" for duty"},
+        BadSetting{"negative", "unplug=-1", "bad value \"-1\" for unplug"},
+        BadSetting{"hex", "freq=0x10", "bad value \"0x10\" for freq"},
+        BadSetting{"trailing_garbage", "freq=1000Hz", "bad value \"1000Hz\" for freq"},
+        BadSetting{"space_in_value", "freq= 1000", "bad value \" 1000\" for freq"},
+        BadSetting{"space_in_key", " freq=1000", "unknown key \" freq\""},
+        BadSetting{"very_long", "freq=" + kLong, "(30000 bytes in all)"},
+        BadSetting{"very_long_key", kLong + "=1", "(30000 bytes in all)"},
+        BadSetting{"escape_sequences", "\x1b[2J\x1b[31mX=1", "\"\\x1b[2J\\x1b[31mX\""},
+        BadSetting{"newline_in_key", "fr\neq=1", "\"fr\\x0aeq\""},
+        BadSetting{"invalid_bytes", "board=\xff\xfe", "bad value \"\\xff\\xfe\" for board"},
+        BadSetting{"fail_unknown_function", "fail=Tolvan_Reset", "for fail"},
+        BadSetting{"fail_call_zero", "fail=Close@0", "for fail"},
+        BadSetting{"fail_call_not_a_number", "fail=Open@-1", "for fail"},
+        BadSetting{"fail_call_too_large", "fail=TimerStop@18446744073709551616", "for fail"},
+        BadSetting{"trace_in_a_missing_folder", "trace=no_such_folder/x.log",
+                   "cannot write the trace file \"no_such_folder/x.log\": "},
+        BadSetting{"trace_is_a_folder", "trace=.", "cannot write the trace file \".\": "},
+        BadSetting{"trace_path_too_long", "trace=" + std::string(5000, 'a'),
+                   "cannot write the trace file \"aaaa"}};
+#if !defined(_WIN32)
+    settings.push_back(
+        BadSetting{"trace_on_a_full_disk", "trace=/dev/full",
+                   "cannot write the trace file \"/dev/full\": No space left on device"});
+#endif
+
+    return settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OpenRefuses, ::testing::ValuesIn(BadSettings()),
+                         [](const ::testing::TestParamInfo<BadSetting>& p) {
+                             return p.param.what;
+                         });
+
+TEST(Open, ARefusedTraceFileLeavesTheNextGoodOpenAsItWas) {
+    ASSERT_EQ(OpenWith("trace=no_such_folder/x.log").handle, 0);
+    const Refusal good = OpenWith("");
+    EXPECT_NE(good.handle, 0);
+    EXPECT_EQ(good.said, "");
 }
 
 TEST(Open, FailAsked) {
@@ -156,6 +241,25 @@ TEST(Trace, OneLinePerCallWithArgumentsStatusAndOutputs) {
     };
     EXPECT_EQ(ReadTraceLines(path), expected);
     std::remove(path.c_str());
+}
+
+// A trace file that stops being writable after the open: said once, and
+// the board goes on working untraced.
+TEST(Trace, AWriteThatFailsLaterIsSaidOnce) {
+    const std::filesystem::path folder = "board_trace_gone";
+    std::filesystem::remove_all(folder);
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    const std::string path = (folder / "t.log").string();
+    Session board("trace=" + path);
+    ASSERT_NE(board.handle(), 0);
+    std::filesystem::remove_all(folder);
+
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Tolvan_TimerSetLevel(board.handle(), 4), 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("TOLVANIO: cannot write the trace file \"" + path + "\": ", 0), 0u)
+        << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <functional>
+#include <limits>
 #include <string>
 
 #include "measure/cycle.h"
@@ -22,26 +22,71 @@ namespace {
 
 using boardtest::Session;
 
-// The texts the window shows for a reading that shows its count: "%9.1f" of
-// a whole number, which no rounding question touches, split 1 + 3 + 5.
-void ExpectCountShown(const Reading& r) {
-    char t[32];
-    std::snprintf(t, sizeof t, "%9.1f", static_cast<double>(r.frequencyHz));
-    const std::string text = t;
-    ASSERT_EQ(text.size(), 9u) << text;
-    EXPECT_EQ(r.megaText, text.substr(0, 1));
-    EXPECT_EQ(r.kiloText, text.substr(1, 3));
-    EXPECT_EQ(r.unitsText, text.substr(4, 5));
-}
-
 void ExpectWithin(std::int32_t value, std::int32_t expected, std::int32_t bound) {
     EXPECT_LE(std::abs(value - expected), bound) << value << " vs " << expected;
 }
 
+// A value and how far a reading may stand from it; a tolerance of 0 asks
+// for the value itself, to the last bits of a double.
+struct Near {
+    double value;
+    double tolerance;
+};
+
+void ExpectNear(double value, const Near& expected, const char* what) {
+    if (expected.tolerance == 0.0)
+        EXPECT_DOUBLE_EQ(value, expected.value) << what;
+    else
+        EXPECT_NEAR(value, expected.value, expected.tolerance) << what;
+}
+
+constexpr double kUnchecked = std::numeric_limits<double>::quiet_NaN();
+
+// What one cycle on the real clock may read: the count within its
+// quantisation (a whole number of counts of `hzStep` from `hzLow` to
+// `hzHigh`), the period and the high time within a tick of their clock,
+// and the texts exactly. A null `shown` stands for the count itself shown
+// ("%9.1f" of a whole number, split 1 + 3 + 5); a NaN high time is not
+// looked at.
+struct Expected {
+    std::int32_t hzLow;
+    std::int32_t hzHigh;
+    std::int32_t hzStep;
+    Near period;
+    Near high;
+    const char* shown;  // the MHz, kHz and Hz fields together, 9 characters
+    const char* duty;
+    bool outOfRange;
+};
+
+void ExpectReading(const Reading& r, const Expected& e) {
+    EXPECT_GE(r.frequencyHz, e.hzLow);
+    EXPECT_LE(r.frequencyHz, e.hzHigh);
+    EXPECT_EQ((r.frequencyHz - e.hzLow) % e.hzStep, 0) << r.frequencyHz;
+    ExpectNear(r.periodSeconds, e.period, "period");
+    if (!std::isnan(e.high.value)) ExpectNear(r.highTimeSeconds, e.high, "high time");
+    std::string shown = e.shown != nullptr ? e.shown : "";
+    if (e.shown == nullptr) {
+        char count[32];
+        std::snprintf(count, sizeof count, "%9.1f", static_cast<double>(r.frequencyHz));
+        shown = count;
+    }
+    ASSERT_EQ(shown.size(), 9u) << shown;
+    EXPECT_EQ(r.megaText, shown.substr(0, 1));
+    EXPECT_EQ(r.kiloText, shown.substr(1, 3));
+    EXPECT_EQ(r.unitsText, shown.substr(4, 5));
+    EXPECT_EQ(r.dutyText, e.duty);
+    EXPECT_EQ(r.outOfRange, e.outOfRange);
+}
+
+// One tick of the period's clock at codes 0 and 3.
+constexpr double kTick0 = 40e-9;
+constexpr double kTick3 = 320e-9;
+
 struct WorkedReading {
     const char* what;
     const char* sim;
-    std::function<void(const Reading&)> check;
+    Expected expected;
 };
 
 class WorkedReadings : public ::testing::TestWithParam<WorkedReading> {};
@@ -49,89 +94,59 @@ class WorkedReadings : public ::testing::TestWithParam<WorkedReading> {};
 TEST_P(WorkedReadings, OneCycle) {
     Session board(GetParam().sim);
     ASSERT_NE(board.handle(), 0);
-    GetParam().check(RunMeasurementCycle(board.handle()));
+    ExpectReading(RunMeasurementCycle(board.handle()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WorkedReadings,
-    ::testing::Values(WorkedReading{"no_input", "freq=0",
-                                    [](const Reading& r) {
-                                        EXPECT_EQ(r.frequencyHz, 0);
-                                        EXPECT_EQ(r.periodSeconds, -1.0);
-                                        EXPECT_DOUBLE_EQ(r.highTimeSeconds, 0.00000032);
-                                        EXPECT_EQ(r.megaText, " ");
-                                        EXPECT_EQ(r.kiloText, "   ");
-                                        EXPECT_EQ(r.unitsText, "  0.0");
-                                        EXPECT_EQ(r.dutyText, "");
-                                        EXPECT_TRUE(r.outOfRange);
-                                    }},
-                      // The count is within one 50 Hz count of the 20 ms gate, but the
-                      // period is exactly 25,000 ticks whatever the phase, so the shown
-                      // reciprocal is exact.
-                      WorkedReading{"1kHz_50pct", "freq=1000,duty=50",
-                                    [](const Reading& r) {
-                                        ExpectWithin(r.frequencyHz, 1000, 50);
-                                        EXPECT_DOUBLE_EQ(r.periodSeconds, 0.001);
-                                        EXPECT_DOUBLE_EQ(r.highTimeSeconds, 0.0005);
-                                        EXPECT_EQ(r.megaText, " ");
-                                        EXPECT_EQ(r.kiloText, "  1");
-                                        EXPECT_EQ(r.unitsText, "000.0");
-                                        EXPECT_EQ(r.dutyText, " 50.0");
-                                        EXPECT_FALSE(r.outOfRange);
-                                    }},
-                      // 1.2 cycles in the 20 ms gate count as one or two; the period of
-                      // 52,083.3 ticks at code 3 as 52,083 or 52,084, either of which
-                      // shows 60.0 and a duty of 25.0.
-                      WorkedReading{"60Hz_25pct", "freq=60,duty=25",
-                                    [](const Reading& r) {
-                                        EXPECT_TRUE(r.frequencyHz == 50 || r.frequencyHz == 100)
-                                            << r.frequencyHz;
-                                        const double ticks = r.periodSeconds * 3125000.0;
-                                        EXPECT_TRUE(std::fabs(ticks - 52083.0) < 1e-6 ||
-                                                    std::fabs(ticks - 52084.0) < 1e-6)
-                                            << ticks;
-                                        EXPECT_EQ(r.megaText, " ");
-                                        EXPECT_EQ(r.kiloText, "   ");
-                                        EXPECT_EQ(r.unitsText, " 60.0");
-                                        EXPECT_EQ(r.dutyText, " 25.0");
-                                        EXPECT_FALSE(r.outOfRange);
-                                    }},
-                      WorkedReading{"100kHz_30pct", "freq=100000,duty=30",
-                                    [](const Reading& r) {
-                                        ExpectWithin(r.frequencyHz, 100000, 50);
-                                        EXPECT_DOUBLE_EQ(r.periodSeconds, 0.00001);
-                                        EXPECT_DOUBLE_EQ(r.highTimeSeconds, 0.000003);
-                                        ExpectCountShown(r);
-                                        EXPECT_EQ(r.dutyText, " 30.0");
-                                        EXPECT_FALSE(r.outOfRange);
-                                    }},
-                      WorkedReading{"4MHz", "freq=4000000",
-                                    [](const Reading& r) {
-                                        ExpectWithin(r.frequencyHz, 4000000, 100);
-                                        EXPECT_EQ(r.periodSeconds, 0.0);
-                                        ExpectCountShown(r);
-                                        EXPECT_EQ(r.dutyText, "");
-                                        EXPECT_FALSE(r.outOfRange);
-                                    }},
-                      WorkedReading{"9MHz", "freq=9000000",
-                                    [](const Reading& r) {
-                                        ExpectWithin(r.frequencyHz, 9000000, 200);
-                                        EXPECT_EQ(r.periodSeconds, 0.0);
-                                        ExpectCountShown(r);
-                                        EXPECT_EQ(r.dutyText, "");
-                                        EXPECT_TRUE(r.outOfRange);
-                                    }},
-                      // 0.8 cycles in the 20 ms gate: a count of 50, or 0 when the gate
-                      // falls between two edges; 78,125 ticks overflow the capture.
-                      WorkedReading{"40Hz", "freq=40",
-                                    [](const Reading& r) {
-                                        EXPECT_TRUE(r.frequencyHz == 0 || r.frequencyHz == 50)
-                                            << r.frequencyHz;
-                                        EXPECT_EQ(r.periodSeconds, -1.0);
-                                        ExpectCountShown(r);
-                                        EXPECT_EQ(r.dutyText, "");
-                                        EXPECT_TRUE(r.outOfRange);
-                                    }}),
+    ::testing::Values(
+        WorkedReading{
+            "no_input", "freq=0", {0, 0, 1, {-1.0, 0}, {0.00000032, 0}, "      0.0", "", true}},
+        // The count is within one 50 Hz count of the 20 ms gate, but the
+        // period is exactly 25,000 ticks whatever the phase, so the shown
+        // reciprocal is exact.
+        WorkedReading{"1kHz_50pct",
+                      "freq=1000,duty=50",
+                      {950, 1050, 50, {0.001, 0}, {0.0005, 0}, "   1000.0", " 50.0", false}},
+        // 1.2 cycles in the 20 ms gate count as one or two; the period of
+        // 52,083.3 ticks at code 3 as 52,083 or 52,084, either of which
+        // shows 60.0 and a duty of 25.0.
+        WorkedReading{"60Hz_25pct",
+                      "freq=60,duty=25",
+                      {50,
+                       100,
+                       50,
+                       {52083.5 * kTick3, 0.5 * kTick3 + 1e-12},
+                       {1.0 / 240.0, kTick3},
+                       "     60.0",
+                       " 25.0",
+                       false}},
+        WorkedReading{"100kHz_30pct",
+                      "freq=100000,duty=30",
+                      {99950, 100050, 50, {0.00001, 0}, {0.000003, 0}, nullptr, " 30.0", false}},
+        WorkedReading{"4MHz",
+                      "freq=4000000",
+                      {3999900, 4000100, 50, {0.0, 0}, {kUnchecked, 0}, nullptr, "", false}},
+        WorkedReading{"9MHz",
+                      "freq=9000000",
+                      {8999800, 9000200, 50, {0.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
+        // 0.8 cycles in the 20 ms gate: a count of 50, or 0 when the gate
+        // falls between two edges; 78,125 ticks overflow the capture.
+        WorkedReading{
+            "40Hz", "freq=40", {0, 50, 50, {-1.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
+        // High phases shorter than a tick of the period's clock: the capture
+        // holds none of it, as a real capture unit does, so the duty reads
+        // one tick of the period and the period stays exact.
+        WorkedReading{"250kHz_high_half_a_tick",
+                      "freq=250000,duty=0.5,seed=3",
+                      {249950, 250050, 50, {0.000004, 0}, {kTick0, 0}, nullptr, "  1.0", false}},
+        WorkedReading{"1kHz_high_under_a_tick",
+                      "freq=1000,duty=0.003,seed=3",
+                      {950, 1050, 50, {0.001, 0}, {kTick0, 0}, "   1000.0", "  0.0", false}},
+        // Too short for the real clock's doubles to tell its edges apart.
+        WorkedReading{"1kHz_duty_1e_13",
+                      "freq=1000,duty=0.0000000000001,seed=3",
+                      {950, 1050, 50, {0.001, 0}, {kTick0, 0}, "   1000.0", "  0.0", false}}),
     [](const ::testing::TestParamInfo<WorkedReading>& p) { return p.param.what; });
 
 TEST(Routines, GateCountWithinOneCountAtEveryClockCode) {
@@ -178,87 +193,56 @@ TEST(Routines, PeriodTooLongForTheClockOverflows) {
     EXPECT_NEAR(period, 1.0 / 300.0, 80e-9);
 }
 
-// What the cycle shows when the board fails, with the routines' mends: a
+// What the cycle shows when the board fails, with the routines' mends, on
+// 1 kHz at 50 % (a count of about 1000 Hz, a period of exactly 1 ms): a
 // cycle whose two counts both failed is out of range; a failed capture
 // leaves no period.
-enum class Expect { kEveryCallFailed, kCountsFailed, kCaptureFailed, kGood };
+constexpr Expected kNothingMeasured = {0, 0, 1, {0.0, 0}, {kUnchecked, 0}, "      0.0", "", true};
+// With both counts failed the period is taken at code 3, whose tick the
+// high time may be off by.
+constexpr Expected kCountsFailed = {0,           0,       1,   {0.001, 0}, {0.0005, kTick3},
+                                    "   1000.0", " 50.0", true};
+constexpr Expected kCaptureFailed = {950, 1050, 50, {0.0, 0}, {kUnchecked, 0}, nullptr, "", false};
+constexpr Expected kGood = {950, 1050, 50, {0.001, 0}, {0.0005, 0}, "   1000.0", " 50.0", false};
 
 struct FailureCase {
     const char* what;
     const char* sim;
-    Expect expect;
+    Expected expected;
 };
 
 class FailingBoard : public ::testing::TestWithParam<FailureCase> {};
 
-void ExpectNothingMeasured(const Reading& r) {
-    EXPECT_EQ(r.frequencyHz, 0);
-    EXPECT_EQ(r.periodSeconds, 0.0);
-    EXPECT_EQ(r.megaText, " ");
-    EXPECT_EQ(r.kiloText, "   ");
-    EXPECT_EQ(r.unitsText, "  0.0");
-    EXPECT_EQ(r.dutyText, "");
-    EXPECT_TRUE(r.outOfRange);
-}
-
 TEST_P(FailingBoard, ShowsWhatTheRoutinesLeft) {
-    // 1 kHz, 50 %: the count is ~1000 Hz, the period exactly 1 ms.
     Session board(std::string("freq=1000,duty=50,") + GetParam().sim);
     ASSERT_NE(board.handle(), 0);
-    const Reading r = RunMeasurementCycle(board.handle());
-    switch (GetParam().expect) {
-        case Expect::kEveryCallFailed:
-            ExpectNothingMeasured(r);
-            break;
-        case Expect::kCountsFailed:
-            EXPECT_EQ(r.frequencyHz, 0);
-            EXPECT_DOUBLE_EQ(r.periodSeconds, 0.001);
-            EXPECT_EQ(r.unitsText, "000.0");
-            EXPECT_EQ(r.kiloText, "  1");
-            EXPECT_EQ(r.dutyText, " 50.0");
-            EXPECT_TRUE(r.outOfRange);
-            break;
-        case Expect::kCaptureFailed:
-            ExpectWithin(r.frequencyHz, 1000, 50);
-            EXPECT_EQ(r.periodSeconds, 0.0);
-            ExpectCountShown(r);
-            EXPECT_EQ(r.dutyText, "");
-            EXPECT_FALSE(r.outOfRange);
-            break;
-        case Expect::kGood:
-            ExpectWithin(r.frequencyHz, 1000, 50);
-            EXPECT_DOUBLE_EQ(r.periodSeconds, 0.001);
-            EXPECT_EQ(r.unitsText, "000.0");
-            EXPECT_EQ(r.dutyText, " 50.0");
-            EXPECT_FALSE(r.outOfRange);
-            break;
-    }
+    ExpectReading(RunMeasurementCycle(board.handle()), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailingBoard,
     ::testing::Values(
-        FailureCase{"unplugged_at_once", "unplug=0", Expect::kEveryCallFailed},
+        FailureCase{"unplugged_at_once", "unplug=0", kNothingMeasured},
         // Calls both routines make: everything fails.
-        FailureCase{"TimerStop", "fail=TimerStop", Expect::kEveryCallFailed},
-        FailureCase{"TimerStartA", "fail=TimerStartA", Expect::kEveryCallFailed},
-        FailureCase{"TimerSetClk", "fail=TimerSetClk", Expect::kEveryCallFailed},
-        FailureCase{"TimerSetCapture", "fail=TimerSetCapture", Expect::kEveryCallFailed},
-        FailureCase{"TimerSetCaptureCnt", "fail=TimerSetCaptureCnt", Expect::kEveryCallFailed},
-        FailureCase{"TimerReadCaptureCnt", "fail=TimerReadCaptureCnt", Expect::kEveryCallFailed},
+        FailureCase{"TimerStop", "fail=TimerStop", kNothingMeasured},
+        FailureCase{"TimerStartA", "fail=TimerStartA", kNothingMeasured},
+        FailureCase{"TimerSetClk", "fail=TimerSetClk", kNothingMeasured},
+        FailureCase{"TimerSetCapture", "fail=TimerSetCapture", kNothingMeasured},
+        FailureCase{"TimerSetCaptureCnt", "fail=TimerSetCaptureCnt", kNothingMeasured},
+        FailureCase{"TimerReadCaptureCnt", "fail=TimerReadCaptureCnt", kNothingMeasured},
         // Calls of the gate count alone: the capture still measures.
-        FailureCase{"TimerSetLevel", "fail=TimerSetLevel", Expect::kCountsFailed},
-        FailureCase{"TimerSetCnt", "fail=TimerSetCnt", Expect::kCountsFailed},
-        FailureCase{"TimerSetSinglePulse", "fail=TimerSetSinglePulse", Expect::kCountsFailed},
+        FailureCase{"TimerSetLevel", "fail=TimerSetLevel", kCountsFailed},
+        FailureCase{"TimerSetCnt", "fail=TimerSetCnt", kCountsFailed},
+        FailureCase{"TimerSetSinglePulse", "fail=TimerSetSinglePulse", kCountsFailed},
         // Calls of the capture alone, including only its last status read.
-        FailureCase{"PortRead8", "fail=PortRead8", Expect::kCaptureFailed},
-        FailureCase{"PortWrite8", "fail=PortWrite8", Expect::kCaptureFailed},
-        FailureCase{"PortRead8_final", "fail=PortRead8@2", Expect::kCaptureFailed},
+        FailureCase{"PortRead8", "fail=PortRead8", kCaptureFailed},
+        FailureCase{"PortWrite8", "fail=PortWrite8", kCaptureFailed},
+        FailureCase{"PortRead8_final", "fail=PortRead8@2", kCaptureFailed},
         // A failed first count is made good by the re-count.
-        FailureCase{"first_count_stop", "fail=Tolvan_TimerStop@1", Expect::kGood},
-        FailureCase{"first_count_read", "fail=TimerReadCaptureCnt@3", Expect::kGood},
+        FailureCase{"first_count_stop", "fail=Tolvan_TimerStop@1", kGood},
+        FailureCase{"first_count_read", "fail=TimerReadCaptureCnt@3", kGood},
         // The counter does not look at the status of Tolvan_Initialize.
-        FailureCase{"Initialize", "fail=Initialize", Expect::kGood}),
+        FailureCase{"Initialize", "fail=Initialize", kGood}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return p.param.what; });
 
 TEST(UnpluggedBoard, MeasuresUntilUnpluggedThenNothing) {
@@ -269,7 +253,7 @@ TEST(UnpluggedBoard, MeasuresUntilUnpluggedThenNothing) {
     EXPECT_DOUBLE_EQ(before.periodSeconds, 0.001);
     EXPECT_FALSE(before.outOfRange);
     while (static_cast<std::uint32_t>(GetTickCount() - opened) < 350) Sleep(10);
-    ExpectNothingMeasured(RunMeasurementCycle(board.handle()));
+    ExpectReading(RunMeasurementCycle(board.handle()), kNothingMeasured);
     EXPECT_EQ(Tolvan_TimerStop(board.handle(), 1, -1, 0, 1), 8);
 }
 

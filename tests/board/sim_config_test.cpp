@@ -65,15 +65,48 @@ TEST(SimConfig, EveryFunctionCanBeMadeToFail) {
     }
 }
 
+TEST(SimConfig, AnyRunOfDigitsIsADecimalNumber) {
+    // Below the smallest double: the nearest one, 0, which is no signal.
+    const std::string tiny = "0." + std::string(399, '0') + "1";
+    const board::SimConfigResult freq = ParseSimConfig(("freq=" + tiny).c_str());
+    ASSERT_TRUE(freq.config.has_value()) << freq.error;
+    EXPECT_EQ(freq.config->frequencyHz, 0.0);
+    const board::SimConfigResult duty = ParseSimConfig(("duty=" + tiny).c_str());
+    ASSERT_TRUE(duty.config.has_value()) << duty.error;
+    EXPECT_EQ(duty.config->dutyPercent, 0.0);
+    // A tiny number a double still holds stands as it is.
+    const board::SimConfigResult subnormal =
+        ParseSimConfig(("duty=0." + std::string(319, '0') + "1").c_str());
+    ASSERT_TRUE(subnormal.config.has_value()) << subnormal.error;
+    EXPECT_GT(subnormal.config->dutyPercent, 0.0);
+    // Seconds beyond any double: never.
+    const board::SimConfigResult never =
+        ParseSimConfig(("unplug=1" + std::string(400, '0')).c_str());
+    ASSERT_TRUE(never.config.has_value()) << never.error;
+    EXPECT_GT(*never.config->unplugAfterSeconds, 1e300);
+}
+
+TEST(SimConfig, EveryKeyButFailAtMostOnce) {
+    for (const char* item :
+         {"freq=1", "duty=1", "board=present", "unplug=1", "trace=t.log", "seed=1"}) {
+        const std::string key = std::string(item).substr(0, std::string(item).find('='));
+        const std::string twice = std::string(item) + ",fail=Close," + item;
+        const board::SimConfigResult r = ParseSimConfig(twice.c_str());
+        EXPECT_FALSE(r.config.has_value()) << twice;
+        EXPECT_NE(r.error.find(key + " given twice"), std::string::npos) << r.error;
+    }
+    EXPECT_TRUE(ParseSimConfig("fail=Close,freq=1,fail=Open@2,fail=Close").config.has_value());
+}
+
 struct BadCase {
-    const char* text;
+    std::string text;
     const char* complaint;  // a piece of the line that must be there
 };
 
 class SimConfigErrors : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(SimConfigErrors, SayWhatWasWrongInOneLine) {
-    const board::SimConfigResult r = ParseSimConfig(GetParam().text);
+    const board::SimConfigResult r = ParseSimConfig(GetParam().text.c_str());
     EXPECT_FALSE(r.config.has_value());
     EXPECT_NE(r.error.find("TOLVANIO_SIM"), std::string::npos) << r.error;
     EXPECT_NE(r.error.find(GetParam().complaint), std::string::npos) << r.error;
@@ -83,6 +116,13 @@ TEST_P(SimConfigErrors, SayWhatWasWrongInOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimConfigErrors,
     ::testing::Values(BadCase{"frq=1000", "unknown key \"frq\""},
+                      // The words say what is taken, and a number too large is said so.
+                      BadCase{"freq=1e3", "written as digits, with at most one point"},
+                      BadCase{"freq=1" + std::string(400, '0'),
+                              "above 1000000000 hertz, the highest the board simulates"},
+                      BadCase{"duty=100.000001", "for duty: above 100 percent"},
+                      BadCase{"seed=18446744073709551616", "above 18446744073709551615"},
+                      BadCase{"seed=0x10", "for seed: expected a whole number written as digits"},
                       BadCase{"freq", "\"freq\" is not key=value"},
                       BadCase{"freq=", "bad value \"\" for freq"},
                       BadCase{"freq=1e3", "bad value \"1e3\" for freq"},

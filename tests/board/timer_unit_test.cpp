@@ -135,6 +135,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, GateCount,
                              // Counting from 65,530 the count wraps inside the gate; the low 16
                              // bits of the difference are still the 5,000 cycles.
                              GateCase{"1MHz_wrapping", 1.0e6, 1, 0.05, 65530, 65531, 4995},
+                             // Every edge is counted however fast, so from 13,107,200 Hz the
+                             // 5 ms gate's 65,536 cycles and more wrap the count, as on a board
+                             // whose input followed that fast.
+                             GateCase{"13_1MHz_wraps", 13107200.0 + 2000.0, 1, 0.5, 0, 1, 11},
                              GateCase{"no_signal", 0.0, 1, 0.5, 0, 0, 0}),
                          [](const ::testing::TestParamInfo<GateCase>& p) { return p.param.what; });
 
@@ -200,6 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
                       PeriodCase{"48Hz_phase_late", 48.0, 50.0, 3, 0.999, 32551, 65103, false},
                       // No signal: nothing captured, and the count passes 65,535 after
                       // 21 ms.
+                      // A high phase shorter than a tick holds no count event, so the
+                      // first capture reads 0 as the cleared register does, never more
+                      // than the period's.
+                      PeriodCase{"250kHz_high_half_a_tick", 250000.0, 0.5, 0, 0.1, 0, 99, false},
+                      PeriodCase{"1kHz_high_under_a_tick", 1000.0, 0.003, 0, 0.3, 0, 24999, false},
+                      // Too short for the clock's doubles to keep its edges apart: still
+                      // a pulse at the rising edge, not a whole period high.
+                      PeriodCase{"1kHz_duty_1e_13", 1000.0, 1e-13, 0, 0.3, 0, 24999, false},
                       PeriodCase{"no_signal", 0.0, 50.0, 3, 0.5, 0, 0, true},
                       PeriodCase{"duty_100_is_no_signal", 1000.0, 100.0, 0, 0.5, 0, 0, true}),
     [](const ::testing::TestParamInfo<PeriodCase>& p) { return p.param.what; });
@@ -210,6 +222,22 @@ TEST(PeriodCapture, APeriodLongerThanTheCounterOverflowsWhateverThePhase) {
         bench.StartPeriod(3);
         bench.At(50 * kMs);
         EXPECT_EQ(bench.StatusByte() & 0x01, 1) << "phase " << phase;
+    }
+}
+
+TEST(PeriodCapture, NeverHoldsAHighPhaseLongerThanItsPeriod) {
+    // High or low phases from nothing to under a tick, at every phase.
+    for (const double duty : {1e-13, 0.003, 0.1, 99.9, 99.997, 100.0 - 1e-12}) {
+        for (const double phase : {0.0, 0.1, 0.37, 0.5, 0.9, 0.999}) {
+            Bench bench({1000.0, duty}, {phase});
+            bench.At(7 * kMs);
+            bench.StartPeriod(0);
+            bench.At(57 * kMs);
+            const Bench::Captures c = bench.Read(0);
+            EXPECT_EQ(c.second, 24999) << "duty " << duty << " phase " << phase;
+            EXPECT_LE(c.first, c.second) << "duty " << duty << " phase " << phase;
+            EXPECT_GE(c.first, 0) << "duty " << duty << " phase " << phase;
+        }
     }
 }
 
@@ -227,7 +255,7 @@ TEST(PeriodCapture, SixtyHertzQuantisesToOneTickEitherSide) {
 TEST(OverflowFlag, SetsAtTheCountPast65535AndClearsOnlyByAZeroBit) {
     Bench bench({0.0, 50.0});
     bench.StartPeriod(0);  // 40 ns ticks from t = 0
-    bench.At(65536 * 40 - 1);
+    bench.At(std::int64_t{65536} * 40 - 1);
     EXPECT_EQ(bench.StatusByte(), 0x00);
     bench.At(std::int64_t{65536} * 40);
     EXPECT_EQ(bench.StatusByte(), 0x01);

@@ -25,19 +25,26 @@ struct Child {
     std::string errPath;
 };
 
+/* Where the child's standard output goes: a file read back into the
+ * result, a full disk, nowhere (closed), or a pipe whose reader has gone
+ * already, so that every write to it fails. */
+enum class Output { kCollected, kDiskFull, kClosed, kPipeWithoutReader };
+
 /* Starts `program` with `args`; TOLVANIO_SIM is set to *sim, or unset. */
 Child StartChild(const std::string& program, const std::vector<std::string>& args,
-                 const std::optional<std::string>& sim);
+                 const std::optional<std::string>& sim, Output output = Output::kCollected);
 ChildResult WaitChild(const Child& child);
 
 inline ChildResult RunChild(const std::string& program, const std::vector<std::string>& args,
-                            const std::optional<std::string>& sim) {
-    return WaitChild(StartChild(program, args, sim));
+                            const std::optional<std::string>& sim,
+                            Output output = Output::kCollected) {
+    return WaitChild(StartChild(program, args, sim, output));
 }
 
 #if !defined(_WIN32)
-/* Sends SIGINT, as Ctrl-C in a terminal does. */
-void InterruptChild(const Child& child);
+/* Sends the signal: SIGINT as Ctrl-C in a terminal does, SIGHUP as a
+ * terminal closing does, SIGTERM as kill does. */
+void SignalChild(const Child& child, int signal);
 #endif
 
 /* The file's text, with Windows line ends turned into plain ones. */

@@ -15,7 +15,7 @@
 namespace clitest {
 
 Child StartChild(const std::string& program, const std::vector<std::string>& args,
-                 const std::optional<std::string>& sim) {
+                 const std::optional<std::string>& sim, Output output) {
     Child child = NewChildFiles(getpid());
     std::vector<std::string> argvText = {program};
     argvText.insert(argvText.end(), args.begin(), args.end());
@@ -23,10 +23,26 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
     const pid_t pid = fork();
     if (pid == 0) {
         commontest::SetSimSettings(sim);
-        const int out = open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
         dup2(err, 2);
+        switch (output) {
+            case Output::kCollected:
+                dup2(open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+                break;
+            case Output::kDiskFull:
+                dup2(open("/dev/full", O_WRONLY), 1);
+                break;
+            case Output::kClosed:
+                close(1);
+                break;
+            case Output::kPipeWithoutReader: {
+                int ends[2] = {-1, -1};
+                if (pipe(ends) != 0) _exit(127);
+                close(ends[0]);
+                dup2(ends[1], 1);
+                break;
+            }
+        }
         std::vector<char*> argv;
         argv.reserve(argvText.size() + 1);
         for (std::string& a : argvText) argv.push_back(a.data());
@@ -47,6 +63,6 @@ ChildResult WaitChild(const Child& child) {
     return result;
 }
 
-void InterruptChild(const Child& child) { kill(static_cast<pid_t>(child.id), SIGINT); }
+void SignalChild(const Child& child, int signal) { kill(static_cast<pid_t>(child.id), signal); }
 
 }  // namespace clitest

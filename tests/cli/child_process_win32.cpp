@@ -13,15 +13,46 @@
 namespace clitest {
 namespace {
 
-HANDLE InheritableFile(const std::string& path) {
+SECURITY_ATTRIBUTES Inherited() {
     SECURITY_ATTRIBUTES inherit{};
     inherit.nLength = sizeof inherit;
     inherit.bInheritHandle = TRUE;
+    return inherit;
+}
+
+HANDLE InheritableFile(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit = Inherited();
     return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-std::string Quote(const std::string& arg) {
+// The child's standard output, or null for none.
+HANDLE OutputHandle(const Child& child, Output output) {
+    SECURITY_ATTRIBUTES inherit = Inherited();
+    switch (output) {
+        case Output::kCollected:
+            return InheritableFile(child.outPath);
+        case Output::kDiskFull:
+            // Windows has no full device; Wine opens the host's /dev/full
+            // through its \\?\unix\ prefix, and gives its ENOSPC as a full disk.
+            return CreateFileA("\\\\?\\unix\\dev\\full", GENERIC_WRITE, 0, &inherit, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+        case Output::kClosed:
+            return nullptr;
+        case Output::kPipeWithoutReader: {
+            HANDLE read = nullptr;
+            HANDLE write = nullptr;
+            if (!CreatePipe(&read, &write, &inherit, 0)) return nullptr;
+            CloseHandle(read);
+            return write;
+        }
+    }
+    return nullptr;
+}
+
+// One argument of a command line, in double quotes as the C runtime reads
+// them back (the tests' arguments end in no backslash).
+std::string CommandLineArgument(const std::string& arg) {
     std::string out = "\"";
     for (const char c : arg) {
         if (c == '"') out += '\\';
@@ -33,11 +64,11 @@ std::string Quote(const std::string& arg) {
 }  // namespace
 
 Child StartChild(const std::string& program, const std::vector<std::string>& args,
-                 const std::optional<std::string>& sim) {
+                 const std::optional<std::string>& sim, Output output) {
     Child child = NewChildFiles(GetCurrentProcessId());
     commontest::SetSimSettings(sim);
 
-    HANDLE out = InheritableFile(child.outPath);
+    HANDLE out = OutputHandle(child, output);
     HANDLE err = InheritableFile(child.errPath);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
@@ -45,15 +76,15 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = out;
     startup.hStdError = err;
-    std::string commandLine = Quote(program);
-    for (const std::string& a : args) commandLine += " " + Quote(a);
+    std::string commandLine = CommandLineArgument(program);
+    for (const std::string& a : args) commandLine += " " + CommandLineArgument(a);
     PROCESS_INFORMATION process{};
     if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                        &startup, &process)) {
         CloseHandle(process.hThread);
         child.id = static_cast<long long>(reinterpret_cast<std::intptr_t>(process.hProcess));
     }
-    CloseHandle(out);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE) CloseHandle(out);
     CloseHandle(err);
     return child;
 }

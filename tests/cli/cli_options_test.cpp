@@ -73,8 +73,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                                    "--count wants"},
                                            BadArgs{{"--csv=1"}, "--csv takes no value"},
                                            BadArgs{{"--stats=yes"}, "--stats takes no value"},
-                                           BadArgs{{"--verbose"}, "unknown option --verbose"},
+                                           BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
                                            BadArgs{{"1000"}, "unexpected argument \"1000\""}));
+
+// A complaint quotes what was given with control and invalid bytes
+// escaped and a long value cut, so that it stays one short line that
+// cannot repaint the terminal.
+TEST(CliBadOptions, QuoteWhatWasGivenSafely) {
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--count", "\x1b[2J5"},
+         "--count wants a number of readings from 1 to 1000000000, not \"\\x1b[2J5\""},
+        {{"--interval=" + std::string(1000, '9')},
+         "--interval wants milliseconds from 0 to 86400000, not \"" + std::string(64, '9') +
+             "\"... (1000 bytes in all)"},
+        {{"--bad\nname"}, "unknown option \"--bad\\x0aname\""},
+        {{"--bogus=\x1b[31m"}, "unknown option \"--bogus\""},
+        {{"\xff\xfe"}, "unexpected argument \"\\xff\\xfe\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> args;
+        for (const std::string& a : c.args) args.push_back(a.c_str());
+        const cli::ParsedOptions r = Parse(args);
+        EXPECT_FALSE(r.options.has_value());
+        EXPECT_EQ(r.error, c.error);
+    }
+}
 
 /* A reading of 1 kHz with a 0.5 ms high time behind the texts. */
 Reading Sample(double period, const commontest::ShownTexts& shown, bool out) {

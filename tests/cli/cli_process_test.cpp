@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -67,8 +68,11 @@ std::string LineStartingWith(const std::string& text, const std::string& start) 
 class CliRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        trace_ = std::string("cli_trace_") +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log";
+        // A parameterised test's name holds a slash, which is no file name.
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        for (char& c : name)
+            if (c == '/') c = '_';
+        trace_ = "cli_trace_" + name + ".log";
         std::remove(trace_.c_str());
     }
     void TearDown() override { std::remove(trace_.c_str()); }
@@ -93,11 +97,11 @@ protected:
 TEST_F(CliRun, HelpExplainsEverythingAndTouchesNoBoard) {
     const clitest::ChildResult r = RunChild(kCli, {"--help"}, Sim(""));
     EXPECT_EQ(r.exitCode, 0);
-    const char* const csvHeader =
+    const char* const header =
         "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range";
-    for (const char* piece : {"Usage: ostrevan-cli", "--interval MS", "--count N", "--csv",
-                              csvHeader, "ISO 8601", "--stats", "Allan deviation", "steady",
-                              "Ctrl-C", "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
+    for (const char* piece : {"Usage: ostrevan-cli", "--interval MS", "--count N", "--csv", header,
+                              "ISO 8601", "--stats", "Allan deviation", "steady", "Ctrl-C",
+                              "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(Trace().empty());
@@ -285,17 +289,72 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliSteadyStats,
                              SteadySignal{"freq=100025,duty=30,seed=5", 100025, 50.0,
                                           100.0 * 2.0 / 249.0}));
 
+// Output that cannot be written ends the run with status 3, the board (if
+// it was opened) closed first, and says once what failed; a reader that
+// went away on purpose ends it quietly.
+struct LostOutput {
+    const char* what;
+    std::vector<std::string> args;
+    clitest::Output output;
+    const char* said;  // the whole of standard error
+};
+
+class CliLostOutput : public CliRun, public ::testing::WithParamInterface<LostOutput> {};
+
+TEST_P(CliLostOutput, EndsWithThreeAndSaysWhatFailedOnce) {
+    const LostOutput& c = GetParam();
+    const clitest::ChildResult r = RunChild(kCli, c.args, Sim("freq=1000"), c.output);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.err, c.said);
+    if (c.args[0] == "--help")
+        EXPECT_TRUE(Trace().empty());
+    else
+        ExpectOpenedAndClosedOnce();
+}
+
+const std::vector<std::string> kHelp = {"--help"};
+const std::vector<std::string> kReadings = {"--count", "3", "--interval", "0"};
+const std::vector<std::string> kCsv = {"--csv", "--count", "3", "--interval", "0"};
+constexpr const char* kFullHelp = "ostrevan-cli: cannot write the help: No space left on device\n";
+constexpr const char* kFullReadings =
+    "ostrevan-cli: cannot write the readings: No space left on device\n";
+constexpr const char* kClosedReadings =
+    "ostrevan-cli: cannot write the readings: Bad file descriptor\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliLostOutput,
+    ::testing::Values(
+        LostOutput{"help_on_a_full_disk", kHelp, clitest::Output::kDiskFull, kFullHelp},
+        LostOutput{"help_into_a_pipe_nobody_reads", kHelp, clitest::Output::kPipeWithoutReader, ""},
+        LostOutput{"readings_on_a_full_disk", kReadings, clitest::Output::kDiskFull, kFullReadings},
+        LostOutput{"csv_on_a_full_disk", kCsv, clitest::Output::kDiskFull, kFullReadings},
+        LostOutput{"readings_with_the_output_closed", kReadings, clitest::Output::kClosed,
+                   kClosedReadings},
+        LostOutput{"readings_into_a_pipe_nobody_reads", kReadings,
+                   clitest::Output::kPipeWithoutReader, ""}),
+    [](const ::testing::TestParamInfo<LostOutput>& p) { return p.param.what; });
+
 #if !defined(_WIN32)
-TEST_F(CliRun, CtrlCClosesTheBoardBeforeExiting) {
+// Ctrl-C, a terminal closing and kill: each ends the run with the board
+// closed, with the shell's status for the signal.
+struct Ending {
+    const char* what;
+    int signal;
+    int exitCode;
+};
+
+class CliSignalled : public CliRun, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(CliSignalled, ClosesTheBoardBeforeExiting) {
     const clitest::Child child =
         clitest::StartChild(kCli, {"--interval", "0", "--stats"}, Sim("freq=1000"));
-    // Interrupt once it is measuring, in the middle of a cycle or between.
+    // Signalled once it is measuring, in the middle of a cycle or between.
     for (int waited = 0; waited < 500 && CountStartingWith(Trace(), "Tolvan_TimerStartA(") < 2;
          waited += 10)
         Sleep(10);
-    clitest::InterruptChild(child);
+    clitest::SignalChild(child, GetParam().signal);
     const clitest::ChildResult r = clitest::WaitChild(child);
-    EXPECT_EQ(r.exitCode, 130);
+    EXPECT_EQ(r.exitCode, GetParam().exitCode);
     EXPECT_NE(r.out.find(" Hz "), std::string::npos) << r.out;
     // The summary still comes, for every line printed.
     EXPECT_EQ(FigureAfter(r.err, "ostrevan-cli:"), static_cast<double>(SplitLines(r.out).size()))
@@ -303,6 +362,12 @@ TEST_F(CliRun, CtrlCClosesTheBoardBeforeExiting) {
     EXPECT_NE(r.err.find("frequency Hz: "), std::string::npos) << r.err;
     ExpectOpenedAndClosedOnce();
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignalled,
+                         ::testing::Values(Ending{"ctrl_c", SIGINT, 130},
+                                           Ending{"hang_up", SIGHUP, 129},
+                                           Ending{"terminate", SIGTERM, 143}),
+                         [](const ::testing::TestParamInfo<Ending>& p) { return p.param.what; });
 
 TEST_F(CliRun, AReaderGoingAwayEndsTheRunWithTheBoardClosed) {
     // head takes one line and exits; the reader's next write fails.
@@ -314,6 +379,12 @@ TEST_F(CliRun, AReaderGoingAwayEndsTheRunWithTheBoardClosed) {
     EXPECT_NE(r.err.find("Allan deviation: not given"), std::string::npos) << r.err;
     ExpectOpenedAndClosedOnce();
 }
+#else
+// Wine cannot send a console event to another process here: its
+// GenerateConsoleCtrlEvent fails with ERROR_INVALID_ACCESS on the console
+// the tests run on, and on a console of the child's own. So Ctrl-C,
+// Ctrl-Break and the console's close, logoff and shutdown events
+// (cli/interrupt_win32.cpp) are not tested under Wine.
 #endif
 
 }  // namespace
