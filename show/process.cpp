@@ -38,10 +38,10 @@ std::string Narrow(const std::wstring& wide) {
 
 /* The system's short form of a path however long, without the \\?\ that
  * it is asked with; the path itself when there is none. */
-std::wstring ShortPath(const std::string& path) {
-    const std::wstring extended = L"\\\\?\\" + Wide(path);
+std::wstring ShortPath(const std::wstring& path) {
+    const std::wstring extended = L"\\\\?\\" + path;
     std::wstring shortPath(::GetShortPathNameW(extended.c_str(), nullptr, 0), L'\0');
-    if (shortPath.empty()) return Wide(path);
+    if (shortPath.empty()) return path;
     shortPath.resize(::GetShortPathNameW(extended.c_str(), shortPath.data(),
                                          static_cast<DWORD>(shortPath.size())));
     return shortPath.rfind(L"\\\\?\\", 0) == 0 ? shortPath.substr(4) : shortPath;
@@ -181,6 +181,11 @@ Program::~Program() {
 
 bool Program::Start(const std::map<std::string, std::string>& env, const std::string& exe,
                     const std::string& arguments) {
+    return Start(env, Wide(exe), Wide(arguments));
+}
+
+bool Program::Start(const std::map<std::string, std::string>& env, const std::wstring& exe,
+                    const std::wstring& arguments) {
     std::vector<char> environment = EnvironmentBlock(env);
     // CreateProcessW takes the program's path in MAX_PATH characters at
     // most, so a longer one goes by its short form, the system's 8.3 name
@@ -191,11 +196,13 @@ bool Program::Start(const std::map<std::string, std::string>& env, const std::st
     // MAX_PATH - 2 either; such a program starts in ours. The program
     // reads nothing from its current directory, and the system loads its
     // DLLs from the program's own folder first.
-    const std::wstring application = exe.size() < MAX_PATH ? Wide(exe) : ShortPath(exe);
+    const std::wstring application = exe.size() < MAX_PATH ? exe : ShortPath(exe);
     std::wstring commandLine = L"\"" + application + L"\"";
-    if (!arguments.empty()) commandLine += L" " + Wide(arguments);
-    const std::string folderName = FolderOf(exe);
-    const std::wstring folder = folderName.size() < MAX_PATH - 2 ? Wide(folderName) : L"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    const std::wstring::size_type separator = exe.find_last_of(L"\\/:");
+    const std::wstring folderName =
+        separator == std::wstring::npos ? std::wstring() : exe.substr(0, separator + 1);
+    const std::wstring folder = folderName.size() < MAX_PATH - 2 ? folderName : L"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};

@@ -60,6 +60,10 @@ public:
      * line. */
     bool Start(const std::map<std::string, std::string>& env = {},
                const std::string& exe = ProgramPath(), const std::string& arguments = "");
+    /* The same for a path in UTF-16: a folder in any script, whatever this
+     * process's code page. */
+    bool Start(const std::map<std::string, std::string>& env, const std::wstring& exe,
+               const std::wstring& arguments = L"");
     /* Takes over a process that someone else started (a command file that
      * started the program, say): it is then this run's. */
     bool Adopt(DWORD processId);

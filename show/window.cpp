@@ -23,6 +23,16 @@ std::string Text(HWND hWnd) {
     return std::string(buffer, std::min<DWORD_PTR>(length, sizeof buffer - 1));
 }
 
+std::wstring WideText(HWND hWnd) {
+    wchar_t buffer[2048] = {};
+    DWORD_PTR length = 0;
+    if (!::SendMessageTimeoutW(hWnd, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(buffer),
+                               SMTO_ABORTIFHUNG, kTimeoutMs, &length)) {
+        return L"";
+    }
+    return std::wstring(buffer, std::min<DWORD_PTR>(length, 2047));
+}
+
 std::string ClassName(HWND hWnd) {
     char name[256] = {};
     ::GetClassNameA(hWnd, name, sizeof name);

@@ -20,6 +20,9 @@
 namespace uidriver {
 
 std::string Text(HWND hWnd);
+/* The window's text as UTF-16: what it shows, whatever this process's code
+ * page is. */
+std::wstring WideText(HWND hWnd);
 std::string ClassName(HWND hWnd);
 DWORD Style(HWND hWnd);
 DWORD ExStyle(HWND hWnd);

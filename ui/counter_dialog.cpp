@@ -9,6 +9,8 @@
  */
 #include "ui/counter_dialog.h"
 
+#include <cstring>
+
 #include "measure/cycle.h"
 #include "ui/version_dialog.h"
 
@@ -22,8 +24,7 @@ ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CCounterDialog::CCounterDialog(CWnd* pParent)
-    : CDialog(IDD_COUNTER, pParent),
-      m_hIcon(::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINICON))) {}
+    : CDialog(IDD_COUNTER, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINICON)) {}
 
 // The members go in reverse order: the edit wrappers, then the readout font.
 CCounterDialog::~CCounterDialog() = default;
@@ -59,7 +60,9 @@ BOOL CCounterDialog::OnInitDialog() {
     if (CFont* dialogFont = GetFont()) dialogFont->GetLogFont(&logFont);
     logFont.lfHeight = 240;
     logFont.lfWeight = FW_BOLD;
-    ::lstrcpynA(logFont.lfFaceName, "MS ゴシック", LF_FACESIZE);
+    static constexpr char kReadoutFace[] = "MS ゴシック";
+    static_assert(sizeof kReadoutFace <= LF_FACESIZE, "the face name fits with its zero");
+    std::memcpy(logFont.lfFaceName, kReadoutFace, sizeof kReadoutFace);
     if (m_font.CreatePointFontIndirect(&logFont)) {
         m_editMega.SetFont(&m_font, TRUE);
         m_editKilo.SetFont(&m_font, TRUE);
@@ -91,6 +94,8 @@ void CCounterDialog::OnPaint() {
     if (IsIconic()) {
         CPaintDC dc(this);
         SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        // A query of the system with no window or text of ours: the one
+        // direct call here, as the framework's own painting code makes it.
         const int cxIcon = ::GetSystemMetrics(SM_CXICON);
         const int cyIcon = ::GetSystemMetrics(SM_CYICON);
         RECT rect;

@@ -43,6 +43,8 @@ for entry in $layers; do
 done
 # The portable core stays off the platform's headers.
 if git grep -n -i '#include <windows.h>' -- device measure; then bad=1; fi
+# The program's windows reach the window layer through its one header.
+if git grep -n '#include "winframe/' -- ui | grep -v '"winframe/winframe.h"'; then bad=1; fi
 [ "$bad" = 0 ]
 
 echo "== shell scripts (shellcheck)"

@@ -6,6 +6,10 @@
 #
 #   make-package.sh BIN_FOLDER OUTPUT_FOLDER [EXTRA...]
 #
+# BIN_FOLDER is the build tree's bin/, with the programs and the simulated
+# board; the call recorder is taken from diagnose/ beside it, where the
+# build puts it (recorder/CMakeLists.txt).
+#
 # The version is the one in Ostrevan.exe's own version record. The package
 # is put together in a staging folder, one part at a time; each part is a
 # function below named stage_<part>, and `parts` lists them in order, so a
@@ -38,7 +42,7 @@ zip="$out/$name.zip"
 rm -rf "$stage" "$zip"
 mkdir -p "$stage"
 
-parts="programs demo guide licence extras"
+parts="programs demo diagnose guide licence extras"
 
 # A text file for people: UTF-8 with a byte-order mark, CRLF line ends.
 windows_text() {
@@ -80,6 +84,16 @@ stage_demo() {
   done
 }
 
+# The call recorder alone in a folder of its own: it has the board
+# library's name, so it can stand nowhere else, and the user copies it
+# beside the programs only to record a real board's calls (the guide says
+# how). Only the library itself: its import library and the test stand-ins
+# are the developers'.
+stage_diagnose() {
+  mkdir -p "$stage/diagnose"
+  cp "$bin/../diagnose/TOLVANIO.dll" "$stage/diagnose/"
+}
+
 stage_guide() {
   mkdir -p "$stage/pictures"
   cp "$root"/docs/*.png "$stage/pictures/"
@@ -97,9 +111,10 @@ stage_licence() {
   mkdir -p "$stage/notices"
   compiler=i686-w64-mingw32-g++-posix
   {
-    echo "Every program of this package (Ostrevan.exe, ostrevan-cli.exe and the"
-    echo "demo's TOLVANIO.dll) carries, linked in statically, these"
-    echo "run-time libraries of the compiler; their notices follow in this folder."
+    echo "Every program of this package (Ostrevan.exe, ostrevan-cli.exe, the"
+    printf '%s\n' "demo's TOLVANIO.dll and the recorder's diagnose\\TOLVANIO.dll) carries,"
+    echo "linked in statically, these run-time libraries of the compiler; their"
+    echo "notices follow in this folder."
     echo
   } >"$stage/notices/README.tmp"
   for library in libstdc++.a libgcc.a libgcc_eh.a libwinpthread.a libmingwex.a libmingw32.a \

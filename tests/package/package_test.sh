@@ -5,7 +5,9 @@
 # (ソ and 表 end in the byte 0x5C, a backslash in ASCII), its files checked
 # as Windows will read them, then the demo tried under Wine: the
 # command-line reader through its command file here, the counter window
-# and the top-level program without its board library in package_ui_tests.
+# and the top-level program without its board library in package_ui_tests;
+# and the call recorder of diagnose/ set up as the guide tells a user, with
+# the simulated board playing the board maker's library.
 #
 #   package_test.sh BIN
 set -eu
@@ -15,8 +17,10 @@ work="$(dirname "$bin")/package-test"
 rm -rf "$work"
 mkdir -p "$work"
 failures=0
-fail() { echo "FAIL $*"; failures=$((failures + 1)); }
-ok() { echo "ok   $*"; }
+# printf, not echo: a message may hold a Windows path, and sh's echo reads
+# its backslashes as escapes.
+fail() { printf 'FAIL %s\n' "$*"; failures=$((failures + 1)); }
+ok() { printf 'ok   %s\n' "$*"; }
 
 zip=$("$root/scripts/lib/make-package.sh" "$bin" "$work")
 version=$("$root/scripts/lib/exe-version.sh" "$bin/Ostrevan.exe")
@@ -28,9 +32,12 @@ entries=$(cmake -E tar tf "$zip" | sed 's|/$||')
 for wanted in Ostrevan.exe ostrevan-cli.exe GUIDE-ja.txt GUIDE-en.txt LICENSE.txt \
   notices/README.txt notices/GPL-3.txt pictures/counter-live.png \
   demo/Ostrevan.exe demo/ostrevan-cli.exe demo/TOLVANIO.dll \
-  demo/Ostrevan-demo.cmd demo/ostrevan-cli-demo.cmd; do
+  demo/Ostrevan-demo.cmd demo/ostrevan-cli-demo.cmd diagnose/TOLVANIO.dll; do
   printf '%s\n' "$entries" | grep -qx "$wanted" || fail "no $wanted in the package"
 done
+# The recorder alone: nothing of the developers' (import library, stand-ins).
+beside=$(printf '%s\n' "$entries" | grep '^diagnose/' | grep -vx 'diagnose/TOLVANIO.dll' || true)
+[ -z "$beside" ] || fail "more than the recorder in diagnose/: $beside"
 printf '%s\n' "$entries" | grep -qix 'TOLVANIO.dll' && fail "a TOLVANIO.dll at the top"
 printf '%s\n' "$entries" | LC_ALL=C grep -q '[^ -~]' && fail "a name that is not ASCII"
 ok "$(printf '%s\n' "$entries" | wc -l) entries"
@@ -89,6 +96,55 @@ readings=$(TOLVANIO_SIM='' "$root/scripts/wine/wine-run" cmd /c \
 lines=$(printf '%s\n' "$readings" | tr -d '\r' | grep -c '^  M   1 K 000\.0 Hz   25\.0 %  in range$' || true)
 if [ "$status" = 0 ] && [ "$lines" = 2 ]; then ok "ostrevan-cli-demo.cmd: two readings of 1 kHz, 25 %"
 else fail "ostrevan-cli-demo.cmd: status $status, printed: $readings"; fi
+
+# The recorder as the guide sets it up, in a copy of the unpacked folder:
+# the board maker's library (here the demo's simulated board) renamed
+# TOLVANIO-vendor.dll beside the top-level programs, the recorder's
+# TOLVANIO.dll copied in beside it. The trace named by TOLVANIO_TRACE, in a
+# file whose name is Japanese too, holds the open that named the library,
+# the readings' calls with their results, and the close of that handle.
+recording="$work/Ostrevan 記録 ソ表"
+cp -R "$folder" "$recording"
+cp "$recording/demo/TOLVANIO.dll" "$recording/TOLVANIO-vendor.dll"
+cp "$recording/diagnose/TOLVANIO.dll" "$recording/TOLVANIO.dll"
+windows_recording="Z:$(printf '%s' "$recording" | tr '/' '\134')"
+readings=$(env -u TOLVANIO_VENDOR -u TOLVANIO_TRACE_FLUSH TOLVANIO_SIM=freq=1000,duty=25 \
+  TOLVANIO_TRACE="$windows_recording\\記録.txt" "$root/scripts/wine/wine-run" \
+  "$windows_recording\\ostrevan-cli.exe" --count 2 --interval 0 </dev/null) &&
+  status=0 || status=$?
+lines=$(printf '%s\n' "$readings" | tr -d '\r' | grep -c '^  M   1 K 000\.0 Hz   25\.0 %  in range$' || true)
+if [ "$status" = 0 ] && [ "$lines" = 2 ]; then ok "through the recorder: two readings of 1 kHz, 25 %"
+else fail "through the recorder: status $status, printed: $readings"; fi
+# A call's line without its time since the open.
+calls_of() { tr -d '\r' <"$1" | grep -v '^#' | sed 's/^ *[0-9][0-9.]* //'; }
+trace="$recording/記録.txt"
+if [ -f "$trace" ]; then
+  tr -d '\r' <"$trace" | grep -qFx "# board maker's library: $windows_recording\\TOLVANIO-vendor.dll" ||
+    fail "the trace does not name the library it forwarded to: $(head -n 3 "$trace")"
+  calls=$(calls_of "$trace")
+  handle=$(printf '%s\n' "$calls" | sed -n '1s/^Tolvan_Open(0) -> \([1-9][0-9]*\)$/\1/p')
+  captures=$(printf '%s\n' "$calls" |
+    grep -c "^Tolvan_TimerReadCaptureCnt(h=$handle, ch=[0-9]) -> 0 first=[0-9]* second=[0-9]*\$" || true)
+  if [ -z "$handle" ] || [ "$captures" -lt 2 ] ||
+    [ "$(printf '%s\n' "$calls" | tail -n 1)" != "Tolvan_Close(h=$handle) -> 0" ] ||
+    [ "$(printf '%s\n' "$calls" | grep -c '^Tolvan_Open(')" != 1 ]; then
+    fail "the trace lacks the calls: $(printf '%s\n' "$calls" | head -n 5) ... $(printf '%s\n' "$calls" | tail -n 2)"
+  else ok "the trace holds the open of handle $handle, $captures captures read and its close"; fi
+else fail "no trace at TOLVANIO_TRACE"; fi
+
+# Unnamed, the trace is tolvanio-trace.txt in the user's temporary folder,
+# the prefix's own under Wine (it sets TEMP itself, whatever Unix says).
+temp=$("$root/scripts/wine/wine-run" cmd /c echo '%TEMP%' </dev/null | tr -d '\r')
+temp=$("$root/scripts/wine/wine-run" winepath -u "$temp" </dev/null | tr -d '\r')
+rm -f "$temp/tolvanio-trace.txt"
+env -u TOLVANIO_VENDOR -u TOLVANIO_TRACE -u TOLVANIO_TRACE_FLUSH TOLVANIO_SIM=freq=1000 \
+  "$root/scripts/wine/wine-run" "$windows_recording\\ostrevan-cli.exe" --count 1 --interval 0 \
+  </dev/null >/dev/null && status=0 || status=$?
+if [ "$status" = 0 ] && [ -f "$temp/tolvanio-trace.txt" ] &&
+  calls_of "$temp/tolvanio-trace.txt" | head -n 1 | grep -q '^Tolvan_Open(0) -> [1-9]'; then
+  ok "unnamed, the trace goes to tolvanio-trace.txt in %TEMP%"
+else fail "no trace of the open in $temp/tolvanio-trace.txt (status $status)"; fi
+rm -f "$temp/tolvanio-trace.txt"
 
 OSTREVAN_PACKAGE_FOLDER="$windows_folder" "$root/scripts/wine/wine-run" "$bin/package_ui_tests.exe" ||
   fail "package_ui_tests"

@@ -55,8 +55,9 @@ struct HelpCall {
 std::vector<HelpCall> g_helpCalls;
 BOOL g_helpResult = TRUE;
 
-BOOL WINAPI RecordWinHelp(HWND hWnd, LPCSTR file, UINT command, ULONG_PTR data) {
-    g_helpCalls.push_back({hWnd, file != nullptr ? file : "", command, data});
+BOOL WINAPI RecordWinHelp(HWND hWnd, LPCWSTR file, UINT command, ULONG_PTR data) {
+    g_helpCalls.push_back(
+        {hWnd, file != nullptr ? winframe::ToProgramText(file) : "", command, data});
     return g_helpResult;
 }
 
@@ -70,8 +71,11 @@ LRESULT CALLBACK RecordSentMessages(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && ::GetParent(msg->hwnd) != nullptr) {
         const int id = ::GetDlgCtrlID(msg->hwnd);
         if (msg->message == WM_SETTEXT) {
-            g_controlLog.push_back("text " + std::to_string(id) + " \"" +
-                                   reinterpret_cast<const char*>(msg->lParam) + "\"");
+            // The window layer's windows are Unicode ones: the text arrives
+            // in UTF-16 and is logged as the program's Shift-JIS.
+            g_controlLog.push_back(
+                "text " + std::to_string(id) + " \"" +
+                winframe::ToProgramText(reinterpret_cast<const wchar_t*>(msg->lParam)) + "\"");
         } else if (msg->message == BM_SETCHECK) {
             g_controlLog.push_back("check " + std::to_string(id) + " " +
                                    std::to_string(msg->wParam));
@@ -90,13 +94,13 @@ protected:
         g_helpResult = TRUE;
         g_controlLog.clear();
         fakeboard::Reset();
-        g_hook = ::SetWindowsHookExA(WH_CALLWNDPROC, &RecordSentMessages, nullptr,
+        g_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &RecordSentMessages, nullptr,
                                      ::GetCurrentThreadId());
     }
     void TearDown() override {
         ::UnhookWindowsHookEx(g_hook);
         theTestApp.m_pMainWnd = nullptr;
-        winframe::g_pfnWinHelp = &::WinHelpA;
+        winframe::g_pfnWinHelp = &::WinHelpW;
     }
 
     HWND Main() const { return dialog.m_hWnd; }

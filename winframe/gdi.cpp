@@ -1,0 +1,102 @@
+/*
+ * The GDI wrappers: owning and borrowed fonts, the point-size font for the
+ * screen, and painting. The program describes fonts in LOGFONTA with a
+ * Shift-JIS face name; the platform is given and gives back LOGFONTW.
+ */
+#include "winframe/gdi.h"
+
+#include <cstddef>
+#include <cstring>
+#include <cwchar>
+#include <map>
+#include <memory>
+
+#include "winframe/rules.h"
+#include "winframe/text.h"
+#include "winframe/window.h"
+
+namespace {
+
+/* Borrowed fonts, never destroyed, as the window layer's other handle maps. */
+std::map<HFONT, std::unique_ptr<CFont>>& TemporaryFonts() {
+    static auto& map = *new std::map<HFONT, std::unique_ptr<CFont>>;
+    return map;
+}
+
+LOGFONTW ToWide(const LOGFONTA& narrow) {
+    LOGFONTW wide{};
+    // The fields before the face name are the same in both.
+    static_assert(offsetof(LOGFONTA, lfFaceName) == offsetof(LOGFONTW, lfFaceName));
+    std::memcpy(&wide, &narrow, offsetof(LOGFONTA, lfFaceName));
+    const std::wstring face = winframe::ToUtf16(
+        std::string(narrow.lfFaceName, ::strnlen(narrow.lfFaceName, LF_FACESIZE)));
+    face.copy(wide.lfFaceName, LF_FACESIZE - 1);
+    return wide;
+}
+
+LOGFONTA ToNarrow(const LOGFONTW& wide) {
+    LOGFONTA narrow{};
+    std::memcpy(&narrow, &wide, offsetof(LOGFONTA, lfFaceName));
+    const std::string face = winframe::ToProgramText(
+        std::wstring(wide.lfFaceName, ::wcsnlen(wide.lfFaceName, LF_FACESIZE)));
+    // Cut to the field without splitting a double-byte character.
+    std::string::size_type length = 0;
+    for (std::string::size_type i = 0; i < face.size();) {
+        const std::string::size_type step =
+            ::IsDBCSLeadByteEx(winframe::kProgramCodePage, static_cast<BYTE>(face[i])) ? 2 : 1;
+        if (i + step > LF_FACESIZE - 1 || i + step > face.size()) break;
+        i += step;
+        length = i;
+    }
+    face.copy(narrow.lfFaceName, length);
+    return narrow;
+}
+
+}  // namespace
+
+CFont::~CFont() {
+    if (m_owned) DeleteObject();
+}
+
+BOOL CFont::CreatePointFontIndirect(const LOGFONTA* lpLogFont) {
+    LOGFONTW logFont = ToWide(*lpLogFont);
+    HDC hDC = ::GetDC(nullptr);
+    logFont.lfHeight =
+        winframe::PointHeightToLogical(::GetDeviceCaps(hDC, LOGPIXELSY), lpLogFont->lfHeight);
+    ::ReleaseDC(nullptr, hDC);
+    m_hObject = ::CreateFontIndirectW(&logFont);
+    return m_hObject != nullptr ? TRUE : FALSE;
+}
+
+int CFont::GetLogFont(LOGFONTA* pLogFont) const {
+    LOGFONTW logFont{};
+    if (::GetObjectW(m_hObject, sizeof logFont, &logFont) != static_cast<int>(sizeof logFont)) {
+        return 0;
+    }
+    *pLogFont = ToNarrow(logFont);
+    return static_cast<int>(sizeof *pLogFont);
+}
+
+BOOL CFont::DeleteObject() {
+    if (m_hObject == nullptr) return FALSE;
+    const BOOL deleted = ::DeleteObject(m_hObject);
+    m_hObject = nullptr;
+    return deleted;
+}
+
+CFont* CFont::FromHandle(HFONT hFont) {
+    if (hFont == nullptr) return nullptr;
+    auto& slot = TemporaryFonts()[hFont];
+    if (!slot) {
+        slot = std::make_unique<CFont>();
+        slot->m_hObject = hFont;
+        slot->m_owned = false;
+    }
+    return slot.get();
+}
+
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
+
+CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) { m_hDC = ::BeginPaint(m_hWnd, &m_ps); }
+
+CPaintDC::~CPaintDC() { ::EndPaint(m_hWnd, &m_ps); }

@@ -1,0 +1,58 @@
+/*
+ * The window layer's pure rules: the message box's default icon, the
+ * application's name and help file from the executable's path, the
+ * minimised icon's place and the point-size font's height.
+ */
+#include "winframe/rules.h"
+
+namespace winframe {
+
+UINT AddDefaultIcon(UINT nType) {
+    if ((nType & MB_ICONMASK) != 0) return nType;
+    switch (nType & MB_TYPEMASK) {
+        case MB_OK:
+        case MB_OKCANCEL:
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            return nType | MB_ICONWARNING;
+        default:
+            return nType;
+    }
+}
+
+std::wstring AppNameFromPath(const std::wstring& path) {
+    std::wstring title = path.substr(0, path.rfind(L'.'));
+    const std::wstring::size_type separator = title.find_last_of(L"\\/:");
+    if (separator != std::wstring::npos) title.erase(0, separator + 1);
+    return title;
+}
+
+std::wstring HelpPathFromPath(const std::wstring& path) {
+    return path.substr(0, path.rfind(L'.')) + L".HLP";
+}
+
+std::string FolderFromPath(const std::string& path) {
+    std::string::size_type end = 0;
+    for (std::string::size_type i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (::IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
+            ++i;
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == ':') end = i + 1;
+    }
+    return path.substr(0, end);
+}
+
+POINT IconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
+    POINT origin;
+    origin.x = (clientWidth - iconWidth + 1) / 2;
+    origin.y = (clientHeight - iconHeight + 1) / 2;
+    return origin;
+}
+
+LONG PointHeightToLogical(int pixelsPerInch, LONG tenthsOfPoint) {
+    return -(static_cast<LONG>(pixelsPerInch) * tenthsOfPoint / 720);
+}
+
+}  // namespace winframe

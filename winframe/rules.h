@@ -1,0 +1,42 @@
+/*
+ * The window layer's pure rules: what the framework decides from plain
+ * values, with no window involved. They sit apart so that they can be
+ * tested as the functions they are.
+ */
+#ifndef OSTREVAN_WINFRAME_RULES_H
+#define OSTREVAN_WINFRAME_RULES_H
+
+#include <windows.h>
+
+#include <string>
+
+namespace winframe {
+
+/* The icon a message box gets when it names none: the warning, for the
+ * OK, OK-Cancel, Yes-No and Yes-No-Cancel buttons. */
+UINT AddDefaultIcon(UINT nType);
+/* The application's name from the executable's path: cut at the last
+ * period, then what follows the last backslash, slash or colon. The path
+ * is taken as the platform gives it, in UTF-16, so that no byte of a
+ * double-byte character is mistaken for a separator, whatever the folder's
+ * script. */
+std::wstring AppNameFromPath(const std::wstring& path);
+/* The help file: the path with the part from its last period replaced by
+ * ".HLP" (or ".HLP" appended when there is no period). */
+std::wstring HelpPathFromPath(const std::wstring& path);
+/* The folder part of a path in the system's code page, with its trailing
+ * separator: everything up to the last backslash, slash or colon, the same
+ * separators as the name's, never the second byte of a double-byte
+ * character; empty when the path names no folder. For the driver, which
+ * reads paths as narrow text. */
+std::string FolderFromPath(const std::string& path);
+/* Top-left corner that centres an icon in a client area, as painted in a
+ * minimised window: signed arithmetic truncating toward zero. */
+POINT IconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight);
+/* Device height of a point size given in tenths of a point: the negative of
+ * pixelsPerInch x tenths / 720, truncated. */
+LONG PointHeightToLogical(int pixelsPerInch, LONG tenthsOfPoint);
+
+}  // namespace winframe
+
+#endif
