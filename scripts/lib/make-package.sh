@@ -68,17 +68,28 @@ guide_text() {
       -e 's/`//g' "$1"
 }
 
+# Copies programs into a folder of the package without their debugging
+# information, which is the developers' and would double their size; the
+# code is the tested build's, byte for byte.
+copy_programs() {
+  folder=$1
+  shift
+  for program in "$@"; do
+    i686-w64-mingw32-strip --strip-debug -o "$folder/$(basename "$program")" "$program"
+  done
+}
+
 # Ostrevan.exe and ostrevan-cli.exe at the top, with no TOLVANIO.dll: the
 # board maker's library goes beside them (the guide says so).
 stage_programs() {
-  cp "$bin/Ostrevan.exe" "$bin/ostrevan-cli.exe" "$stage/"
+  copy_programs "$stage" "$bin/Ostrevan.exe" "$bin/ostrevan-cli.exe"
 }
 
 # The same two programs beside the simulated board, with a command file
 # each that feeds it a 1 kHz signal, 25 % high.
 stage_demo() {
   mkdir -p "$stage/demo"
-  cp "$bin/Ostrevan.exe" "$bin/ostrevan-cli.exe" "$bin/TOLVANIO.dll" "$stage/demo/"
+  copy_programs "$stage/demo" "$bin/Ostrevan.exe" "$bin/ostrevan-cli.exe" "$bin/TOLVANIO.dll"
   for command in "$root"/scripts/lib/demo/*.cmd; do
     windows_command "$command" >"$stage/demo/$(basename "$command")"
   done
@@ -91,7 +102,7 @@ stage_demo() {
 # are the developers'.
 stage_diagnose() {
   mkdir -p "$stage/diagnose"
-  cp "$bin/../diagnose/TOLVANIO.dll" "$stage/diagnose/"
+  copy_programs "$stage/diagnose" "$bin/../diagnose/TOLVANIO.dll"
 }
 
 stage_guide() {

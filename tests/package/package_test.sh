@@ -85,6 +85,10 @@ done
 for program in Ostrevan.exe ostrevan-cli.exe; do
   cmp -s "$folder/$program" "$folder/demo/$program" || fail "demo/$program differs from $program"
 done
+for program in Ostrevan.exe ostrevan-cli.exe demo/TOLVANIO.dll diagnose/TOLVANIO.dll; do
+  i686-w64-mingw32-objdump -h "$folder/$program" | grep -q '\.debug_' &&
+    fail "$program carries debugging information"
+done
 ok "files checked"
 
 # The demo's command-line reader through its command file, with arguments
