@@ -1,5 +1,5 @@
 /*
- * The call recorder's own parts of a trace line. A call's line is the time
+ * The call recorder's own pieces of a trace line. A call's line is the time
  * since the last Tolvan_Open began, in milliseconds to the microsecond in a
  * column of ten, then the simulated board's line for that call
  * (board/call_line.h):

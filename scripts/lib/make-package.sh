@@ -11,8 +11,8 @@
 # build puts it (recorder/CMakeLists.txt).
 #
 # The version is the one in Ostrevan.exe's own version record. The package
-# is put together in a staging folder, one part at a time; each part is a
-# function below named stage_<part>, and `parts` lists them in order, so a
+# is put together in a staging folder, one step at a time; each step is a
+# function below named stage_<step>, and `steps` lists them in order, so a
 # new folder of the package is one more function and one more name there.
 # Each EXTRA, a file or a folder, is added at the top of the package as it
 # is, under its own name (a folder of tools, say, built elsewhere).
@@ -42,7 +42,7 @@ zip="$out/$name.zip"
 rm -rf "$stage" "$zip"
 mkdir -p "$stage"
 
-parts="programs demo diagnose guide licence extras"
+steps="programs demo diagnose guide licence extras"
 
 # A text file for people: UTF-8 with a byte-order mark, CRLF line ends.
 windows_text() {
@@ -157,8 +157,8 @@ stage_extras() {
   done
 }
 
-for part in $parts; do
-  "stage_$part" "$@"
+for step in $steps; do
+  "stage_$step" "$@"
 done
 
 # cmake's own archiver: nothing more to install for the ZIP.

@@ -1,5 +1,5 @@
 /*
- * The call recorder's plain parts: which library and trace file it takes,
+ * The call recorder's plain pieces: which library and trace file it takes,
  * the time column and the note of its lines, a kept call back into its
  * line, and the buffer of calls that waits for the file, with its ceiling.
  */
