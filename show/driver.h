@@ -10,9 +10,7 @@
  * the tests of the program's file and for ostrevan-soak.
  *
  * Every wait polls with a time-out that only a failure reaches. Nothing
- * here uses the program's code but the window layer's rule for cutting a
- * path (so that the driver finds a program's folder as the program does):
- * only Win32 calls on its windows.
+ * here uses the program's code: only Win32 calls on its windows.
  */
 #ifndef OSTREVAN_SHOW_DRIVER_H
 #define OSTREVAN_SHOW_DRIVER_H

@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "show/window.h"
-#include "winframe/winframe.h"
 
 namespace uidriver {
 
@@ -85,7 +84,18 @@ std::vector<char> EnvironmentBlock(const std::map<std::string, std::string>& cha
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) { return winframe::FolderFromPath(path); }
+std::string FolderOf(const std::string& path) {
+    std::string::size_type end = 0;
+    for (std::string::size_type i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (::IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
+            ++i;
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == ':') end = i + 1;
+    }
+    return path.substr(0, end);
+}
 
 std::string ModulePath(HMODULE module) {
     std::string path(MAX_PATH, '\0');

@@ -26,8 +26,8 @@
 
 namespace uidriver {
 
-/* The folder part of a path, with its trailing separator, cut by the
- * program's own rule (the window layer's): at the last backslash, slash
+/* The folder part of a path, with its trailing separator, cut at the
+ * separators the program cuts its own name at: the last backslash, slash
  * or colon that is one in the ANSI code page, a double-byte character's
  * second byte never taken for one. Empty when the path names no folder. */
 std::string FolderOf(const std::string& path);

@@ -31,19 +31,6 @@ std::wstring HelpPathFromPath(const std::wstring& path) {
     return path.substr(0, path.rfind(L'.')) + L".HLP";
 }
 
-std::string FolderFromPath(const std::string& path) {
-    std::string::size_type end = 0;
-    for (std::string::size_type i = 0; i < path.size(); ++i) {
-        const char c = path[i];
-        if (::IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (c == '\\' || c == '/' || c == ':') end = i + 1;
-    }
-    return path.substr(0, end);
-}
-
 POINT IconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight) {
     POINT origin;
     origin.x = (clientWidth - iconWidth + 1) / 2;

@@ -24,12 +24,6 @@ std::wstring AppNameFromPath(const std::wstring& path);
 /* The help file: the path with the part from its last period replaced by
  * ".HLP" (or ".HLP" appended when there is no period). */
 std::wstring HelpPathFromPath(const std::wstring& path);
-/* The folder part of a path in the system's code page, with its trailing
- * separator: everything up to the last backslash, slash or colon, the same
- * separators as the name's, never the second byte of a double-byte
- * character; empty when the path names no folder. For the driver, which
- * reads paths as narrow text. */
-std::string FolderFromPath(const std::string& path);
 /* Top-left corner that centres an icon in a client area, as painted in a
  * minimised window: signed arithmetic truncating toward zero. */
 POINT IconOrigin(int clientWidth, int clientHeight, int iconWidth, int iconHeight);
