@@ -151,16 +151,6 @@ std::string ItemClassName(const DialogItem& item) {
     }
 }
 
-std::string Narrow(const std::wstring& text) {
-    if (text.empty()) return "";
-    const int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
-                          size, nullptr, nullptr);
-    return narrow;
-}
-
 namespace {
 
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;

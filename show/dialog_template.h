@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "show/ansi_text.h"
+
 namespace uidriver {
 
 /* The predefined classes as a template names them by ordinal. */
@@ -69,9 +71,6 @@ DialogTemplate LoadDialogTemplate(const std::string& file, int id);
 /* The class a control of this item is made of ("Button", "Edit",
  * "Static"), or the item's own class name. */
 std::string ItemClassName(const DialogItem& item);
-/* A text of a template in the ANSI code page, as a window shows it to
- * WM_GETTEXT. */
-std::string Narrow(const std::wstring& text);
 
 /* The counter window (IDD_COUNTER) and the version box (IDD_VERSION) as
  * res/ostrevan.rc writes them. */

@@ -5,7 +5,8 @@
  * reads what the controls show (window.h), presses buttons and keys and
  * sends system commands (input.h), finds the help engine F1 starts
  * (help_engine.h) and saves screenshots of a window (screenshot.h, over the
- * PNG writer of png.h). Apart from it: the program's dialog templates
+ * PNG writer of png.h), its texts passing between the ANSI code page and
+ * UTF-16 (ansi_text.h). Apart from it: the program's dialog templates
  * (dialog_template.h) and what a process holds (process_resources.h), for
  * the tests of the program's file and for ostrevan-soak.
  *
@@ -15,6 +16,7 @@
 #ifndef OSTREVAN_SHOW_DRIVER_H
 #define OSTREVAN_SHOW_DRIVER_H
 
+#include "show/ansi_text.h"
 #include "show/help_engine.h"
 #include "show/input.h"
 #include "show/png.h"

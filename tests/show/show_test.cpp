@@ -18,14 +18,6 @@ namespace {
 
 using namespace uidriver;
 
-std::wstring Wide(const std::string& text) {
-    const int size =
-        ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-    return wide;
-}
-
 /* The system's name for a path of any length. */
 std::wstring Extended(const std::string& path) { return L"\\\\?\\" + Wide(path); }
 
