@@ -166,11 +166,7 @@ int main(int argc, char** argv) {
         if (!picture.dib.empty() && ReadShown(counter) == shown) break;
         picture = {};
     }
-    std::string path =
-        screenshot.find(':') != std::string::npos ? screenshot : ResultsFolder() + screenshot;
-    if (picture.dib.empty() || !WritePng(path, picture.width, picture.height, picture.dib)) {
-        path.clear();
-    }
+    const std::string path = SavePicture(picture, screenshot);
     std::printf("screenshot: %s\n", path.c_str());
     std::printf("reading: %sM %sK %sHz %s%% %s\n", shown.fields[0].c_str(), shown.fields[1].c_str(),
                 shown.fields[2].c_str(), shown.fields[3].c_str(),

@@ -117,12 +117,15 @@ Picture CaptureWindow(HWND window) {
     return {};
 }
 
-std::string SaveScreenshot(HWND window, const std::string& fileName) {
-    const Picture picture = CaptureWindow(window);
+std::string SavePicture(const Picture& picture, const std::string& fileName) {
     if (picture.dib.empty()) return "";
     const std::string path =
         fileName.find(':') != std::string::npos ? fileName : ResultsFolder() + fileName;
     return WritePng(path, picture.width, picture.height, picture.dib) ? path : "";
+}
+
+std::string SaveScreenshot(HWND window, const std::string& fileName) {
+    return SavePicture(CaptureWindow(window), fileName);
 }
 
 }  // namespace uidriver

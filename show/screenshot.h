@@ -47,9 +47,12 @@ bool SettleWindow(HWND window);
  * are the same after them as before. */
 Picture CaptureWindow(HWND window);
 
-/* Captures the window into a 24-bit PNG; the file name is relative to
+/* Writes a picture as a 24-bit PNG; the file name is relative to
  * ResultsFolder() unless absolute. Returns the full path, or "" on
- * failure. */
+ * failure (an empty picture included). */
+std::string SavePicture(const Picture& picture, const std::string& fileName);
+
+/* Captures the window and saves it as SavePicture does. */
 std::string SaveScreenshot(HWND window, const std::string& fileName);
 
 }  // namespace uidriver
