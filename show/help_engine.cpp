@@ -17,7 +17,10 @@ HelpEngine FindHelpEngine(DWORD programId) {
         if (processId == programId || processId == ::GetCurrentProcessId()) continue;
         std::string text = Text(hWnd);
         for (HWND child : Children(hWnd)) text += "\n" + Text(child);
-        if (text.find(".HLP") != std::string::npos) return {hWnd, text};
+        if (text.find(".HLP") == std::string::npos) continue;
+        std::wstring wideText = WideText(hWnd);
+        for (HWND child : Children(hWnd)) wideText += L"\n" + WideText(child);
+        return {hWnd, text, wideText};
     }
     return {};
 }

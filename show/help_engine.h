@@ -23,6 +23,9 @@ namespace uidriver {
 struct HelpEngine {
     HWND window = nullptr;
     std::string text;  // the caption and the controls' texts, one a line
+    /* The same in UTF-16: what the engine shows, whatever this process's
+     * code page can write. */
+    std::wstring wideText;
 };
 HelpEngine WaitForHelpEngine(const Program& program, DWORD timeoutMs = kTimeoutMs);
 /* Answers the engine's box with No (or closes its window) and waits for the

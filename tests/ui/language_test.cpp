@@ -282,32 +282,6 @@ struct Folder {
 std::string FolderName(const ::testing::TestParamInfo<Folder>& info) { return info.param.name; }
 void PrintTo(const Folder& folder, std::ostream* out) { *out << folder.name; }
 
-/* A visible window of another process than the program and this one whose
- * caption or controls name a ".HLP" file, read in UTF-16. */
-std::wstring WaitForHelpEngineText(const Program& program, HWND* window) {
-    std::wstring found;
-    WaitFor([&] {
-        for (HWND hWnd = ::GetTopWindow(nullptr); hWnd != nullptr;
-             hWnd = ::GetWindow(hWnd, GW_HWNDNEXT)) {
-            DWORD processId = 0;
-            ::GetWindowThreadProcessId(hWnd, &processId);
-            if (processId == program.ProcessId() || processId == ::GetCurrentProcessId() ||
-                !::IsWindowVisible(hWnd)) {
-                continue;
-            }
-            std::wstring text = WideText(hWnd);
-            for (HWND child : Children(hWnd)) text += L"\n" + WideText(child);
-            if (text.find(L".HLP") != std::wstring::npos) {
-                found = text;
-                *window = hWnd;
-                return true;
-            }
-        }
-        return false;
-    });
-    return found;
-}
-
 class StartedFrom : public Language, public ::testing::WithParamInterface<Folder> {};
 
 TEST_P(StartedFrom, AFolderOfAnyScriptOrLengthTheProgramKeepsItsNameAndHelpFile) {
@@ -322,11 +296,10 @@ TEST_P(StartedFrom, AFolderOfAnyScriptOrLengthTheProgramKeepsItsNameAndHelpFile)
                           &lost);
     if (!GetParam().helpOnlyWhereTheCodePageHasIt || !lost) {
         PressKey(counter, VK_F1);
-        HWND engine = nullptr;
-        const std::wstring text = WaitForHelpEngineText(program, &engine);
-        ASSERT_NE(engine, nullptr) << "no help engine window";
-        EXPECT_NE(text.find(help), std::wstring::npos) << Utf8(text);
-        EndHelpEngine(HelpEngine{engine, ""});
+        const HelpEngine engine = WaitForHelpEngine(program);
+        ASSERT_NE(engine.window, nullptr) << "no help engine window";
+        EXPECT_NE(engine.wideText.find(help), std::wstring::npos) << Utf8(engine.wideText);
+        EndHelpEngine(engine);
         if (HWND failure = program.WaitForOwnedBox(counter, 1000)) {
             EXPECT_EQ(WideText(failure), L"Ostrevan");
             Click(Control(failure, IDOK));
