@@ -134,18 +134,32 @@ std::string ProcessImagePath(DWORD processId) {
 }
 
 DWORD ProcessRunning(const std::string& exe, DWORD timeoutMs) {
+    return ProcessRunning(Wide(exe), timeoutMs);
+}
+
+DWORD ProcessRunning(const std::wstring& exe, DWORD timeoutMs) {
     DWORD found = 0;
     WaitFor(
         [&] {
             HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
             if (snapshot == INVALID_HANDLE_VALUE) return false;
-            PROCESSENTRY32 entry{};
+            PROCESSENTRY32W entry{};
             entry.dwSize = sizeof entry;
-            for (BOOL more = ::Process32First(snapshot, &entry); more && found == 0;
-                 more = ::Process32Next(snapshot, &entry)) {
-                if (::lstrcmpiA(ProcessImagePath(entry.th32ProcessID).c_str(), exe.c_str()) == 0) {
-                    found = entry.th32ProcessID;
+            for (BOOL more = ::Process32FirstW(snapshot, &entry); more && found == 0;
+                 more = ::Process32NextW(snapshot, &entry)) {
+                HANDLE process =
+                    ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+                if (process == nullptr) continue;
+                std::wstring path(32768, L'\0');  // the longest path the system has
+                DWORD length = static_cast<DWORD>(path.size());
+                if (::QueryFullProcessImageNameW(process, 0, path.data(), &length)) {
+                    path.resize(length);
+                    if (::CompareStringOrdinal(path.c_str(), -1, exe.c_str(), -1, TRUE) ==
+                        CSTR_EQUAL) {
+                        found = entry.th32ProcessID;
+                    }
                 }
+                ::CloseHandle(process);
             }
             ::CloseHandle(snapshot);
             return found != 0;

@@ -105,6 +105,9 @@ std::string ProcessImagePath(DWORD processId);
  * program that a command file started, say), once there is one; 0 if
  * none comes. */
 DWORD ProcessRunning(const std::string& exe, DWORD timeoutMs = kTimeoutMs);
+/* The same for a path in UTF-16: a folder in any script, whatever this
+ * process's code page. */
+DWORD ProcessRunning(const std::wstring& exe, DWORD timeoutMs = kTimeoutMs);
 
 /* Visible top-level windows of every process with this caption and class. */
 std::vector<HWND> WindowsNamed(const std::string& caption, const std::string& className = "#32770");

@@ -15,8 +15,6 @@
  */
 #include <gtest/gtest.h>
 #include <windows.h>
-// After windows.h, whose types it uses.
-#include <tlhelp32.h>
 
 #include <cstdlib>
 #include <ostream>
@@ -150,34 +148,8 @@ private:
             return false;
         }
         // What Wine gives back for a Unix process is no process of its own.
-        DWORD found = 0;
-        WaitFor([&] { return (found = ProcessRunning(exe)) != 0; });
+        const DWORD found = ProcessRunning(exe);
         return found != 0 && program.Adopt(found);
-    }
-
-    static DWORD ProcessRunning(const std::wstring& exe) {
-        HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        if (snapshot == INVALID_HANDLE_VALUE) return 0;
-        DWORD found = 0;
-        PROCESSENTRY32W entry{};
-        entry.dwSize = sizeof entry;
-        for (BOOL more = ::Process32FirstW(snapshot, &entry); more && found == 0;
-             more = ::Process32NextW(snapshot, &entry)) {
-            HANDLE process =
-                ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
-            if (process == nullptr) continue;
-            std::wstring path(32768, L'\0');
-            DWORD length = static_cast<DWORD>(path.size());
-            if (::QueryFullProcessImageNameW(process, 0, path.data(), &length)) {
-                path.resize(length);
-                if (::CompareStringOrdinal(path.c_str(), -1, exe.c_str(), -1, TRUE) == CSTR_EQUAL) {
-                    found = entry.th32ProcessID;
-                }
-            }
-            ::CloseHandle(process);
-        }
-        ::CloseHandle(snapshot);
-        return found;
     }
 };
 
