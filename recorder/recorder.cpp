@@ -48,7 +48,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/sim_config.h"
+#include "board/library.h"
 #include "device/functions.h"
 #include "device/tolvanio.h"
 #include "recorder/call_record.h"
