@@ -15,10 +15,12 @@
 #include <vector>
 
 #include "tests/cli/child_process.h"
+#include "tests/common/board_trace.h"
 
 namespace {
 
 using clitest::RunChild;
+using commontest::ReadTraceLines;
 
 // The program beside the test, straight on the simulated board; and its
 // copies beside the recorder, with and without the vendor library.
@@ -77,7 +79,7 @@ protected:
         std::remove(boardTrace_.c_str());
     }
 
-    std::vector<std::string> Trace() const { return SplitLines(clitest::ReadText(trace_)); }
+    std::vector<std::string> Trace() const { return ReadTraceLines(trace_); }
 
     // The recorder's call lines without their time column.
     std::vector<std::string> RecordedCalls() const {
@@ -138,7 +140,7 @@ TEST_P(RecorderSignals, SameReadingsAndEveryCallOfTheBoard) {
     EXPECT_TRUE(varied) << direct.out;
 
     // Every call the board saw, in order, with the same results.
-    const std::vector<std::string> board = SplitLines(clitest::ReadText(boardTrace_));
+    const std::vector<std::string> board = ReadTraceLines(boardTrace_);
     ASSERT_GT(board.size(), 20u);
     EXPECT_EQ(RecordedCalls(), board);
     const std::vector<std::string> trace = Trace();
@@ -180,7 +182,7 @@ TEST_F(RecorderThroughCli, TheVendorLibraryNamedByItsFullPath) {
                                             "freq=1000,duty=50,trace=" + boardTrace_);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "  M   1 K 000.0 Hz   50.0 %  in range\n");
-    EXPECT_EQ(RecordedCalls(), SplitLines(clitest::ReadText(boardTrace_)));
+    EXPECT_EQ(RecordedCalls(), ReadTraceLines(boardTrace_));
     EXPECT_NE(clitest::ReadText(trace_).find("# board maker's library: " + board + "\n"),
               std::string::npos);
 }
