@@ -16,30 +16,20 @@
 
 #include "tests/cli/child_process.h"
 #include "tests/common/board_trace.h"
+#include "tests/recorder/test_paths.h"
 
 namespace {
 
 using clitest::RunChild;
 using commontest::ReadTraceLines;
+using recordertest::ExeFolder;
+using recordertest::FullPath;
 
 // The program beside the test, straight on the simulated board; and its
 // copies beside the recorder, with and without the vendor library.
 const std::string kDirect = "ostrevan-cli.exe";
 const std::string kThrough = "through\\ostrevan-cli.exe";
 const std::string kAlone = "alone\\ostrevan-cli.exe";
-
-std::string FullPath(const std::string& path) {
-    char full[MAX_PATH] = {};
-    const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    return std::string(full, n);
-}
-
-std::string ExeFolder() {
-    char path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string full(path, n);
-    return full.substr(0, full.find_last_of('\\') + 1);
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
