@@ -36,7 +36,7 @@ std::string ReadingLine(const Reading& r) {
     // The duty field's text is five characters, or empty with no period:
     // padded so that the columns stay put either way.
     return r.megaText + " M " + r.kiloText + " K " + r.unitsText + " Hz  " +
-           PadLeft(r.dutyText, 5) + " %  " + (r.outOfRange ? "OUT OF RANGE" : "in range");
+           PadLeft(r.dutyText, kDutyWidth) + " %  " + (r.outOfRange ? "OUT OF RANGE" : "in range");
 }
 
 const char* CsvHeader() {

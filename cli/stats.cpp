@@ -124,9 +124,7 @@ std::string SummaryText(const RunSummary& summary, std::uint32_t intervalMs) {
     text += SeriesLine("duty %", summary.dutyPercent);
     if (intervalMs == 0) return text + "Allan deviation: not given with --interval 0\n";
 
-    char tau[32];
-    std::snprintf(tau, sizeof tau, "%.10g", static_cast<double>(intervalMs) / 1000.0);
-    text += std::string("Allan deviation at tau ") + tau + " s: ";
+    text += "Allan deviation at tau " + Level(static_cast<double>(intervalMs) / 1000.0) + " s: ";
     const SeriesFigures& f = summary.frequencyHz;
     if (!f.allanDeviation) return text + "- (no two consecutive readings in range)\n";
     return text + Spread(f.allanDeviation) + " Hz, " + Spread(summary.allanFraction) +

@@ -15,8 +15,6 @@
 namespace {
 
 constexpr ClockCode kFirstGateCode = 1;  // 5 ms
-constexpr std::size_t kFrequencyWidth = 9;
-constexpr std::size_t kDutyWidth = 5;
 
 }  // namespace
 

@@ -37,6 +37,11 @@ SignificantDigits ToSignificantDigits(double value);
  */
 std::string FormatOneDecimal(double value, std::size_t width);
 
+/* The widths the readout lays its texts out in: the frequency as "%9.1f"
+ * does, the duty as "%5.1f" does. */
+constexpr std::size_t kFrequencyWidth = 9;
+constexpr std::size_t kDutyWidth = 5;
+
 /* `text` with spaces in front up to `width` characters; a text that is
  * already as wide or wider comes back as it is. */
 std::string PadLeft(std::string text, std::size_t width);

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "board/call_line.h"
-#include "board/sim_config.h"
+#include "board/library.h"
 
 namespace recorder {
 

@@ -48,7 +48,7 @@
 #include <string>
 #include <string_view>
 
-#include "board/sim_config.h"
+#include "board/library.h"
 #include "device/functions.h"
 #include "device/tolvanio.h"
 #include "recorder/call_record.h"
@@ -486,9 +486,7 @@ DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle) {
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
-    const std::int64_t at = SinceOpenNs();
-    const DeviceStatus status = Forward(&VendorLibrary::close, handle);
-    AddCall(Call(at, Function::kClose, {handle}, status));
+    const DeviceStatus status = ForwardAndKeep(Function::kClose, &VendorLibrary::close, handle);
     WritePending(false);  // the session on file as soon as it ends
     return status;
 }

@@ -30,9 +30,7 @@ fi
 shot="$build/run-results/counter.png"
 mkdir -p "$(dirname "$shot")"
 rm -f "$shot"
-# Wine's drive Z: is the root of the file system. (Asking winepath here
-# would start Wine without the display that the program is to get.)
-windows_path() { printf 'Z:%s' "$1" | tr '/' '\134'; }
+windows_path() { "$root/scripts/wine/windows-path.sh" "$1"; }
 status=0
 "$root/scripts/wine/with-display" "$root/scripts/wine/wine-session" \
   "$root/scripts/wine/wine-run" "$run/ostrevan-show.exe" \

@@ -18,8 +18,7 @@ if [ "${1:-}" != --inside ]; then
   exec "$root/scripts/wine/with-display" "$root/scripts/wine/wine-session" "$0" --inside
 fi
 
-# Wine's drive Z: is the root of the file system.
-windows_path() { printf 'Z:%s' "$1" | tr '/' '\134'; }
+windows_path() { "$root/scripts/wine/windows-path.sh" "$1"; }
 
 # shoot NAME SIGNAL [OPTION...]: one picture, docs/NAME.png, of the program
 # on the simulated board set up by SIGNAL; prints what ostrevan-show saw.

@@ -23,8 +23,7 @@ flock 9
 # display-less start.
 [ -f "$WINEPREFIX/system.reg" ] || DISPLAY='' wineboot --init >/dev/null 2>&1
 if [ -f "$settings" ]; then
-  # Drive Z: is the root of the file system.
-  DISPLAY='' wine regedit /S "Z:$(printf '%s' "$settings" | tr '/' '\134')" >/dev/null 2>&1
+  DISPLAY='' wine regedit /S "$("$here/windows-path.sh" "$settings")" >/dev/null 2>&1
 fi
 wineserver -w
 echo "$wanted" >"$ready"

@@ -47,7 +47,8 @@ constexpr double kUnchecked = std::numeric_limits<double>::quiet_NaN();
 // `hzHigh`), the period and the high time within a tick of their clock,
 // and the texts exactly. A null `shown` stands for the count itself shown
 // ("%9.1f" of a whole number, split 1 + 3 + 5); a NaN high time is not
-// looked at.
+// looked at. Where the period may be one of two whole numbers of ticks,
+// `periodTick` asks for a whole number of that tick besides the tolerance.
 struct Expected {
     std::int32_t hzLow;
     std::int32_t hzHigh;
@@ -57,6 +58,7 @@ struct Expected {
     const char* shown;  // the MHz, kHz and Hz fields together, 9 characters
     const char* duty;
     bool outOfRange;
+    double periodTick = 0.0;
 };
 
 void ExpectReading(const Reading& r, const Expected& e) {
@@ -64,6 +66,10 @@ void ExpectReading(const Reading& r, const Expected& e) {
     EXPECT_LE(r.frequencyHz, e.hzHigh);
     EXPECT_EQ((r.frequencyHz - e.hzLow) % e.hzStep, 0) << r.frequencyHz;
     ExpectNear(r.periodSeconds, e.period, "period");
+    if (e.periodTick > 0.0) {
+        const double ticks = r.periodSeconds / e.periodTick;
+        EXPECT_LT(std::fabs(ticks - std::round(ticks)), 1e-6) << ticks << " ticks";
+    }
     if (!std::isnan(e.high.value)) ExpectNear(r.highTimeSeconds, e.high, "high time");
     std::string shown = e.shown != nullptr ? e.shown : "";
     if (e.shown == nullptr) {
@@ -128,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {1.0 / 240.0, kTick3},
                    "     60.0",
                    " 25.0",
-                   false}},
+                   false,
+                   kTick3}},
         BoardCase{"100kHz_30pct",
                   "freq=100000,duty=30",
                   {99950, 100050, 50, {0.00001, 0}, {0.000003, 0}, nullptr, " 30.0", false}},

@@ -202,8 +202,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // 48 Hz at code 3 still fits (65,104 ticks), whatever the phase.
                       PeriodCase{"48Hz_phase0", 48.0, 50.0, 3, 0.0, 32551, 65103, false},
                       PeriodCase{"48Hz_phase_late", 48.0, 50.0, 3, 0.999, 32551, 65103, false},
-                      // No signal: nothing captured, and the count passes 65,535 after
-                      // 21 ms.
                       // A high phase shorter than a tick holds no count event, so the
                       // first capture reads 0 as the cleared register does, never more
                       // than the period's.
@@ -212,6 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Too short for the clock's doubles to keep its edges apart: still
                       // a pulse at the rising edge, not a whole period high.
                       PeriodCase{"1kHz_duty_1e_13", 1000.0, 1e-13, 0, 0.3, 0, 24999, false},
+                      // No signal: nothing captured, and the count passes 65,535 after
+                      // 21 ms.
                       PeriodCase{"no_signal", 0.0, 50.0, 3, 0.5, 0, 0, true},
                       PeriodCase{"duty_100_is_no_signal", 1000.0, 100.0, 0, 0.5, 0, 0, true}),
     [](const ::testing::TestParamInfo<PeriodCase>& p) { return p.param.what; });

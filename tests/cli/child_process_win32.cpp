@@ -1,7 +1,7 @@
 /*
- * Child processes with CreateProcess, the Windows-only part of the board's
- * tests. The child inherits the environment with TOLVANIO_SIM as asked,
- * and its output goes to files.
+ * Child processes with CreateProcess, the Windows half of running one.
+ * The child inherits the environment with TOLVANIO_SIM as asked, and its
+ * output goes to files.
  */
 #include <windows.h>
 

@@ -92,8 +92,8 @@ done
 ok "files checked"
 
 # The demo's command-line reader through its command file, with arguments
-# passed on. Wine's drive Z: is the root of the file system.
-windows_folder="Z:$(printf '%s' "$folder" | tr '/' '\134')"
+# passed on.
+windows_folder=$("$root/scripts/wine/windows-path.sh" "$folder")
 readings=$(TOLVANIO_SIM='' "$root/scripts/wine/wine-run" cmd /c \
   "$windows_folder\\demo\\ostrevan-cli-demo.cmd" --count 2 --interval 0 </dev/null) &&
   status=0 || status=$?
@@ -111,7 +111,7 @@ recording="$work/Ostrevan 記録 ソ表"
 cp -R "$folder" "$recording"
 cp "$recording/demo/TOLVANIO.dll" "$recording/TOLVANIO-vendor.dll"
 cp "$recording/diagnose/TOLVANIO.dll" "$recording/TOLVANIO.dll"
-windows_recording="Z:$(printf '%s' "$recording" | tr '/' '\134')"
+windows_recording=$("$root/scripts/wine/windows-path.sh" "$recording")
 readings=$(env -u TOLVANIO_VENDOR -u TOLVANIO_TRACE_FLUSH TOLVANIO_SIM=freq=1000,duty=25 \
   TOLVANIO_TRACE="$windows_recording\\記録.txt" "$root/scripts/wine/wine-run" \
   "$windows_recording\\ostrevan-cli.exe" --count 2 --interval 0 </dev/null) &&

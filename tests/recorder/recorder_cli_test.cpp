@@ -15,29 +15,21 @@
 #include <vector>
 
 #include "tests/cli/child_process.h"
+#include "tests/common/board_trace.h"
+#include "tests/recorder/test_paths.h"
 
 namespace {
 
 using clitest::RunChild;
+using commontest::ReadTraceLines;
+using recordertest::ExeFolder;
+using recordertest::FullPath;
 
 // The program beside the test, straight on the simulated board; and its
 // copies beside the recorder, with and without the vendor library.
 const std::string kDirect = "ostrevan-cli.exe";
 const std::string kThrough = "through\\ostrevan-cli.exe";
 const std::string kAlone = "alone\\ostrevan-cli.exe";
-
-std::string FullPath(const std::string& path) {
-    char full[MAX_PATH] = {};
-    const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    return std::string(full, n);
-}
-
-std::string ExeFolder() {
-    char path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string full(path, n);
-    return full.substr(0, full.find_last_of('\\') + 1);
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
@@ -77,7 +69,7 @@ protected:
         std::remove(boardTrace_.c_str());
     }
 
-    std::vector<std::string> Trace() const { return SplitLines(clitest::ReadText(trace_)); }
+    std::vector<std::string> Trace() const { return ReadTraceLines(trace_); }
 
     // The recorder's call lines without their time column.
     std::vector<std::string> RecordedCalls() const {
@@ -138,7 +130,7 @@ TEST_P(RecorderSignals, SameReadingsAndEveryCallOfTheBoard) {
     EXPECT_TRUE(varied) << direct.out;
 
     // Every call the board saw, in order, with the same results.
-    const std::vector<std::string> board = SplitLines(clitest::ReadText(boardTrace_));
+    const std::vector<std::string> board = ReadTraceLines(boardTrace_);
     ASSERT_GT(board.size(), 20u);
     EXPECT_EQ(RecordedCalls(), board);
     const std::vector<std::string> trace = Trace();
@@ -180,7 +172,7 @@ TEST_F(RecorderThroughCli, TheVendorLibraryNamedByItsFullPath) {
                                             "freq=1000,duty=50,trace=" + boardTrace_);
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "  M   1 K 000.0 Hz   50.0 %  in range\n");
-    EXPECT_EQ(RecordedCalls(), SplitLines(clitest::ReadText(boardTrace_)));
+    EXPECT_EQ(RecordedCalls(), ReadTraceLines(boardTrace_));
     EXPECT_NE(clitest::ReadText(trace_).find("# board maker's library: " + board + "\n"),
               std::string::npos);
 }

@@ -30,23 +30,13 @@
 #include "device/tolvanio.h"
 #include "tests/common/board_trace.h"
 #include "tests/recorder/echo_library.h"
+#include "tests/recorder/test_paths.h"
 
 namespace {
 
 using commontest::ReadTraceLines;
-
-std::string ExeFolder() {
-    char path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, n);
-    return folder.substr(0, folder.find_last_of('\\') + 1);
-}
-
-std::string FullPath(const std::string& path) {
-    char full[MAX_PATH] = {};
-    const DWORD n = GetFullPathNameA(path.c_str(), MAX_PATH, full, nullptr);
-    return std::string(full, n);
-}
+using recordertest::ExeFolder;
+using recordertest::FullPath;
 
 const std::string kRecorder = FullPath(ExeFolder() + "..\\diagnose\\TOLVANIO.dll");
 const std::string kEcho = ExeFolder() + "tolvanio_echo.dll";

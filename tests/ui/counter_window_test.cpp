@@ -471,7 +471,13 @@ TEST_P(SystemCommand, InTheVersionRangeOpensTheBox) {
         ::GetWindowRect(Main(), &before);
         Post(WM_SYSCOMMAND, GetParam());
     });
-    script.Then("wait for the box", [&] { return (box = FindOwnedBox(Main())) != nullptr; });
+    // Wine activates a new window through its desktop, a moment after the
+    // window shows; on a loaded machine that moment can follow the box's
+    // first appearance, so the box is looked at once it is active.
+    script.Then("wait for the box to be active", [&] {
+        box = FindOwnedBox(Main());
+        return box != nullptr && ::GetActiveWindow() == box;
+    });
     script.Do("look at it", [&] {
         EXPECT_EQ(Text(box), "Ostrevanのﾊﾞｰｼﾞｮﾝ情報");
         EXPECT_FALSE(::IsWindowEnabled(Main()));
@@ -482,7 +488,8 @@ TEST_P(SystemCommand, InTheVersionRangeOpensTheBox) {
         EXPECT_NEAR((r.top + r.bottom) / 2.0, (before.top + before.bottom) / 2.0, 1);
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
-    script.Then("wait for it to close", [&] { return FindOwnedBox(Main()) == nullptr; });
+    script.Then("wait for it to close and the counter to be active",
+                [&] { return FindOwnedBox(Main()) == nullptr && ::GetActiveWindow() == Main(); });
     script.Do("the counter window is as before", [&] {
         EXPECT_TRUE(::IsWindowEnabled(Main()));
         EXPECT_EQ(::GetActiveWindow(), Main());
