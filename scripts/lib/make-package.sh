@@ -39,8 +39,9 @@ version=$("$root/scripts/lib/exe-version.sh" "$bin/Ostrevan.exe")
 name="Ostrevan-$version-win32"
 stage="$out/$name.staging"
 zip="$out/$name.zip"
-rm -rf "$stage" "$zip"
-mkdir -p "$stage"
+stripped="$out/$name.stripped"
+rm -rf "$stage" "$stripped" "$zip"
+mkdir -p "$stage" "$stripped"
 
 steps="programs demo diagnose guide licence extras"
 
@@ -70,12 +71,16 @@ guide_text() {
 
 # Copies programs into a folder of the package without their debugging
 # information, which is the developers' and would double their size; the
-# code is the tested build's, byte for byte.
+# code is the tested build's, byte for byte. Stripping writes the time of
+# its run into the file's header, so each program is stripped once, and
+# that one copy goes wherever the program goes.
 copy_programs() {
   folder=$1
   shift
   for program in "$@"; do
-    i686-w64-mingw32-strip --strip-debug -o "$folder/$(basename "$program")" "$program"
+    kept="$stripped/$(printf '%s' "$program" | tr '/' '_')"
+    [ -f "$kept" ] || i686-w64-mingw32-strip --strip-debug -o "$kept" "$program"
+    cp "$kept" "$folder/$(basename "$program")"
   done
 }
 
@@ -163,5 +168,5 @@ done
 
 # cmake's own archiver: nothing more to install for the ZIP.
 (cd "$stage" && cmake -E tar cf "$zip" --format=zip -- *)
-rm -rf "$stage"
+rm -rf "$stage" "$stripped"
 echo "$zip"
