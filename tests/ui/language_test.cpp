@@ -147,6 +147,8 @@ private:
                               nullptr, nullptr, &startup, &info)) {
             return false;
         }
+        ::CloseHandle(info.hThread);
+        ::CloseHandle(info.hProcess);
         // What Wine gives back for a Unix process is no process of its own.
         const DWORD found = ProcessRunning(exe);
         return found != 0 && program.Adopt(found);
