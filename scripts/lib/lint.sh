@@ -25,7 +25,7 @@ cli:device,platform,measure,text
 winframe:
 ui:winframe,res,device,measure
 res:
-show:res,winframe
+show:res
 bench:device,platform,measure,board"
 bad=0
 for entry in $layers; do
