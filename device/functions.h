@@ -43,30 +43,30 @@ enum class Function {
 #undef OSTREVAN_FUNCTION_ENUMERATOR
 };
 
-constexpr int kFunctionCount = 0
-#define OSTREVAN_FUNCTION_COUNT(stem, member) +1
-    OSTREVAN_DEVICE_FUNCTIONS(OSTREVAN_FUNCTION_COUNT)
-#undef OSTREVAN_FUNCTION_COUNT
-    ;
-static_assert(kFunctionCount == 14, "the board library exports 14 functions");
-
 /* What every exported name begins with. */
 #define OSTREVAN_DEVICE_NAME_PREFIX "Tolvan_"
 constexpr char kNamePrefix[] = OSTREVAN_DEVICE_NAME_PREFIX;
 
-/* "Tolvan_Open" and so on, as the library exports them. */
-constexpr const char* FunctionName(Function function) {
-    constexpr const char* kNames[kFunctionCount] = {
+/* "Tolvan_Open" and so on, as the library exports them, in the order of
+ * Function. */
+constexpr const char* kFunctionNames[] = {
 #define OSTREVAN_FUNCTION_NAME(stem, member) OSTREVAN_DEVICE_NAME_PREFIX #stem,
-        OSTREVAN_DEVICE_FUNCTIONS(OSTREVAN_FUNCTION_NAME)
+    OSTREVAN_DEVICE_FUNCTIONS(OSTREVAN_FUNCTION_NAME)
 #undef OSTREVAN_FUNCTION_NAME
-    };
-    return kNames[static_cast<int>(function)];
+};
+
+constexpr int kFunctionCount = static_cast<int>(sizeof kFunctionNames / sizeof kFunctionNames[0]);
+static_assert(kFunctionCount == 14, "the board library exports 14 functions");
+
+constexpr const char* FunctionName(Function function) {
+    return kFunctionNames[static_cast<int>(function)];
 }
 
 /* The 14 functions of one loaded library, under the prototypes the program
  * calls; null until found. */
 struct FunctionTable {
+// The member's name is a declarator, which parentheses would not leave one.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define OSTREVAN_FUNCTION_MEMBER(stem, member) decltype(&Tolvan_##stem) member = nullptr;
     OSTREVAN_DEVICE_FUNCTIONS(OSTREVAN_FUNCTION_MEMBER)
 #undef OSTREVAN_FUNCTION_MEMBER
