@@ -2,6 +2,7 @@
  * The driver that works Ostrevan.exe from outside, as a user would, for
  * the tests of the real program and for ostrevan-show: it starts the
  * program with a chosen environment and finds its windows (process.h),
+ * beside the driver's own files (paths.h),
  * reads what the controls show (window.h), presses buttons and keys and
  * sends system commands (input.h), finds the help engine F1 starts
  * (help_engine.h) and saves screenshots of a window (screenshot.h, over the
@@ -19,6 +20,7 @@
 #include "show/ansi_text.h"
 #include "show/help_engine.h"
 #include "show/input.h"
+#include "show/paths.h"
 #include "show/png.h"
 #include "show/process.h"
 #include "show/screenshot.h"
