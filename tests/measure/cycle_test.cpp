@@ -16,7 +16,7 @@
 
 #include "measure/ranging.h"
 #include "measure/readout.h"
-#include "tests/fake/fake_device.h"
+#include "tests/measure/fake_device.h"
 
 namespace measuretest {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fake/fake_device.h"
+#include "tests/measure/fake_device.h"
 
 namespace measuretest {
 namespace {

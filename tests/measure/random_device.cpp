@@ -20,7 +20,7 @@
 #include "measure/cycle.h"
 #include "measure/frequency.h"
 #include "measure/period.h"
-#include "tests/fake/fake_device.h"
+#include "tests/measure/fake_device.h"
 
 namespace measuretest {
 

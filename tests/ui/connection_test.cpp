@@ -14,7 +14,7 @@
 #include "res/resource.h"
 #include "show/driver.h"
 #include "tests/common/board_trace.h"
-#include "tests/common/program_fixture.h"
+#include "tests/ui/program_fixture.h"
 
 namespace {
 

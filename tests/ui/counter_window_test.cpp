@@ -20,8 +20,8 @@
 
 #include "res/resource.h"
 #include "show/driver.h"
-#include "tests/common/counter_texts.h"
 #include "tests/common/readings.h"
+#include "tests/ui/counter_texts.h"
 #include "tests/ui/fake_counter_board.h"
 #include "tests/winframe/modal_script.h"
 #include "ui/counter_dialog.h"
@@ -41,10 +41,10 @@ END_MESSAGE_MAP()
 
 TestApp theTestApp;
 
-using commontest::kStartTexts;
 using commontest::MakeReading;
 using uidriver::FindOwnedBox;
 using uidriver::Text;
+using uitest::kStartTexts;
 using winframetest::ModalScript;
 
 /* ---- Recorders -------------------------------------------------------- */

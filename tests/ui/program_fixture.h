@@ -5,8 +5,8 @@
  * apart from it, since the driver serves programs that are not tests as
  * well.
  */
-#ifndef OSTREVAN_TESTS_COMMON_PROGRAM_FIXTURE_H
-#define OSTREVAN_TESTS_COMMON_PROGRAM_FIXTURE_H
+#ifndef OSTREVAN_TESTS_UI_PROGRAM_FIXTURE_H
+#define OSTREVAN_TESTS_UI_PROGRAM_FIXTURE_H
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,9 @@
 #include <vector>
 
 #include "show/driver.h"
-#include "tests/common/counter_texts.h"
+#include "tests/ui/counter_texts.h"
 
 namespace uitest {
-
-using commontest::kStartTexts;
 
 /* A trace file for TOLVANIO_SIM=trace=PATH in the results folder, deleted
  * so that the run starts it empty. */

@@ -16,7 +16,7 @@
 #include "show/dialog_template.h"
 #include "show/driver.h"
 #include "tests/common/board_trace.h"
-#include "tests/common/program_fixture.h"
+#include "tests/ui/program_fixture.h"
 
 namespace {
 
