@@ -24,28 +24,19 @@
 #include "tests/ui/counter_texts.h"
 #include "tests/ui/fake_counter_board.h"
 #include "tests/winframe/modal_script.h"
+#include "tests/winframe/test_app.h"
 #include "ui/counter_dialog.h"
 #include "ui/version_dialog.h"
 #include "winframe/winframe.h"
 
 namespace {
 
-class TestApp : public CWinApp {
-public:
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(TestApp, CWinApp)
-ON_COMMAND(ID_HELP, CWinApp::OnHelp)
-END_MESSAGE_MAP()
-
-TestApp theTestApp;
-
 using commontest::MakeReading;
 using uidriver::FindOwnedBox;
 using uidriver::Text;
 using uitest::kStartTexts;
 using winframetest::ModalScript;
+using winframetest::theTestApp;
 
 /* ---- Recorders -------------------------------------------------------- */
 

@@ -17,6 +17,7 @@
 
 #include "show/driver.h"
 #include "tests/winframe/modal_script.h"
+#include "tests/winframe/test_app.h"
 #include "tests/winframe/test_dialogs.h"
 #include "winframe/winframe.h"
 
@@ -25,17 +26,7 @@ namespace {
 using uidriver::FindOwnedBox;
 using uidriver::Text;
 using winframetest::ModalScript;
-
-class TestApp : public CWinApp {
-public:
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(TestApp, CWinApp)
-ON_COMMAND(ID_HELP, CWinApp::OnHelp)
-END_MESSAGE_MAP()
-
-TestApp theTestApp;
+using winframetest::theTestApp;
 
 /* ---- Recorders -------------------------------------------------------- */
 
