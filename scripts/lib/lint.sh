@@ -19,8 +19,9 @@ layers="device:
 platform:
 measure:device,platform
 text:
-board:device,text
-recorder:device,board
+trace:device
+board:device,text,trace
+recorder:device,text,trace
 cli:device,platform,measure,text
 winframe:
 ui:winframe,res,device,measure
@@ -53,7 +54,7 @@ git ls-files scripts .ci | while read -r file; do
 done | xargs shellcheck --shell=sh --external-sources
 
 echo "== clang-tidy"
-ours="$root/(bench|board|cli|device|measure|platform|recorder|show|tests|text|ui|winframe)/"
+ours="$root/(bench|board|cli|device|measure|platform|recorder|show|tests|text|trace|ui|winframe)/"
 run-clang-tidy -quiet -j "$jobs" -p "$root/build/native" "$ours" >"$root/build/tidy-native.txt" 2>&1 ||
   { grep -v '^[0-9]* warnings generated' "$root/build/tidy-native.txt"; exit 1; }
 
