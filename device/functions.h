@@ -35,6 +35,11 @@ constexpr int kFunctionCount = 14;
 /* What every exported name begins with. */
 constexpr char kNamePrefix[] = "Tolvan_";
 
+/* An export beside the 14, taking nothing and returning 1, by which the
+ * simulated board's TOLVANIO.dll says that it is the simulated board; a
+ * real board's library has none. */
+constexpr char kSimulatedBoardMarker[] = "Ostrevan_SimulatedBoard";
+
 /* "Tolvan_Open" and so on, as the library exports them. */
 constexpr const char* FunctionName(Function function) {
     constexpr const char* kNames[kFunctionCount] = {

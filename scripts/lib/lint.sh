@@ -16,14 +16,15 @@ echo "== layers (which folder may include which)"
 # Each folder and the folders whose headers it may include besides its own;
 # tests/ may include any. HACKING.md explains the map.
 layers="device:
-platform:
+platform:device
+binding:device
 measure:device,platform
 text:
 board:device,text
 recorder:device,board
-cli:device,platform,measure,text
+cli:device,platform,binding,board,measure,text
 winframe:
-ui:winframe,res,device,measure
+ui:winframe,res,device,platform,binding,measure
 res:
 show:res
 bench:device,platform,measure,board"
@@ -53,7 +54,7 @@ git ls-files scripts .ci | while read -r file; do
 done | xargs shellcheck --shell=sh --external-sources
 
 echo "== clang-tidy"
-ours="$root/(bench|board|cli|device|measure|platform|recorder|show|tests|text|ui|winframe)/"
+ours="$root/(bench|binding|board|cli|device|measure|platform|recorder|show|tests|text|ui|winframe)/"
 run-clang-tidy -quiet -j "$jobs" -p "$root/build/native" "$ours" >"$root/build/tidy-native.txt" 2>&1 ||
   { grep -v '^[0-9]* warnings generated' "$root/build/tidy-native.txt"; exit 1; }
 
