@@ -94,6 +94,9 @@ protected:
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("TOLVANIO recorder: " + why), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("no board could be opened"), std::string::npos) << r.err;
+        // The recorder is no simulated board: the simulated board's setting
+        // would send the user the wrong way.
+        EXPECT_EQ(r.err.find("TOLVANIO_SIM"), std::string::npos) << r.err;
         bool said = false;
         for (const std::string& line : Trace())
             said = said || line.find("# TOLVANIO recorder: " + why) == 0;
