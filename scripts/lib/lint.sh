@@ -20,8 +20,8 @@ platform:
 measure:device,platform
 text:
 trace:device
-board:device,text,trace
-recorder:device,text,trace
+board:device,text,trace,platform
+recorder:device,text,trace,platform
 cli:device,platform,measure,text
 winframe:
 ui:winframe,res,device,measure
