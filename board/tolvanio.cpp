@@ -16,23 +16,22 @@
  * always open again. The start and stop calls' last three arguments and
  * the single pulse's last are accepted as they come and not used.
  */
-#include <cerrno>
+#include "board/functions.h"
+
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 
-#include "board/debugger_output.h"
-#include "board/functions.h"
+#include "board/host.h"
 #include "board/library.h"
 #include "board/sim_config.h"
 #include "board/timer_unit.h"
 #include "text/message_quote.h"
 #include "trace/call_line.h"
+#include "trace/stamp.h"
 
 namespace {
 
@@ -55,10 +54,13 @@ struct Session {
 };
 
 // Where the calls are traced: the path of the last open whose configuration
-// was good, and whether a write to it has failed since.
+// was good, and whether a write to it has failed since; whether its lines
+// are stamped, and the open their times count from.
 struct TraceFile {
     std::string path;
     bool broken = false;
+    bool stamped = false;
+    std::int64_t openedAtNs = 0;
 };
 
 // The library's whole state. Calls come one at a time from the counter's
@@ -69,41 +71,18 @@ DeviceHandle g_lastHandle = 0;
 std::uint64_t g_openCalls = 0;
 TraceFile g_trace;
 
-void Complain(const std::string& what) {
-    const std::string line = "TOLVANIO: " + what + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-    board::WriteToDebugger(line.c_str());
-}
+void Complain(const std::string& what) { board::WriteComplaint("TOLVANIO: " + what); }
 
-// Appends one call's line (trace/call_line.h) to the file, opened and
-// closed each time so that every line is on disk even if the program is
-// killed the next moment. Returns 0, or the error of the first step that
-// failed (the close is where a full disk shows).
-int AppendLine(const std::string& path, const trace::CallLine& line) {
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "a");
-    if (file == nullptr) return errno != 0 ? errno : EIO;
-    const std::string_view text = line.Text();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                         std::fputc('\n', file) != EOF;
-    int error = written ? 0 : errno;
-    if (std::fclose(file) != 0 && error == 0) error = errno;
-    if (error == 0 && !written) error = EIO;
-    return error;
-}
-
-std::string CannotWriteTrace(const std::string& path, int error) {
-    return "cannot write the trace file " + text::QuoteForMessage(path) + ": " +
-           std::strerror(error);
+std::string CannotWriteTrace(const std::string& path, const std::string& why) {
+    return "cannot write the trace file " + text::QuoteForMessage(path) + ": " + why;
 }
 
 // A failed write is said once; the calls after it are not traced, so that
 // the file never holds a trace with a hole in it.
 void Trace(const trace::CallLine& line) {
     if (g_trace.path.empty() || g_trace.broken) return;
-    const int error = AppendLine(g_trace.path, line);
-    if (error == 0) return;
+    const std::string error = board::AppendLine(g_trace.path, line.Text());
+    if (error.empty()) return;
     g_trace.broken = true;
     Complain(CannotWriteTrace(g_trace.path, error) + "; the calls after this one are not traced");
 }
@@ -126,14 +105,18 @@ DeviceStatus Admit(Function function, DeviceHandle handle) {
 // of the board whenever the handle was the open one, even when it fails.
 // Tolvan_Open takes the same steps in an order of its own: it has no
 // handle to admit, and whether its trace line can be written decides
-// whether it opens at all.
+// whether it opens at all. A stamped line's time is the call's start, as
+// the recorder's is.
 template <typename Operation, typename Describe>
 DeviceStatus Serve(Function function, DeviceHandle handle, Operation operation, Describe describe) {
     std::lock_guard<std::mutex> lock(g_lock);
+    const std::int64_t calledAtNs = MonotonicNs();
     DeviceStatus status = Admit(function, handle);
     if (status == board::kOk) status = operation(*g_session->unit);
     if (function == Function::kClose && status != board::kBadHandle) g_session.reset();
     trace::CallLine line;
+    if (g_trace.stamped)
+        trace::AppendCallStamp(line, board::CurrentProcessId(), calledAtNs - g_trace.openedAtNs);
     describe(line, status);
     Trace(line);
     return status;
@@ -159,8 +142,11 @@ std::unique_ptr<Session> NewSession(const board::SimConfig& config, DeviceHandle
 
 DeviceHandle TOLVAN_CALL Open(std::int32_t reserved) {
     std::lock_guard<std::mutex> lock(g_lock);
+    const std::int64_t calledAtNs = MonotonicNs();
     ++g_openCalls;
-    const board::SimConfigResult parsed = board::ParseSimConfig(std::getenv("TOLVANIO_SIM"));
+    const std::optional<std::string> settings = board::ReadSettingsText();
+    const board::SimConfigResult parsed =
+        board::ParseSimConfig(settings ? settings->c_str() : nullptr);
     if (!parsed.config) {
         Complain(parsed.error);
         return 0;
@@ -175,15 +161,16 @@ DeviceHandle TOLVAN_CALL Open(std::int32_t reserved) {
     // The trace file is refused like any other bad setting: its first line,
     // this call's, must reach it.
     trace::CallLine line;
+    if (config.traceTimes) trace::AppendCallStamp(line, board::CurrentProcessId(), 0);
     trace::AppendOpen(line, reserved, handle);
     if (!config.tracePath.empty()) {
-        const int error = AppendLine(config.tracePath, line);
-        if (error != 0) {
+        const std::string error = board::AppendLine(config.tracePath, line.Text());
+        if (!error.empty()) {
             Complain("TOLVANIO_SIM: " + CannotWriteTrace(config.tracePath, error));
             return 0;
         }
     }
-    g_trace = TraceFile{config.tracePath, false};
+    g_trace = TraceFile{config.tracePath, false, config.traceTimes, calledAtNs};
     if (opened) {
         g_lastHandle = handle;
         g_session = std::move(opened);
