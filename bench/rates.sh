@@ -26,7 +26,10 @@ shift 2
 # frequency in each stretch where the cycle does something different.
 bands="0|no signal
 10|10 Hz (below the range)
+47.7|47.7 Hz (the bottom of the range)
 60|60 Hz (period at the slowest clock)
+150|150 Hz (period at a quarter of the clock)
+300|300 Hz (period at half the clock)
 1000|1 kHz (period at the fastest clock)
 29990|29.99 kHz (the last shown by the period)
 100000|100 kHz (20 ms gate and a period)
