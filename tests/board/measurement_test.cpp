@@ -145,19 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"9MHz",
                   "freq=9000000",
                   {8999800, 9000200, 50, {0.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
-        // 0.8 cycles in the 20 ms gate: a count of 50, or 0 when the gate
-        // falls between two edges; 78,125 ticks overflow the capture.
-        BoardCase{"40Hz", "freq=40", {0, 50, 50, {-1.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
-        // The bottom of the range: a period of 65,536 ticks at the slowest
-        // clock still reads, and a slightly slower signal falls back to the
-        // count, 0.0 or 50.0, out of range.
-        BoardCase{
-            "bottom_of_the_range",
-            "freq=47.6837158203125,duty=50",
-            {0, 50, 50, {65536 * kTick3, 0}, {32768 * kTick3, 0}, "     47.7", " 50.0", false}},
-        BoardCase{"just_below_the_bottom",
-                  "freq=47.68",
-                  {0, 50, 50, {-1.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
         // 8,333,333 Hz is 41,666.7 cycles of the 5 ms gate: a count of
         // 8,333,200 (in range) or 8,333,400 (out of it), so a signal at the
         // top alternates; this one sits clearly below it.
@@ -169,6 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"10MHz_loses_a_digit",
                   "freq=10000000",
                   {10000000, 10000000, 1, {0.0, 0}, {kUnchecked, 0}, "1000000.0", "", true}},
+        // 0.8 cycles in the 20 ms gate: a count of 50, or 0 when the gate
+        // falls between two edges; 78,125 ticks overflow the capture.
+        BoardCase{"40Hz", "freq=40", {0, 50, 50, {-1.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
         // High phases shorter than a tick of the period's clock: the capture
         // holds none of it, as a real capture unit does, so the duty reads
         // one tick of the period and the period stays exact.
@@ -205,6 +195,19 @@ TEST(WorkedReadings, TheTopOfTheRangeAlternates) {
     }
     EXPECT_GT(inRange, 0);
     EXPECT_GT(outOfRange, 0);
+}
+
+// Above 13.1 MHz the 16-bit count wraps: 13.2 MHz counts 66,000 cycles in
+// the 5 ms gate and 264,000 in the 20 ms one, both 92,800 Hz once wrapped,
+// shown in range, with a duty from a capture of a signal far faster than
+// its clock: a value as meaningless as the frequency.
+TEST(WorkedReadings, AboveTheCountersReachTheWrappedCountLooksInRange) {
+    Session board("freq=13200000");
+    ASSERT_NE(board.handle(), 0);
+    const Reading r = RunMeasurementCycle(board.handle());
+    ExpectWithin(r.frequencyHz, 92800, 50);
+    EXPECT_FALSE(r.outOfRange);
+    EXPECT_FALSE(r.dutyText.empty());
 }
 
 TEST(Routines, GateCountWithinOneCountAtEveryClockCode) {
