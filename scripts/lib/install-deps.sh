@@ -6,7 +6,8 @@
 # window's texts need, the tools that turn a screen grab into a PNG, and
 # the static checks' clang-format, clang-tidy and shellcheck, and the
 # office suite's headless spreadsheet and the PDF renderer that draw the
-# guide's picture of a CSV opened in a spreadsheet.
+# guide's picture of a CSV opened in a spreadsheet, and the SVG renderer that
+# draws its wiring picture.
 # Safe to run again: it does nothing when all is present.
 set -eu
 
@@ -14,7 +15,7 @@ packages="cmake ninja-build g++ make googletest libgtest-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
   xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho
   clang-format clang-tidy shellcheck
-  libreoffice-calc-nogui poppler-utils"
+  libreoffice-calc-nogui poppler-utils librsvg2-bin"
 
 missing=""
 for p in $packages; do
