@@ -16,8 +16,6 @@
  * always open again. The start and stop calls' last three arguments and
  * the single pulse's last are accepted as they come and not used.
  */
-#include "board/functions.h"
-
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -25,6 +23,7 @@
 #include <random>
 #include <string>
 
+#include "board/functions.h"
 #include "board/host.h"
 #include "board/library.h"
 #include "board/sim_config.h"
