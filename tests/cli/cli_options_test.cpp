@@ -1,7 +1,7 @@
 /*
  * ostrevan-cli's options and output forms, without a board: every way of
  * writing the options, the complaint for each bad one, and the exact text
- * of a line and of a CSV row.
+ * of a line (the CSV's rows are tests/cli/cli_csv_test.cpp).
  */
 #include <gtest/gtest.h>
 
@@ -113,20 +113,6 @@ TEST(CliOutput, ALineReadsLikeTheWindow) {
     // No duty: the column keeps its width.
     EXPECT_EQ(cli::ReadingLine(Sample(-1.0, {" ", "   ", "  0.0", ""}, true)),
               "  M     K   0.0 Hz        %  OUT OF RANGE");
-}
-
-TEST(CliOutput, CsvRowsQuoteTheTextsWithTheirSpaces) {
-    EXPECT_EQ(std::string(cli::CsvHeader()),
-              "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range");
-    // 2026-12-22T05:31:07.250Z.
-    const std::int64_t at = 1797917467250;
-    EXPECT_EQ(cli::CsvRow(at, 1.5, Sample(0.001, {" ", "  1", "000.0", " 50.0"}, false)),
-              "2026-12-22T05:31:07.250Z,1.500,1000,0.001,0.0005,\"   1000.0\",\" 50.0\",0");
-    // Without a measured period the high time means nothing: left empty.
-    EXPECT_EQ(cli::CsvRow(at, 0.0, Sample(-1.0, {" ", "   ", "  0.0", ""}, true)),
-              "2026-12-22T05:31:07.250Z,0.000,1000,-1,,\"      0.0\",\"\",1");
-    EXPECT_EQ(cli::CsvRow(at + 1, 0.0, Sample(0.0, {"4", "000", "000.0", ""}, false)),
-              "2026-12-22T05:31:07.251Z,0.000,1000,0,,\"4000000.0\",\"\",0");
 }
 
 }  // namespace

@@ -43,11 +43,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-// A CSV row's readings: everything after the time and elapsed columns,
-// which differ from run to run.
+// A CSV row's readings: everything but the time and elapsed columns at
+// its start and the local time at its end, which differ from run to run.
 std::string Readings(const std::string& row) {
     const std::size_t second = row.find(',', row.find(',') + 1);
-    return second == std::string::npos ? row : row.substr(second + 1);
+    const std::size_t last = row.rfind(',');
+    if (second == std::string::npos || last <= second) return row;
+    return row.substr(second + 1, last - second - 1);
 }
 
 class RecorderThroughCli : public ::testing::Test {
