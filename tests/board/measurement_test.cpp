@@ -159,6 +159,23 @@ INSTANTIATE_TEST_SUITE_P(
         // 0.8 cycles in the 20 ms gate: a count of 50, or 0 when the gate
         // falls between two edges; 78,125 ticks overflow the capture.
         BoardCase{"40Hz", "freq=40", {0, 50, 50, {-1.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
+        // The bottom of the range: a period of exactly 65,536 ticks at code
+        // 3 fills the 16-bit capture to its last value and still reads; one
+        // tick more (and a hair, so that no phase of the wave fits a period
+        // in fewer) overflows it.
+        BoardCase{"lowest_65536_ticks",
+                  "freq=47.6837158203125,duty=50",
+                  {0,
+                   50,
+                   50,
+                   {65536 * kTick3, 0},
+                   {32768 * kTick3, kTick3},
+                   "     47.7",
+                   " 50.0",
+                   false}},
+        BoardCase{"first_below_65537_ticks",
+                  "freq=47.682988,duty=50",
+                  {0, 50, 50, {-1.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
         // High phases shorter than a tick of the period's clock: the capture
         // holds none of it, as a real capture unit does, so the duty reads
         // one tick of the period and the period stays exact.
