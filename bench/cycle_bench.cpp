@@ -27,7 +27,7 @@
 #include "measure/cycle.h"
 #include "measure/frequency.h"
 #include "measure/ranging.h"
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 
 namespace {
 

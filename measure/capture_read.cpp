@@ -3,7 +3,7 @@
  */
 #include "measure/capture_read.h"
 
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "measure/frequency.h"
 
 #include "measure/capture_read.h"
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 #include "platform/kernel.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "measure/capture_read.h"
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 #include "platform/kernel.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "show/ansi_text.h"
 #include "show/process.h"
 
-namespace uidriver {
+namespace show {
 
 std::string FolderOf(const std::string& path) {
     std::string::size_type end = 0;
@@ -45,4 +45,4 @@ std::string ResultsFolder() {
 
 std::string ProgramPath() { return ExecutableFolder() + "Ostrevan.exe"; }
 
-}  // namespace uidriver
+}  // namespace show

@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace uidriver {
+namespace show {
 
 /* The folder part of a path, with its trailing separator, cut at the
  * separators the program cuts its own name at: the last backslash, slash
@@ -29,6 +29,6 @@ std::string ResultsFolder();
 /* The program under test: Ostrevan.exe beside this executable. */
 std::string ProgramPath();
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

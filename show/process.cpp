@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "show/ansi_text.h"
-#include "show/window.h"
+#include "show/window_reading.h"
 
-namespace uidriver {
+namespace show {
 
 namespace {
 
@@ -250,7 +250,7 @@ HWND Program::WaitForWindow(const std::string& caption, const std::string& class
 }
 
 HWND Program::FindOwnedBox(HWND owner) const {
-    HWND box = uidriver::FindOwnedBox(owner);
+    HWND box = show::FindOwnedBox(owner);
     return box != nullptr && ProcessOf(box) == m_processId ? box : nullptr;
 }
 
@@ -260,4 +260,4 @@ HWND Program::WaitForOwnedBox(HWND owner, DWORD timeoutMs) const {
     return found;
 }
 
-}  // namespace uidriver
+}  // namespace show

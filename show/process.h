@@ -22,7 +22,7 @@
 #include "show/paths.h"
 #include "show/wait.h"
 
-namespace uidriver {
+namespace show {
 
 /* The whole path of a module of this process (null: the executable),
  * however long it is. */
@@ -67,7 +67,7 @@ public:
     HWND WaitForWindow(const std::string& caption, const std::string& className = "#32770",
                        DWORD timeoutMs = kTimeoutMs) const;
     /* The box of the process owned by `owner` (see FindOwnedBox in
-     * window.h); null when there is none. */
+     * window_reading.h); null when there is none. */
     HWND FindOwnedBox(HWND owner) const;
     HWND WaitForOwnedBox(HWND owner, DWORD timeoutMs = kTimeoutMs) const;
 
@@ -96,6 +96,6 @@ DWORD ProcessRunning(const std::wstring& exe, DWORD timeoutMs = kTimeoutMs);
 /* Visible top-level windows of every process with this caption and class. */
 std::vector<HWND> WindowsNamed(const std::string& caption, const std::string& className = "#32770");
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

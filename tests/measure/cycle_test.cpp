@@ -17,7 +17,7 @@
 
 #include "measure/ranging.h"
 #include "measure/readout.h"
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 #include "tests/measure/fake_device.h"
 
 namespace measuretest {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 #include "tests/measure/fake_device.h"
 
 namespace measuretest {

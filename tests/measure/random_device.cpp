@@ -20,7 +20,7 @@
 #include "measure/cycle.h"
 #include "measure/frequency.h"
 #include "measure/period.h"
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 #include "tests/measure/fake_device.h"
 
 namespace measuretest {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "show/driver.h"
+#include "show/show.h"
 #include "tests/common/readings.h"
 #include "tests/ui/counter_texts.h"
 #include "tests/ui/fake_counter_board.h"
@@ -32,8 +32,8 @@
 namespace {
 
 using commontest::MakeReading;
-using uidriver::FindOwnedBox;
-using uidriver::Text;
+using show::FindOwnedBox;
+using show::Text;
 using uitest::kStartTexts;
 using winframetest::ModalScript;
 using winframetest::theTestApp;
@@ -98,7 +98,7 @@ protected:
     HWND Main() const { return dialog.m_hWnd; }
     HWND Item(int id) const { return ::GetDlgItem(dialog.m_hWnd, id); }
     std::string ItemText(int id) const { return Text(Item(id)); }
-    std::vector<std::string> Readout() const { return uidriver::Readout(Main()); }
+    std::vector<std::string> Readout() const { return show::Readout(Main()); }
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         ::PostMessageA(Main(), message, wParam, lParam);
     }
@@ -310,8 +310,8 @@ TEST_F(CounterWindow, NoBoardShowsTheWarningOwnedByTheWindowAndStaysDisconnected
         EXPECT_EQ(Text(::GetDlgItem(box, 0xFFFF)), "デバイスがオープンできませんでした。");
         // One button, OK.
         std::vector<std::string> buttons;
-        for (HWND child : uidriver::Children(box)) {
-            if (uidriver::ClassName(child) == "Button") buttons.push_back(Text(child));
+        for (HWND child : show::Children(box)) {
+            if (show::ClassName(child) == "Button") buttons.push_back(Text(child));
         }
         EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
         EXPECT_NE(::GetDlgItem(box, IDOK), nullptr);

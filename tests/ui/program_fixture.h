@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "show/driver.h"
+#include "show/show.h"
 #include "tests/ui/counter_texts.h"
 
 namespace uitest {
@@ -21,7 +21,7 @@ namespace uitest {
 /* A trace file for TOLVANIO_SIM=trace=PATH in the results folder, deleted
  * so that the run starts it empty. */
 inline std::string FreshTrace(const std::string& name) {
-    std::string path = uidriver::ResultsFolder() + name + ".trace";
+    std::string path = show::ResultsFolder() + name + ".trace";
     ::DeleteFileA(path.c_str());
     return path;
 }
@@ -31,14 +31,14 @@ protected:
     /* Starts the program with TOLVANIO_SIM set to `sim` and waits for the
      * counter window. */
     void StartWith(const std::string& sim) {
-        const std::string exe = uidriver::ProgramPath();
+        const std::string exe = show::ProgramPath();
         ASSERT_TRUE(program.Start({{"TOLVANIO_SIM", sim}}, exe)) << exe;
         counter = program.WaitForCounter();
         ASSERT_NE(counter, nullptr) << "no counter window";
     }
-    std::vector<std::string> Readout() const { return uidriver::Readout(counter); }
+    std::vector<std::string> Readout() const { return show::Readout(counter); }
 
-    uidriver::Program program;
+    show::Program program;
     HWND counter = nullptr;
 };
 

@@ -14,7 +14,7 @@
 
 #include "res/resource.h"
 #include "show/dialog_template.h"
-#include "show/driver.h"
+#include "show/show.h"
 #include "tests/common/board_trace.h"
 #include "tests/common/planted_folders.h"
 #include "tests/ui/program_fixture.h"
@@ -22,7 +22,7 @@
 namespace {
 
 // The driver, the trace's readers and the program's fixture.
-using namespace uidriver;
+using namespace show;
 using namespace commontest;
 using namespace uitest;
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "show/driver.h"
+#include "show/show.h"
 #include "tests/winframe/modal_script.h"
 #include "tests/winframe/test_app.h"
 #include "tests/winframe/test_dialogs.h"
@@ -23,8 +23,8 @@
 
 namespace {
 
-using uidriver::FindOwnedBox;
-using uidriver::Text;
+using show::FindOwnedBox;
+using show::Text;
 using winframetest::ModalScript;
 using winframetest::theTestApp;
 

@@ -10,8 +10,8 @@
  * purpose: a model of the hardware never takes its values from the code it
  * is there to test.
  */
-#ifndef OSTREVAN_MEASURE_TIMER_UNIT_H
-#define OSTREVAN_MEASURE_TIMER_UNIT_H
+#ifndef OSTREVAN_MEASURE_TIMER_WIRING_H
+#define OSTREVAN_MEASURE_TIMER_WIRING_H
 
 #include <cstdint>
 
