@@ -20,7 +20,7 @@
 #include "measure/timer_wiring.h"
 #include "tests/measure/fake_device.h"
 
-namespace measuretest {
+namespace measure::test {
 namespace {
 
 constexpr DeviceHandle kHandle = 0x71;
@@ -442,4 +442,4 @@ TEST(CycleChoices, GiveTheGuidesResolutionAtItsSampleFrequencies) {
 }
 
 }  // namespace
-}  // namespace measuretest
+}  // namespace measure::test

@@ -13,7 +13,7 @@
 #include "measure/timer_wiring.h"
 #include "tests/measure/fake_device.h"
 
-namespace measuretest {
+namespace measure::test {
 namespace {
 
 constexpr DeviceHandle kHandle = 0x5A17;
@@ -240,4 +240,4 @@ TEST(MeasureFrequency, ConvertsTheCountAsTheWorkedFiguresSay) {
 }
 
 }  // namespace
-}  // namespace measuretest
+}  // namespace measure::test

@@ -15,7 +15,7 @@
 #include "measure/timer_wiring.h"
 #include "tests/measure/fake_device.h"
 
-namespace measuretest {
+namespace measure::test {
 namespace {
 
 constexpr DeviceHandle kHandle = 0x3C2;
@@ -210,4 +210,4 @@ TEST(MeasurePeriod, TakesAValueNoSixteenBitRegisterHoldsAsAFailedRead) {
 }
 
 }  // namespace
-}  // namespace measuretest
+}  // namespace measure::test

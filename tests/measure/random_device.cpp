@@ -23,7 +23,7 @@
 #include "measure/timer_wiring.h"
 #include "tests/measure/fake_device.h"
 
-namespace measuretest {
+namespace measure::test {
 
 std::uint64_t SeededStream::Next() {
     std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
@@ -408,4 +408,4 @@ std::string CheckOneRound(DrawStream& draws) {
     return fault;
 }
 
-}  // namespace measuretest
+}  // namespace measure::test

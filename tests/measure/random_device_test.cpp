@@ -22,7 +22,7 @@
 #include <random>
 #include <string>
 
-namespace measuretest {
+namespace measure::test {
 namespace {
 
 constexpr std::uint64_t kDefaultCycles = 1000000;
@@ -68,4 +68,4 @@ TEST(RandomDevice, EveryInvariantHoldsOnEveryCycle) {
 }
 
 }  // namespace
-}  // namespace measuretest
+}  // namespace measure::test

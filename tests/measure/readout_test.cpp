@@ -17,7 +17,7 @@
 #include <random>
 #include <string>
 
-namespace measuretest {
+namespace measure::test {
 namespace {
 
 struct FormatCase {
@@ -186,4 +186,4 @@ TEST(ReadoutFields, TakeTheFirstCharacterTheNextThreeAndTheLastFive) {
 }
 
 }  // namespace
-}  // namespace measuretest
+}  // namespace measure::test
