@@ -20,7 +20,7 @@
 #include "measure/timer_wiring.h"
 #include "tests/measure/fake_device.h"
 
-namespace measure::test {
+namespace measuretest {
 namespace {
 
 constexpr DeviceHandle kHandle = 0x71;
@@ -444,4 +444,4 @@ TEST(CycleChoices, GiveTheGuidesResolutionAtItsSampleFrequencies) {
 }
 
 }  // namespace
-}  // namespace measure::test
+}  // namespace measuretest

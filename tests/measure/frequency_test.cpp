@@ -13,7 +13,7 @@
 #include "measure/timer_wiring.h"
 #include "tests/measure/fake_device.h"
 
-namespace measure::test {
+namespace measuretest {
 namespace {
 
 constexpr DeviceHandle kHandle = 0x5A17;
@@ -240,4 +240,4 @@ TEST(MeasureFrequency, ConvertsTheCountAsTheWorkedFiguresSay) {
 }
 
 }  // namespace
-}  // namespace measure::test
+}  // namespace measuretest

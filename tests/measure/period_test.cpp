@@ -15,7 +15,7 @@
 #include "measure/timer_wiring.h"
 #include "tests/measure/fake_device.h"
 
-namespace measure::test {
+namespace measuretest {
 namespace {
 
 constexpr DeviceHandle kHandle = 0x3C2;
@@ -210,4 +210,4 @@ TEST(MeasurePeriod, TakesAValueNoSixteenBitRegisterHoldsAsAFailedRead) {
 }
 
 }  // namespace
-}  // namespace measure::test
+}  // namespace measuretest

@@ -23,7 +23,7 @@
 #include "measure/timer_wiring.h"
 #include "tests/measure/fake_device.h"
 
-namespace measure::test {
+namespace measuretest {
 
 std::uint64_t SeededStream::Next() {
     std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
@@ -411,4 +411,4 @@ std::string CheckOneRound(DrawStream& draws) {
     return fault;
 }
 
-}  // namespace measure::test
+}  // namespace measuretest

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <string>
 
-namespace measure::test {
+namespace measuretest {
 
 /* Where the draws come from. */
 class DrawStream {
@@ -58,6 +58,6 @@ private:
  */
 std::string CheckOneRound(DrawStream& draws);
 
-}  // namespace measure::test
+}  // namespace measuretest
 
 #endif

@@ -14,8 +14,8 @@
 #include "tests/measure/random_device.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    measure::test::ByteStream draws(data, size);
-    const std::string fault = measure::test::CheckOneRound(draws);
+    measuretest::ByteStream draws(data, size);
+    const std::string fault = measuretest::CheckOneRound(draws);
     if (!fault.empty()) {
         std::fprintf(stderr, "%s\n", fault.c_str());
         std::abort();

@@ -22,7 +22,7 @@
 #include <random>
 #include <string>
 
-namespace measure::test {
+namespace measuretest {
 namespace {
 
 constexpr std::uint64_t kDefaultCycles = 1000000;
@@ -68,4 +68,4 @@ TEST(RandomDevice, EveryInvariantHoldsOnEveryCycle) {
 }
 
 }  // namespace
-}  // namespace measure::test
+}  // namespace measuretest

@@ -17,7 +17,7 @@
 #include <random>
 #include <string>
 
-namespace measure::test {
+namespace measuretest {
 namespace {
 
 struct FormatCase {
@@ -187,4 +187,4 @@ TEST(ReadoutFields, TakeTheFirstCharacterTheNextThreeAndTheLastFive) {
 }
 
 }  // namespace
-}  // namespace measure::test
+}  // namespace measuretest
