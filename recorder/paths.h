@@ -31,8 +31,8 @@ inline constexpr std::wstring_view kTraceFileName = L"tolvanio-trace.txt";
 bool IsFullPath(std::wstring_view path);
 
 struct VendorChoice {
-    std::wstring path;   // empty when refused
-    std::wstring error;  // why, when refused
+    std::wstring path;  // empty when refused
+    std::string error;  // why, when refused, in UTF-8 (recorder/messages.h)
 };
 
 /* The library to load, from TOLVANIO_VENDOR's value (empty when unset) and

@@ -23,10 +23,10 @@ trace:device
 board:device,text,trace,platform
 recorder:device,text,trace,platform
 cli:device,platform,measure,text
-winframe:
+winframe:platform
 ui:winframe,res,device,measure
 res:
-show:res
+show:res,platform
 bench:device,platform,measure,board"
 bad=0
 for entry in $layers; do

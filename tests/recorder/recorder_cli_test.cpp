@@ -191,8 +191,8 @@ TEST_F(RecorderThroughCli, TwoProcessesSharingTheTracesAreToldApart) {
 
 TEST_F(RecorderThroughCli, NoVendorLibrary) {
     const clitest::ChildResult r = RunChild(kAlone, {"--count", "1"}, "freq=1000");
-    ExpectNoBoard(r, "cannot load the board maker's library " +
-                         FullPath("alone\\TOLVANIO-vendor.dll") + ": ");
+    ExpectNoBoard(r, "cannot load the board maker's library \"" +
+                         FullPath("alone\\TOLVANIO-vendor.dll") + "\": ");
     EXPECT_NE(r.err.find("rename the board maker's TOLVANIO.dll to TOLVANIO-vendor.dll"),
               std::string::npos)
         << r.err;
@@ -202,7 +202,7 @@ TEST_F(RecorderThroughCli, AVendorLibraryLackingAFunction) {
     const std::string lacking = ExeFolder() + "tolvanio_lacking.dll";
     SetEnvironmentVariableA("TOLVANIO_VENDOR", lacking.c_str());
     ExpectNoBoard(RunChild(kAlone, {"--count", "1"}, "freq=1000"),
-                  "the board maker's library " + lacking + " lacks Tolvan_TimerSetSinglePulse");
+                  "the board maker's library \"" + lacking + "\" lacks Tolvan_TimerSetSinglePulse");
 }
 
 TEST_F(RecorderThroughCli, TheVendorLibraryNamedByItsFullPath) {

@@ -51,6 +51,9 @@ std::vector<std::string> CallLines(const std::vector<std::string>& lines) {
     return commontest::TextsOf(commontest::ReadStamped(lines));
 }
 
+// A path as the recorder's messages quote it.
+std::string Q(const std::string& path) { return "\"" + path + "\""; }
+
 bool Contains(const std::vector<std::string>& lines, const std::string& piece) {
     for (const std::string& line : lines)
         if (line.find(piece) != std::string::npos) return true;
@@ -140,7 +143,7 @@ TEST_F(RecorderRefuses, NoLibraryBesideIt) {
     SetEnv("TOLVANIO_VENDOR", "");
 
     const std::string expected = kRecorder.substr(0, kRecorder.size() - 12) + "TOLVANIO-vendor.dll";
-    ExpectOpenRefused("cannot load the board maker's library " + expected + ": ", defaultTrace);
+    ExpectOpenRefused("cannot load the board maker's library " + Q(expected) + ": ", defaultTrace);
     EXPECT_NE(g_debugOutput.find("rename the board maker's TOLVANIO.dll to TOLVANIO-vendor.dll "
                                  "beside the recorder, or name it with TOLVANIO_VENDOR"),
               std::string::npos)
@@ -173,8 +176,8 @@ TEST_F(RecorderRefuses, ARelativeName) {
 
 TEST_F(RecorderRefuses, ALibraryThatLacksAFunction) {
     SetEnv("TOLVANIO_VENDOR", kLacking);
-    ExpectOpenRefused("the board maker's library " + kLacking + " lacks Tolvan_TimerSetSinglePulse",
-                      trace_);
+    ExpectOpenRefused(
+        "the board maker's library " + Q(kLacking) + " lacks Tolvan_TimerSetSinglePulse", trace_);
     // Let go of again, not called.
     EXPECT_EQ(GetModuleHandleA("tolvanio_lacking.dll"), nullptr);
 }
@@ -184,14 +187,15 @@ TEST_F(RecorderRefuses, ALibraryThatIsNone) {
     const std::string notALibrary = FullPath("recorder_not_a_library.dll");
     std::ofstream(notALibrary) << "not a library\n";
     SetEnv("TOLVANIO_VENDOR", notALibrary);
-    ExpectOpenRefused("cannot load the board maker's library " + notALibrary + ": ", trace_);
+    ExpectOpenRefused("cannot load the board maker's library " + Q(notALibrary) + ": ", trace_);
     EXPECT_EQ(g_debugOutput.find("rename"), std::string::npos) << g_debugOutput;
     std::remove(notALibrary.c_str());
 }
 
 TEST_F(RecorderRefuses, ItselfAsTheLibrary) {
     SetEnv("TOLVANIO_VENDOR", kRecorder);
-    ExpectOpenRefused(kRecorder + " is the recorder itself, not the board maker's library", trace_);
+    ExpectOpenRefused(Q(kRecorder) + " is the recorder itself, not the board maker's library",
+                      trace_);
 }
 
 TEST_F(RecorderRefuses, ABadFlushSetting) {
@@ -206,7 +210,7 @@ TEST_F(RecorderRefuses, ATraceItCannotWrite) {
     const std::string nowhere = FullPath("recorder_no_such_folder\\trace.txt");
     SetEnv("TOLVANIO_TRACE", nowhere);
     EXPECT_EQ(r_.open(0), 0);
-    EXPECT_NE(g_debugOutput.find("TOLVANIO recorder: cannot write the trace file " + nowhere),
+    EXPECT_NE(g_debugOutput.find("TOLVANIO recorder: cannot write the trace file " + Q(nowhere)),
               std::string::npos)
         << g_debugOutput;
     EXPECT_NE(g_debugOutput.find("name a writable file with TOLVANIO_TRACE"), std::string::npos)
