@@ -44,6 +44,24 @@ VendorChoice ChooseVendorPath(std::wstring_view named, std::wstring_view recorde
     return {std::wstring(folder) + std::wstring(kVendorFileName), {}};
 }
 
+std::vector<std::wstring> SearchFoldersOf(std::wstring_view pathValue) {
+    std::vector<std::wstring> folders;
+    while (!pathValue.empty()) {
+        const std::size_t semicolon = pathValue.find(L';');
+        std::wstring entry(pathValue.substr(0, semicolon));
+        pathValue = semicolon == std::wstring_view::npos ? std::wstring_view()
+                                                         : pathValue.substr(semicolon + 1);
+        std::wstring unquoted;
+        for (const wchar_t c : entry)
+            if (c != L'"') unquoted += c;
+        // A drive's root ("C:\") names a folder too.
+        const bool root = unquoted.size() == 3 && IsDriveLetter(unquoted[0]) &&
+                          unquoted[1] == L':' && IsSeparator(unquoted[2]);
+        if (root || IsFullPath(unquoted)) folders.push_back(unquoted);
+    }
+    return folders;
+}
+
 std::wstring ChooseTracePath(std::wstring_view named, std::wstring_view tempFolder) {
     if (!named.empty()) return std::wstring(named);
     std::wstring path(tempFolder);

@@ -4,9 +4,11 @@
 #include "recorder/vendor.h"
 
 #include <cstring>
+#include <vector>
 
 #include "platform/win32.h"
 #include "recorder/messages.h"
+#include "recorder/paths.h"
 
 namespace recorder {
 namespace {
@@ -17,26 +19,42 @@ bool FileIsThere(const std::wstring& path) {
 }
 
 // The path is a full one, so the file itself is never searched for. The
-// libraries it needs come from the standard search as the program's own
-// imports do, with two changes: it starts in the library's own folder
-// (LOAD_WITH_ALTERED_SEARCH_PATH), and the current folder is left out of
-// it (SetDllDirectoryW with an empty string, "SetDllDirectoryW function",
-// learn.microsoft.com/windows/win32/api/winbase/nf-winbase-setdlldirectoryw).
-// So: the library's own folder in the place of the program's, System32,
-// the system folders, the Windows folder and the folders on PATH, in that
-// order ("Dynamic-link library search order",
-// learn.microsoft.com/windows/win32/dlls/dynamic-link-library-search-order).
-// The program's own setting is put back at once.
+// libraries it needs come from where the program's own imports would come
+// from, but for the current folder: the library's own folder, the
+// program's, the full folders on PATH (added for the load alone with
+// AddDllDirectory, recorder/paths.h) and System32 ("LoadLibraryExW
+// function", LOAD_LIBRARY_SEARCH_* flags,
+// learn.microsoft.com/windows/win32/api/libloaderapi/nf-libloaderapi-loadlibraryexw).
+// Windows 7 without its 2011 loader update (KB2533623) and Vista have no
+// AddDllDirectory; there LOAD_WITH_ALTERED_SEARCH_PATH gives the standard
+// order from the library's folder, the current folder coming only after
+// the system's, which is what that system can do.
 HMODULE LoadWithItsDependencies(const std::wstring& path) {
-    std::wstring before(GetDllDirectoryW(0, nullptr), L'\0');
-    const DWORD kept =
-        before.empty() ? 0 : GetDllDirectoryW(static_cast<DWORD>(before.size()), before.data());
-    before.resize(kept);
-    const bool hadOne = kept > 0;
-    SetDllDirectoryW(L"");
-    const HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    using AddDirectory = void*(WINAPI*)(const wchar_t*);
+    using RemoveDirectory = BOOL(WINAPI*)(void*);
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    AddDirectory add = nullptr;
+    RemoveDirectory remove = nullptr;
+    if (kernel != nullptr) {
+        const FARPROC a = GetProcAddress(kernel, "AddDllDirectory");
+        const FARPROC r = GetProcAddress(kernel, "RemoveDllDirectory");
+        static_assert(sizeof add == sizeof a && sizeof remove == sizeof r);
+        if (a != nullptr && r != nullptr) {
+            std::memcpy(&add, &a, sizeof add);
+            std::memcpy(&remove, &r, sizeof remove);
+        }
+    }
+    if (add == nullptr) return LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+
+    std::vector<void*> added;
+    for (const std::wstring& folder : SearchFoldersOf(platform::EnvironmentValue(L"PATH")))
+        if (void* cookie = add(folder.c_str())) added.push_back(cookie);
+    const HMODULE module =
+        LoadLibraryExW(path.c_str(), nullptr,
+                       LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_APPLICATION_DIR |
+                           LOAD_LIBRARY_SEARCH_USER_DIRS | LOAD_LIBRARY_SEARCH_SYSTEM32);
     const DWORD error = GetLastError();
-    SetDllDirectoryW(hadOne ? before.c_str() : nullptr);
+    for (void* cookie : added) remove(cookie);
     SetLastError(error);
     return module;
 }

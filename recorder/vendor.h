@@ -2,7 +2,7 @@
  * Loading the board maker's library (Windows): by the full path that
  * recorder/paths.h chose, never searched for, with the 14 functions looked
  * up by name. The libraries it needs in turn are found as the program
- * itself would find them, PATH included, except the current folder.
+ * itself would find them, PATH included, but never in the current folder.
  */
 #ifndef OSTREVAN_RECORDER_VENDOR_H
 #define OSTREVAN_RECORDER_VENDOR_H

@@ -79,6 +79,16 @@ TEST(RecorderPaths, TheLibraryNamedOrBesideTheRecorder) {
     }
 }
 
+TEST(RecorderPaths, TheFullFoldersOfPath) {
+    EXPECT_EQ(
+        recorder::SearchFoldersOf(L"C:\\Windows\\system32;;.;bin;\"C:\\Program Files\\Maker\";C:\\;"
+                                  L"\\\\server\\share\\dlls;..\\up;C:rel;\\root"),
+        (std::vector<std::wstring>{L"C:\\Windows\\system32", L"C:\\Program Files\\Maker", L"C:\\",
+                                   L"\\\\server\\share\\dlls"}));
+    EXPECT_TRUE(recorder::SearchFoldersOf(L"").empty());
+    EXPECT_TRUE(recorder::SearchFoldersOf(L";;").empty());
+}
+
 TEST(RecorderPaths, TheTraceNamedOrInTheTemporaryFolder) {
     EXPECT_EQ(recorder::ChooseTracePath(L"", L"C:\\Users\\a\\AppData\\Local\\Temp\\"),
               L"C:\\Users\\a\\AppData\\Local\\Temp\\tolvanio-trace.txt");

@@ -41,6 +41,8 @@ using recordertest::FullPath;
 const std::string kRecorder = FullPath(ExeFolder() + "..\\diagnose\\TOLVANIO.dll");
 const std::string kEcho = ExeFolder() + "tolvanio_echo.dll";
 const std::string kLacking = ExeFolder() + "tolvanio_lacking.dll";
+const std::string kNeedy = ExeFolder() + "needs\\tolvanio_needy.dll";
+const std::string kHelperFolder = ExeFolder() + "on_path";
 
 void SetEnv(const char* name, const std::string& value) {
     SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
@@ -218,6 +220,57 @@ TEST_F(RecorderRefuses, ATraceItCannotWrite) {
     EXPECT_EQ(GetModuleHandleA("tolvanio_echo.dll"), nullptr);
 }
 
+using RecorderLoads = RecorderTest;
+
+// A library that is there and does not load: which step failed, and no
+// word of renaming a file that is there.
+TEST_F(RecorderLoads, TheStepThatFailed) {
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c : {Case{"tolvanio_start_fails.dll", "its start-up failed"},
+                          Case{"tolvanio_start_crashes.dll", "it crashed in its start-up"}}) {
+        g_debugOutput.clear();
+        SetEnv("TOLVANIO_VENDOR", ExeFolder() + c.file);
+        const std::string trace = trace_ + "." + c.file + ".txt";
+        SetEnv("TOLVANIO_TRACE", trace);
+        ExpectOpenRefused("cannot load the board maker's library " + Q(ExeFolder() + c.file),
+                          trace);
+        EXPECT_NE(g_debugOutput.find("the file is there, but " + std::string(c.says)),
+                  std::string::npos)
+            << g_debugOutput;
+        EXPECT_EQ(g_debugOutput.find("rename"), std::string::npos) << g_debugOutput;
+        std::remove(trace.c_str());
+    }
+}
+
+// The board maker's library needs a library of theirs that only PATH
+// leads to: found as the program would find it, and the current folder is
+// not where it is looked for.
+TEST_F(RecorderLoads, WhatItNeedsThroughPathNotTheCurrentFolder) {
+    char before[32768] = {};
+    GetEnvironmentVariableA("PATH", before, sizeof before);
+    SetEnv("TOLVANIO_VENDOR", kNeedy);
+
+    char cwd[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    ASSERT_TRUE(SetCurrentDirectoryA(kHelperFolder.c_str()));
+    SetEnv("PATH", std::string(".;on_path;") + before);  // relative: not taken
+    ExpectOpenRefused("cannot load the board maker's library " + Q(kNeedy), trace_);
+    SetCurrentDirectoryA(cwd);
+    EXPECT_NE(g_debugOutput.find("the file is there, but a library it needs was not found"),
+              std::string::npos)
+        << g_debugOutput;
+    SetEnv("TOLVANIO_TRACE", trace_ + ".found.txt");
+
+    SetEnv("PATH", kHelperFolder + ";" + before);
+    const DeviceHandle handle = r_.open(0);
+    SetEnv("PATH", before);
+    EXPECT_EQ(handle, echo::kOpenHandleBase) << g_debugOutput;
+    std::remove((trace_ + ".found.txt").c_str());
+}
+
 using RecorderForwards = RecorderTest;
 
 // One call made through the recorder, what the stand-in must have been
@@ -393,17 +446,20 @@ TEST_F(RecorderForwards, TheTraceReachesTheFileWithoutAClose) {
     }
     EXPECT_TRUE(written);
 
-    // Asked to, each call's line is on file when the call returns; and each
-    // open takes the trace file and the setting anew.
+    // Asked to, each call wakes the writer, which puts its line on file and
+    // on the disk at once, off the calling thread; and each open takes the
+    // trace file and the setting anew.
     const std::string second = trace_ + ".flushed.txt";
     std::remove(second.c_str());
     SetEnv("TOLVANIO_TRACE", second);
     SetEnv("TOLVANIO_TRACE_FLUSH", "1");
     ASSERT_EQ(r_.open(1), echo::kOpenHandleBase + 1);
     EXPECT_EQ(r_.timerSetCnt(echo::kOpenHandleBase + 1, 2, 7), echo::kStatusBase + 3);
-    EXPECT_EQ(CallLines(ReadTraceLines(second)),
-              (std::vector<std::string>{"Tolvan_Open(1) -> 1001",
-                                        "Tolvan_TimerSetCnt(h=1001, ch=2, count=7) -> 103"}));
+    const std::vector<std::string> flushed = {"Tolvan_Open(1) -> 1001",
+                                              "Tolvan_TimerSetCnt(h=1001, ch=2, count=7) -> 103"};
+    for (int waited = 0; waited < 5000 && CallLines(ReadTraceLines(second)) != flushed; waited += 5)
+        Sleep(5);
+    EXPECT_EQ(CallLines(ReadTraceLines(second)), flushed);
     EXPECT_FALSE(Contains(ReadTraceLines(trace_), "Tolvan_Open(1)"));
     std::remove(second.c_str());
 }
