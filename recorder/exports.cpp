@@ -150,6 +150,10 @@ const VendorLibrary* LoadVendor() {
         Complain(choice.error);
         return nullptr;
     }
+    // On file before the library runs any code of its own, which may never
+    // return.
+    g->writer->AddNote("loading the board maker's library " + recorder::QuotedPath(choice.path));
+    g->writer->WriteNow(kWaitForTheFileMs);
     const recorder::LoadedVendor loaded =
         recorder::LoadVendor(choice.path, !named.empty(), g->self);
     if (loaded.module == nullptr) {
@@ -184,12 +188,7 @@ const VendorLibrary* PrepareOpen() {
                  true);
     } else {
         g->writer->AddNote(OpenedNote());
-        if (ReadFlushSetting()) {
-            // On file before the library runs any code of its own, which
-            // may never return.
-            g->writer->WriteNow(kWaitForTheFileMs);
-            vendor = LoadVendor();
-        }
+        if (ReadFlushSetting()) vendor = LoadVendor();
         if (vendor) g->writer->AddNote("board maker's library: " + recorder::Utf8(g->vendorPath));
     }
     LeaveCriticalSection(&g->openLock);

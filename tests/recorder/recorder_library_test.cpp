@@ -409,7 +409,7 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
     int unstamped = 0;
     const std::vector<commontest::Stamped> trace = commontest::ReadStamped(lines, &unstamped);
     EXPECT_EQ(unstamped, 0);
-    ASSERT_GE(trace.size(), 3u);
+    ASSERT_GE(trace.size(), 4u);
     for (const commontest::Stamped& line : trace)
         EXPECT_EQ(line.processId, GetCurrentProcessId()) << line.text;
     EXPECT_TRUE(trace[0].note);
@@ -419,16 +419,18 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
         std::string::npos)
         << trace[0].text;
     EXPECT_TRUE(trace[1].note);
-    EXPECT_EQ(trace[1].text, "board maker's library: " + kEcho);
+    EXPECT_EQ(trace[1].text, "loading the board maker's library \"" + kEcho + "\"");
+    EXPECT_TRUE(trace[2].note);
+    EXPECT_EQ(trace[2].text, "board maker's library: " + kEcho);
     EXPECT_EQ(CallLines(lines), expectedLines);
     // Times from the open on, in order, the open's own at 0.
     std::int64_t last = 0;
-    for (std::size_t i = 2; i < trace.size(); ++i) {
+    for (std::size_t i = 3; i < trace.size(); ++i) {
         EXPECT_GE(trace[i].sinceOpenUs, last) << trace[i].text;
         EXPECT_LT(trace[i].sinceOpenUs, 60000000) << trace[i].text;
         last = trace[i].sinceOpenUs;
     }
-    EXPECT_EQ(lines[2], std::to_string(GetCurrentProcessId()) + "      0.000 " + expectedLines[0]);
+    EXPECT_EQ(lines[3], std::to_string(GetCurrentProcessId()) + "      0.000 " + expectedLines[0]);
 }
 
 TEST_F(RecorderForwards, TheTraceReachesTheFileWithoutAClose) {
