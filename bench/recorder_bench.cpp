@@ -9,8 +9,10 @@
  * most (it polls the captures while a gate runs), straight to the board and
  * through the recorder, in rounds that alternate, and prints the best
  * round's time per call of each and their difference; then the same
- * through the recorder with TOLVANIO_TRACE_FLUSH=1, which puts each line on
- * the disk within its call. Between rounds it waits for the recorder's
+ * through the recorder with TOLVANIO_TRACE_FLUSH=1, where each call wakes
+ * the recorder's writer to write and flush the file at once, off the
+ * calling thread, so that the call itself should cost what it does without
+ * (the measurement cycle is these calls). Between rounds it waits for the recorder's
  * writer, so that its buffer never reaches its ceiling and every line is
  * written (it says so if one was not). The trace goes to the file named on
  * the command line, or ostrevan-recorder-bench.txt in the temporary folder,
@@ -119,7 +121,11 @@ int main(int argc, char** argv) {
     SetEnvironmentVariableA("TOLVANIO_TRACE_FLUSH", "1");
     handle = recorder.open(0);
     recorder.initialize(handle);
-    const double flushed = TimeCalls(recorder, handle, kFlushedCalls);
+    double flushed = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        flushed = std::min(flushed, TimeCalls(recorder, handle, kFlushedCalls));
+        Sleep(250);
+    }
     recorder.close(handle);
 
     std::ifstream in(trace, std::ios::binary);
@@ -139,8 +145,8 @@ int main(int argc, char** argv) {
     std::printf("  straight to the board      %8.0f ns a call\n", direct);
     std::printf("  through the recorder       %8.0f ns a call (+%.0f ns)\n", through,
                 through - direct);
-    std::printf("  through it, flushed each   %8.0f ns a call (%d calls)\n", flushed,
-                kFlushedCalls);
+    std::printf("  through it, flushing       %8.0f ns a call (best of %d rounds of %d calls)\n",
+                flushed, kRounds, kFlushedCalls);
     std::printf("trace: %ld lines, %lld bytes, %s\n", lines, bytes,
                 lost == 0 ? "none lost" : "SOME LOST (the buffer's ceiling was reached)");
     return lost == 0 ? 0 : 1;

@@ -51,6 +51,10 @@ struct TraceWriter::State {
     std::atomic<bool> threadStarted{false};
     std::atomic<bool> writing{false};
     std::atomic<bool> flushing{false};
+    // Set by the call that woke the writer, cleared when it takes the
+    // buffer: while the writer writes and flushes, calls leave it be, so
+    // that a call costs a flag, not a system call.
+    std::atomic<bool> woken{false};
 };
 
 TraceWriter::TraceWriter(unsigned long processId, Say say)
@@ -106,7 +110,8 @@ void TraceWriter::AddCall(const CallRecord& call) {
     const bool tracing = s_->tracing;
     if (tracing) s_->pending.AddCall(call);
     LeaveCriticalSection(&lineLock_);
-    if (tracing && s_->flushing.load(std::memory_order_relaxed) && s_->threadStarted)
+    if (tracing && s_->flushing.load(std::memory_order_relaxed) && s_->threadStarted &&
+        !s_->woken.exchange(true, std::memory_order_acq_rel))
         SetEvent(s_->wake);
 }
 
@@ -119,6 +124,7 @@ void TraceWriter::WriteBatch() {
     if (next != INVALID_HANDLE_VALUE) s_->path = s_->nextPath;
     LeaveCriticalSection(&s_->fileLock);
     s_->nextFile = INVALID_HANDLE_VALUE;
+    s_->woken.store(false, std::memory_order_release);
     s_->pending.TakeInto(s_->batch);
     LeaveCriticalSection(&lineLock_);
 
