@@ -203,6 +203,21 @@ TEST_F(RecorderThroughCli, AMessageShowsThePathAsWritten) {
         << r.err;
 }
 
+// A trace target that takes nothing (a full disk): the run goes on, and
+// the loss is said once on standard error.
+TEST_F(RecorderThroughCli, AWriteThatFailsIsSaidOnce) {
+    SetEnvironmentVariableA("TOLVANIO_TRACE", "Z:\\dev\\full");
+    const clitest::ChildResult r =
+        RunChild(kThrough, {"--count", "3", "--interval", "0"}, "freq=1000");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(SplitLines(r.out).size(), 3u) << r.out;
+    const std::string said = "TOLVANIO recorder: cannot write to the trace file \"Z:\\dev\\full\": ";
+    const std::size_t at = r.err.find(said);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("counted in the trace where they are missing"), std::string::npos) << r.err;
+}
+
 // A board maker's library whose start-up never returns: the open is on
 // file all the same, and which library it was loading.
 TEST_F(RecorderThroughCli, AStartUpThatHangsLeavesTheOpenOnFile) {
