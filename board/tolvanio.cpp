@@ -2,6 +2,8 @@
  * The simulated board behind the 14 functions of TOLVANIO.dll: one board on
  * the cable, configured from TOLVANIO_SIM at each open, its timer unit run
  * on the real monotonic clock, every call optionally traced to a file.
+ * They are reached as a table, board::Functions(): the native programs
+ * use it directly, and board/exports.cpp gives them the library's names.
  *
  * The statuses are board::Status, in board/library.h. Tolvan_Open returns
  * 0 for no board: board=absent, a bad TOLVANIO_SIM, a trace file that
@@ -14,8 +16,6 @@
  * always open again. The start and stop calls' last three arguments and
  * the single pulse's last are accepted as they come and not used.
  */
-#include "device/tolvanio.h"
-
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -23,6 +23,7 @@
 #include <random>
 #include <string>
 
+#include "board/functions.h"
 #include "board/host.h"
 #include "board/library.h"
 #include "board/sim_config.h"
@@ -134,11 +135,11 @@ std::unique_ptr<Session> NewSession(const board::SimConfig& config, DeviceHandle
     return session;
 }
 
-}  // namespace
+// The 14 functions, under names of their own so that a program may link
+// them beside the Tolvan_* names of its own dispatch; board/exports.cpp
+// gives them the library's names.
 
-extern "C" {
-
-DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
+DeviceHandle TOLVAN_CALL Open(std::int32_t reserved) {
     std::lock_guard<std::mutex> lock(g_lock);
     const std::int64_t calledAtNs = MonotonicNs();
     ++g_openCalls;
@@ -176,7 +177,7 @@ DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
     return handle;
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle) {
+DeviceStatus TOLVAN_CALL Initialize(DeviceHandle handle) {
     return Serve(
         Function::kInitialize, handle,
         [](TimerUnit& unit) {
@@ -188,7 +189,7 @@ DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle) {
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
+DeviceStatus TOLVAN_CALL Close(DeviceHandle handle) {
     return Serve(
         Function::kClose, handle, [](TimerUnit&) { return DeviceStatus{board::kOk}; },
         [&](trace::CallLine& line, DeviceStatus status) {
@@ -196,8 +197,8 @@ DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t address,
-                                          std::uint8_t* value) {
+DeviceStatus TOLVAN_CALL PortRead8(DeviceHandle handle, std::uint32_t address,
+                                   std::uint8_t* value) {
     return Serve(
         Function::kPortRead8, handle,
         [&](TimerUnit& unit) { return unit.ReadPort(address, value); },
@@ -206,8 +207,8 @@ DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t add
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t address,
-                                           std::uint8_t value) {
+DeviceStatus TOLVAN_CALL PortWrite8(DeviceHandle handle, std::uint32_t address,
+                                    std::uint8_t value) {
     return Serve(
         Function::kPortWrite8, handle,
         [&](TimerUnit& unit) { return unit.WritePort(address, value); },
@@ -216,8 +217,8 @@ DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t ad
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask channels,
-                                          std::int32_t arg2, std::int32_t arg3, std::int32_t arg4) {
+DeviceStatus TOLVAN_CALL TimerStop(DeviceHandle handle, ChannelMask channels, std::int32_t arg2,
+                                   std::int32_t arg3, std::int32_t arg4) {
     return Serve(
         Function::kTimerStop, handle, [&](TimerUnit& unit) { return unit.Stop(channels); },
         [&](trace::CallLine& line, DeviceStatus status) {
@@ -225,9 +226,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask chann
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle, ChannelMask channels,
-                                            std::int32_t arg2, std::int32_t arg3,
-                                            std::int32_t arg4) {
+DeviceStatus TOLVAN_CALL TimerStartA(DeviceHandle handle, ChannelMask channels, std::int32_t arg2,
+                                     std::int32_t arg3, std::int32_t arg4) {
     return Serve(
         Function::kTimerStartA, handle, [&](TimerUnit& unit) { return unit.Start(channels); },
         [&](trace::CallLine& line, DeviceStatus status) {
@@ -235,8 +235,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle, ChannelMask cha
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle, std::int32_t channel,
-                                            ClockCode code) {
+DeviceStatus TOLVAN_CALL TimerSetClk(DeviceHandle handle, std::int32_t channel, ClockCode code) {
     return Serve(
         Function::kTimerSetClk, handle,
         [&](TimerUnit& unit) { return unit.SetClock(channel, code); },
@@ -245,7 +244,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle, std::int32_t ch
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetLevel(DeviceHandle handle, std::int32_t level) {
+DeviceStatus TOLVAN_CALL TimerSetLevel(DeviceHandle handle, std::int32_t level) {
     return Serve(
         Function::kTimerSetLevel, handle, [&](TimerUnit& unit) { return unit.SetLevel(level); },
         [&](trace::CallLine& line, DeviceStatus status) {
@@ -253,9 +252,9 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetLevel(DeviceHandle handle, std::int32_t 
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetCapture(DeviceHandle handle, std::int32_t channel,
-                                                std::int32_t firstCondition,
-                                                std::int32_t secondCondition) {
+DeviceStatus TOLVAN_CALL TimerSetCapture(DeviceHandle handle, std::int32_t channel,
+                                         std::int32_t firstCondition,
+                                         std::int32_t secondCondition) {
     return Serve(
         Function::kTimerSetCapture, handle,
         [&](TimerUnit& unit) { return unit.SetCapture(channel, firstCondition, secondCondition); },
@@ -265,8 +264,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCapture(DeviceHandle handle, std::int32_
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetCaptureCnt(DeviceHandle handle, std::int32_t channel,
-                                                   std::int32_t first, std::int32_t second) {
+DeviceStatus TOLVAN_CALL TimerSetCaptureCnt(DeviceHandle handle, std::int32_t channel,
+                                            std::int32_t first, std::int32_t second) {
     return Serve(
         Function::kTimerSetCaptureCnt, handle,
         [&](TimerUnit& unit) { return unit.SetCaptureValues(channel, first, second); },
@@ -275,8 +274,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCaptureCnt(DeviceHandle handle, std::int
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::int32_t channel,
-                                                    std::int32_t* first, std::int32_t* second) {
+DeviceStatus TOLVAN_CALL TimerReadCaptureCnt(DeviceHandle handle, std::int32_t channel,
+                                             std::int32_t* first, std::int32_t* second) {
     return Serve(
         Function::kTimerReadCaptureCnt, handle,
         [&](TimerUnit& unit) { return unit.ReadCaptureValues(channel, first, second); },
@@ -285,8 +284,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::in
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle, std::int32_t channel,
-                                            std::int32_t count) {
+DeviceStatus TOLVAN_CALL TimerSetCnt(DeviceHandle handle, std::int32_t channel,
+                                     std::int32_t count) {
     return Serve(
         Function::kTimerSetCnt, handle,
         [&](TimerUnit& unit) { return unit.SetCount(channel, count); },
@@ -295,9 +294,9 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle, std::int32_t ch
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetSinglePulse(DeviceHandle handle, std::int32_t channel,
-                                                    std::int32_t arg2, std::int32_t ticks,
-                                                    std::int32_t arg4) {
+DeviceStatus TOLVAN_CALL TimerSetSinglePulse(DeviceHandle handle, std::int32_t channel,
+                                             std::int32_t arg2, std::int32_t ticks,
+                                             std::int32_t arg4) {
     return Serve(
         Function::kTimerSetSinglePulse, handle,
         [&](TimerUnit& unit) { return unit.SetSinglePulse(channel, arg2, ticks); },
@@ -306,4 +305,30 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetSinglePulse(DeviceHandle handle, std::in
         });
 }
 
-}  // extern "C"
+}  // namespace
+
+namespace board {
+
+const device::FunctionTable& Functions() {
+    static const device::FunctionTable table = [] {
+        device::FunctionTable t;
+        t.open = Open;
+        t.initialize = Initialize;
+        t.close = Close;
+        t.portRead8 = PortRead8;
+        t.portWrite8 = PortWrite8;
+        t.timerStop = TimerStop;
+        t.timerStartA = TimerStartA;
+        t.timerSetClk = TimerSetClk;
+        t.timerSetLevel = TimerSetLevel;
+        t.timerSetCapture = TimerSetCapture;
+        t.timerSetCaptureCnt = TimerSetCaptureCnt;
+        t.timerReadCaptureCnt = TimerReadCaptureCnt;
+        t.timerSetCnt = TimerSetCnt;
+        t.timerSetSinglePulse = TimerSetSinglePulse;
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace board

@@ -31,7 +31,7 @@ struct ParsedOptions {
 
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
-const char* HelpText();
+std::string HelpText();
 
 }  // namespace cli
 

@@ -47,11 +47,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-// A CSV row's readings: everything after the time and elapsed columns,
-// which differ from run to run.
+// A CSV row's readings: everything but the time and elapsed columns at
+// its start and the local time at its end, which differ from run to run.
 std::string Readings(const std::string& row) {
     const std::size_t second = row.find(',', row.find(',') + 1);
-    return second == std::string::npos ? row : row.substr(second + 1);
+    const std::size_t last = row.rfind(',');
+    if (second == std::string::npos || last <= second) return row;
+    return row.substr(second + 1, last - second - 1);
 }
 
 class RecorderThroughCli : public ::testing::Test {
@@ -96,6 +98,9 @@ protected:
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("TOLVANIO recorder: " + why), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("no board could be opened"), std::string::npos) << r.err;
+        // The recorder is no simulated board: the simulated board's setting
+        // would send the user the wrong way.
+        EXPECT_EQ(r.err.find("TOLVANIO_SIM"), std::string::npos) << r.err;
         bool said = false;
         for (const std::string& line : Trace())
             said = said || line.find(" # TOLVANIO recorder: " + why) != std::string::npos;
