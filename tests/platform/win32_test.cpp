@@ -25,8 +25,13 @@ TEST(Win32Text, CodePagesBothWays) {
 
     const std::wstring hangul = L"a\uD55Cb";
     EXPECT_EQ(platform::NarrowTo(hangul, 932), "a?b");  // never a look-alike
-    EXPECT_EQ(platform::NarrowTo(hangul, CP_UTF8), "a\xed\x95\x9c" "b");
-    EXPECT_EQ(platform::WideFrom("a\xed\x95\x9c" "b", CP_UTF8), hangul);
+    EXPECT_EQ(platform::NarrowTo(hangul, CP_UTF8),
+              "a\xed\x95\x9c"
+              "b");
+    EXPECT_EQ(platform::WideFrom("a\xed\x95\x9c"
+                                 "b",
+                                 CP_UTF8),
+              hangul);
     // Best fit, as the system's A functions: an accent dropped, not a '?'.
     EXPECT_EQ(platform::NarrowTo(L"\u0100", 1252, platform::Unmappable::kBestFit), "A");
     EXPECT_EQ(platform::NarrowTo(L"\u0100", 1252), "?");

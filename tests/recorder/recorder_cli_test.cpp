@@ -216,11 +216,13 @@ TEST_F(RecorderThroughCli, AWriteThatFailsIsSaidOnce) {
         RunChild(kThrough, {"--count", "3", "--interval", "0"}, "freq=1000");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(SplitLines(r.out).size(), 3u) << r.out;
-    const std::string said = "TOLVANIO recorder: cannot write to the trace file \"Z:\\dev\\full\": ";
+    const std::string said =
+        "TOLVANIO recorder: cannot write to the trace file \"Z:\\dev\\full\": ";
     const std::size_t at = r.err.find(said);
     EXPECT_NE(at, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("counted in the trace where they are missing"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("counted in the trace where they are missing"), std::string::npos)
+        << r.err;
 }
 
 // A board maker's library whose start-up never returns: the open is on
