@@ -65,7 +65,8 @@ std::string Quoted(std::wstring_view text) { return text::QuoteForMessage(Utf8(t
 
 std::string QuotedPath(std::wstring_view path) {
     // 32,767 UTF-16 units, each at most three bytes of UTF-8.
-    return text::QuoteForMessage(Utf8(path), 3 * 32767);
+    constexpr std::size_t kLongestPathBytes = std::size_t{3} * 32767;
+    return text::QuoteForMessage(Utf8(path), kLongestPathBytes);
 }
 
 std::string LoadFailure(std::wstring_view path, unsigned long error, std::string_view systemText,

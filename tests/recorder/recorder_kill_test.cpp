@@ -65,7 +65,7 @@ TEST(RecorderKilled, LosesAtMostTheLastTenthOfASecond) {
         // writer's cadence each time.
         for (int waited = 0; waited < 10000 && ReadRecord(record).size() < 1000; waited += 10)
             Sleep(10);
-        Sleep(static_cast<DWORD>(300 + 37 * kill));
+        Sleep(300 + 37 * static_cast<DWORD>(kill));
         TerminateProcess(child.hProcess, 9);
         WaitForSingleObject(child.hProcess, INFINITE);
         CloseHandle(child.hThread);
