@@ -23,6 +23,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/functions.h"
@@ -218,6 +219,70 @@ TEST_F(RecorderRefuses, ATraceItCannotWrite) {
     EXPECT_NE(g_debugOutput.find("name a writable file with TOLVANIO_TRACE"), std::string::npos)
         << g_debugOutput;
     EXPECT_EQ(GetModuleHandleA("tolvanio_echo.dll"), nullptr);
+}
+
+// Hostile values of the three variables: each message is one line of
+// printable text, short, with the value quoted, in the trace as on the
+// debugger's output, and no forged line in the trace.
+TEST_F(RecorderRefuses, HostileSettingsAreQuoted) {
+    struct Case {
+        const char* variable;
+        std::string value;
+        const char* quoted;
+    };
+    const std::string forged = "\r\n4242      0.000 Tolvan_Open(0) -> 7";
+    for (const Case& c : {
+             Case{"TOLVANIO_VENDOR", "\x1b[2J" + forged, "\"\\x1b[2J\\x0d\\x0a4242 "},
+             Case{"TOLVANIO_TRACE_FLUSH", "\x1b]0;x\x07" + std::string(30000, '1'),
+                  "\"\\x1b]0;x\\x07111"},
+             Case{"TOLVANIO_TRACE", FullPath("recorder_no_such_folder") + "\\x" + forged,
+                  "recorder_no_such_folder\\x\\x0d\\x0a4242 "},
+         }) {
+        g_debugOutput.clear();
+        SetEnv("TOLVANIO_VENDOR", kEcho);
+        SetEnv(c.variable, c.value);
+        EXPECT_EQ(r_.open(0), 0) << c.variable;
+        SetEnv(c.variable, "");
+        SetEnv("TOLVANIO_TRACE", trace_);
+        EXPECT_NE(g_debugOutput.find(c.quoted), std::string::npos) << g_debugOutput;
+        EXPECT_LT(g_debugOutput.size(), 600u) << c.variable;
+        EXPECT_EQ(g_debugOutput.find('\x1b'), std::string::npos) << c.variable;
+        int unstamped = 0;
+        for (const std::string& call :
+             commontest::TextsOf(commontest::ReadStamped(ReadTraceLines(trace_), &unstamped)))
+            EXPECT_EQ(call.find("-> 7"), std::string::npos) << call;
+        EXPECT_EQ(unstamped, 0);
+    }
+}
+
+// A window program has no standard error: a trace file it cannot open is
+// shown in a message box, once for each open, naming the file and why.
+TEST_F(RecorderRefuses, ATraceItCannotWriteShownToAWindowProgram) {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, nullptr);
+    SetEnv("TOLVANIO_VENDOR", kEcho);
+    const std::string nowhere = FullPath("recorder_no_such_folder\\boxed.txt");
+    SetEnv("TOLVANIO_TRACE", nowhere);
+    std::vector<std::string> boxes;
+    bool opening = true;
+    std::thread answer([&] {
+        while (opening) {
+            if (const HWND box = FindWindowW(L"#32770", L"TOLVANIO recorder")) {
+                char text[2048] = {};
+                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+                boxes.emplace_back(text);
+                SendMessageW(box, WM_COMMAND, IDOK, 0);
+            }
+            Sleep(20);
+        }
+    });
+    EXPECT_EQ(r_.open(0), 0);
+    EXPECT_EQ(r_.open(0), 0);
+    opening = false;
+    answer.join();
+    SetStdHandle(STD_ERROR_HANDLE, err);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].rfind("cannot write the trace file " + Q(nowhere) + ": ", 0), 0u) << boxes[0];
 }
 
 using RecorderLoads = RecorderTest;
