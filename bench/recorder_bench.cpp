@@ -12,7 +12,9 @@
  * through the recorder with TOLVANIO_TRACE_FLUSH=1, where each call wakes
  * the recorder's writer to write and flush the file at once, off the
  * calling thread, so that the call itself should cost what it does without
- * (the measurement cycle is these calls). Between rounds it waits for the recorder's
+ * (the measurement cycle is these calls). Last, the measurement cycle
+ * itself through the recorder, with and without flushing: the mean time of
+ * a cycle over some cycles each. Between rounds it waits for the recorder's
  * writer, so that its buffer never reaches its ceiling and every line is
  * written (it says so if one was not). The trace goes to the file named on
  * the command line, or ostrevan-recorder-bench.txt in the temporary folder,
@@ -26,8 +28,10 @@
 #include <fstream>
 #include <string>
 
+#include "binding/dispatch.h"
 #include "device/functions.h"
 #include "device/tolvanio.h"
+#include "measure/cycle.h"
 
 namespace {
 
@@ -36,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kCallsPerRound = 10000;
 constexpr int kRounds = 20;
 constexpr int kFlushedCalls = 500;
+constexpr int kCycles = 20;
 
 using Library = device::FunctionTable;
 
@@ -85,6 +90,19 @@ double TimeCalls(const Library& library, DeviceHandle board, int calls) {
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
 }
 
+// Milliseconds a measurement cycle through the recorder, on a board opened
+// with the flush setting as it is now.
+double TimeCycles(const Library& recorder) {
+    const DeviceHandle handle = recorder.open(0);
+    if (handle == 0) return -1.0;
+    RunMeasurementCycle(handle);  // the first cycle sets the board up
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kCycles; ++i) RunMeasurementCycle(handle);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    recorder.close(handle);
+    return ms / kCycles;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,6 +146,13 @@ int main(int argc, char** argv) {
     }
     recorder.close(handle);
 
+    // The cycle's own calls go to the recorder.
+    binding::Use(recorder);
+    SetEnvironmentVariableA("TOLVANIO_TRACE_FLUSH", "0");
+    const double cycle = TimeCycles(recorder);
+    SetEnvironmentVariableA("TOLVANIO_TRACE_FLUSH", "1");
+    const double cycleFlushed = TimeCycles(recorder);
+
     std::ifstream in(trace, std::ios::binary);
     long lines = 0;
     long lost = 0;
@@ -147,6 +172,9 @@ int main(int argc, char** argv) {
                 through - direct);
     std::printf("  through it, flushing       %8.0f ns a call (best of %d rounds of %d calls)\n",
                 flushed, kRounds, kFlushedCalls);
+    std::printf("a measurement cycle at 1 kHz through the recorder, mean of %d\n", kCycles);
+    std::printf("  not flushing               %8.1f ms\n", cycle);
+    std::printf("  flushing                   %8.1f ms\n", cycleFlushed);
     std::printf("trace: %ld lines, %lld bytes, %s\n", lines, bytes,
                 lost == 0 ? "none lost" : "SOME LOST (the buffer's ceiling was reached)");
     return lost == 0 ? 0 : 1;
