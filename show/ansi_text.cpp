@@ -6,7 +6,7 @@
 
 #include "platform/win32.h"
 
-namespace uidriver {
+namespace show {
 
 std::wstring Wide(const std::string& text) { return platform::WideFrom(text, CP_ACP); }
 
@@ -14,4 +14,4 @@ std::string Narrow(const std::wstring& text) {
     return platform::NarrowTo(text, CP_ACP, platform::Unmappable::kBestFit);
 }
 
-}  // namespace uidriver
+}  // namespace show
