@@ -95,9 +95,9 @@ double TimeCalls(const Library& library, DeviceHandle board, int calls) {
 double TimeCycles(const Library& recorder) {
     const DeviceHandle handle = recorder.open(0);
     if (handle == 0) return -1.0;
-    RunMeasurementCycle(handle);  // the first cycle sets the board up
+    measure::RunMeasurementCycle(handle);  // the first cycle sets the board up
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < kCycles; ++i) RunMeasurementCycle(handle);
+    for (int i = 0; i < kCycles; ++i) measure::RunMeasurementCycle(handle);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     recorder.close(handle);
     return ms / kCycles;
