@@ -282,7 +282,8 @@ TEST_F(RecorderRefuses, ATraceItCannotWriteShownToAWindowProgram) {
     answer.join();
     SetStdHandle(STD_ERROR_HANDLE, err);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0].rfind("cannot write the trace file " + Q(nowhere) + ": ", 0), 0u) << boxes[0];
+    EXPECT_EQ(boxes[0].rfind("cannot write the trace file " + Q(nowhere) + ": ", 0), 0u)
+        << boxes[0];
 }
 
 using RecorderLoads = RecorderTest;
