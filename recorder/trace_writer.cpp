@@ -50,6 +50,8 @@ struct TraceWriter::State {
     HANDLE wake = nullptr;
     std::atomic<bool> threadStarted{false};
     std::atomic<bool> writing{false};
+    // The last wait for the writer ran out: the target may take nothing more.
+    std::atomic<bool> stalled{false};
     std::atomic<bool> flushing{false};
     // Set by the call that woke the writer, cleared when it takes the
     // buffer: while the writer writes and flushes, calls leave it be, so
@@ -202,6 +204,7 @@ bool TraceWriter::WriteNow(DWORD waitMs) {
         SleepConditionVariableCS(&written_, &lineLock_, static_cast<DWORD>(deadline - now));
     }
     const bool done = s_->completed >= ticket;
+    s_->stalled.store(!done);
     const bool sayStall = !done && !s_->stallSaid;
     if (sayStall) s_->stallSaid = true;
     const std::wstring path = s_->nextFile != INVALID_HANDLE_VALUE ? s_->nextPath : s_->path;
@@ -216,8 +219,9 @@ bool TraceWriter::WriteNow(DWORD waitMs) {
 void TraceWriter::AtProcessEnd() {
     // The other threads are gone, perhaps in the middle of a write or of
     // adding a line; then their lock is never freed, or the write may never
-    // end, and what is left stays unwritten.
-    if (s_->writing.load()) return;
+    // end, and what is left stays unwritten. So too when the target took
+    // nothing the last time it was waited for: a write now might never end.
+    if (s_->writing.load() || s_->stalled.load()) return;
     if (!TryEnterCriticalSection(&s_->fileLock)) return;
     LeaveCriticalSection(&s_->fileLock);
     if (!TryEnterCriticalSection(&lineLock_)) return;
