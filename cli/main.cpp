@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
         const Written written = WriteOut(cli::HelpText());
         return written.error == 0 ? 0 : OutputLost("the help", written);
     }
+    if (options.version) {
+        const Written written = WriteOut(cli::VersionText());
+        return written.error == 0 ? 0 : OutputLost("the version", written);
+    }
 
     cli::InstallInterruptHandler();
     const DeviceHandle board = Tolvan_Open(0);
