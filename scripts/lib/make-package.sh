@@ -204,8 +204,8 @@ stage_licence() {
   # GCC's notice is what lets a program link the libraries in.)
   {
     echo
-    echo "The licences these notices name as /usr/share/common-licenses/NAME"
-    echo "are in this folder as NAME.txt:"
+    echo "The licences these notices name by a path under /usr/share/common-licenses/"
+    echo "are in this folder, each under its name there with .txt added:"
   } >>"$stage/notices/README.tmp"
   licences=$(grep -ho '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+-]' \
     "$stage"/notices/*.txt | sort -u)
