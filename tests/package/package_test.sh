@@ -181,6 +181,13 @@ for language in ja en; do
   [ "$colours" -gt 16 ] || fail "GUIDE-$language.html: the browser drew $colours colours ($shot)"
 done
 
+# Started by a double click, the command-line demo runs until Ctrl-C: it
+# says so before it starts, and what cmd asks then.
+for said in 'echo Press Ctrl-C to stop' 'Terminate batch job (Y/N)?'; do
+  tr -d '\r' <"$folder/demo/ostrevan-cli-demo.cmd" | grep '^ *echo ' | grep -qF "$said" ||
+    fail "ostrevan-cli-demo.cmd does not say: $said"
+done
+
 # The demo's command-line reader through its command file, with arguments
 # passed on.
 windows_folder=$("$root/scripts/wine/windows-path.sh" "$folder")
