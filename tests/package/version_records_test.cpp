@@ -7,9 +7,8 @@
  * the simulated board's and the recorder's) tell each other apart.
  * package_test.sh names the unpacked folder in OSTREVAN_PACKAGE_FOLDER.
  */
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cwchar>
 #include <set>
@@ -36,8 +35,7 @@ std::wstring Text(const std::vector<unsigned char>& data, const std::wstring& bl
     void* value = nullptr;
     UINT length = 0;
     const std::wstring path = L"\\StringFileInfo\\" + block + L"\\" + name;
-    if (!::VerQueryValueW(data.data(), path.c_str(), &value, &length) || length == 0)
-        return {};
+    if (!::VerQueryValueW(data.data(), path.c_str(), &value, &length) || length == 0) return {};
     return std::wstring(static_cast<const wchar_t*>(value));
 }
 
@@ -110,8 +108,8 @@ TEST(PackageVersionRecords, TheThreeOfOneFamilyTellThemselvesApart) {
     const std::wstring folder = PackageFolder();
     ASSERT_FALSE(folder.empty()) << "OSTREVAN_PACKAGE_FOLDER is not set";
     std::set<std::wstring> descriptions, comments;
-    for (const wchar_t* file : {L"ostrevan-cli.exe", L"demo\\TOLVANIO.dll",
-                                L"diagnose\\TOLVANIO.dll"}) {
+    for (const wchar_t* file :
+         {L"ostrevan-cli.exe", L"demo\\TOLVANIO.dll", L"diagnose\\TOLVANIO.dll"}) {
         const Record record = ReadRecord(folder + file);
         ASSERT_TRUE(record.found) << std::wstring(file).c_str();
         descriptions.insert(record.description);
