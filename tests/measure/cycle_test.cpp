@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "measure/ranging.h"
 #include "measure/readout.h"
+#include "measure/timer_unit.h"
 #include "tests/fake/fake_device.h"
 
 namespace measuretest {
@@ -409,6 +411,34 @@ TEST(CycleChoices, CompareNegativeAndExtremeCountsAsSigned) {
     EXPECT_EQ(RecountClockCode(kMax), std::nullopt);
     EXPECT_EQ(PeriodClockCode(kMax), std::nullopt);
     EXPECT_TRUE(IsOutOfRange(0.0, kMax, true));
+}
+
+// The resolution the user's guide gives at its sample frequencies, from the
+// cycle's own choices: below 30 kHz the shown step of one tick of the
+// period's clock, above it one count of the last gate.
+TEST(CycleChoices, GiveTheGuidesResolutionAtItsSampleFrequencies) {
+    struct Row {
+        std::int32_t hz;
+        double resolutionHz;
+    };
+    for (const Row& row : {Row{1000, 0.04}, Row{10000, 4.0}, Row{29990, 36.0}, Row{100000, 50.0},
+                           Row{1000000, 50.0}, Row{5000000, 100.0}, Row{8000000, 200.0}}) {
+        SCOPED_TRACE(row.hz);
+        double resolution = 0.0;
+        const std::optional<ClockCode> periodClock = PeriodClockCode(row.hz);
+        const double tick =
+            periodClock ? static_cast<double>(1 << *periodClock) / kCountClockHz : 0.0;
+        const double ticks = periodClock ? std::floor(1.0 / (row.hz * tick)) : 0.0;
+        if (periodClock && ShowsThePeriod(row.hz, ticks * tick)) {
+            resolution =
+                ShownValueHz(row.hz, ticks * tick) - ShownValueHz(row.hz, (ticks + 1) * tick);
+        } else {
+            const ClockCode gate = RecountClockCode(row.hz).value_or(ClockCode{1});
+            // One count of the gate pulse of kGateTicks at that clock.
+            resolution = static_cast<double>(kCountClockHz) / (kGateTicks << gate);
+        }
+        EXPECT_NEAR(resolution, row.resolutionHz, row.resolutionHz * 0.005);
+    }
 }
 
 }  // namespace
