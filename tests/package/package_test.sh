@@ -97,12 +97,16 @@ fi
 grep -q '測定範囲外' "$folder/GUIDE-ja.txt" || fail "GUIDE-ja.txt does not explain 測定範囲外"
 # The texts read in Notepad: no Markdown left (headings, emphasis, code
 # marks, pictures, links, table rows) and no line wider than 76 columns, a
-# Japanese character taking two.
+# Japanese character taking two; only a command, indented as a code line,
+# is left whole up to 90, since a command broken in two is another command.
 for text in GUIDE-ja.txt GUIDE-en.txt README.txt CHANGES.txt; do
   markup=$(tr -d '\r' <"$folder/$text" | grep -n '^#\|\*\*\|`\|!\[\|\](\|^ *|.*|' | head -n 3 || true)
   [ -z "$markup" ] || fail "$text: markup left: $markup"
-  widest=$(tr -d '\r' <"$folder/$text" | sed '1s/^\xef\xbb\xbf//' | LC_ALL=C.UTF-8 wc -L)
+  plain=$(tr -d '\r' <"$folder/$text" | sed '1s/^\xef\xbb\xbf//')
+  widest=$(printf '%s\n' "$plain" | grep -v '^    ' | LC_ALL=C.UTF-8 wc -L)
   [ "$widest" -le 76 ] || fail "$text: a line of $widest columns"
+  widest=$(printf '%s\n' "$plain" | grep '^    ' | LC_ALL=C.UTF-8 wc -L)
+  [ "$widest" -le 90 ] || fail "$text: an indented line of $widest columns"
 done
 # The read-me tells what it is, how to start, on which Windows, what the
 # first start shows and what to do, how to check the download and how to

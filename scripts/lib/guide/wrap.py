@@ -11,8 +11,10 @@ console or Notepad's fixed-width font draws them: a wide (East Asian)
 character takes two columns.
 
 A line's leading spaces, and a list's marker after them ("-   ", "1.  "),
-make the indent of the lines it wraps into. A code line (marked U+E000)
-is left whole; a heading (U+E001, U+E002) is underlined.
+make the indent of the lines it wraps into. A word longer than a line, a
+web address, is broken after a "/" or a "-". A code line (marked U+E000)
+is left whole, since a command broken in two is a different command; a
+heading (U+E001, U+E002) is underlined.
 
     wrap.py COLUMNS < pandoc-output > text
 """
@@ -72,10 +74,17 @@ def wrap(line, columns):
     while width(line) > columns:
         points = [p for p in break_points(line) if p > indent or first]
         fitting = [p for p in points if width(line[:p].rstrip(" ")) <= columns]
+        if not fitting:
+            # A word longer than the line (an address): broken after a "/"
+            # or a "-" in it, where a reader sees that it goes on.
+            fitting = [
+                i + 1 for i, c in enumerate(line[:-1])
+                if c in "/-" and i + 1 > indent and width(line[:i + 1]) <= columns
+            ]
         if fitting:
             cut = fitting[-1]
         elif points:
-            cut = points[0]  # a word longer than the line: it stands alone
+            cut = points[0]  # nothing to break at: the word stands alone
         else:
             break
         lines.append(line[:cut].rstrip(" "))
