@@ -57,7 +57,7 @@ again=$(TZ=Asia/Tokyo "$root/scripts/lib/make-package.sh" "$bin" "$work/again")
 if cmp -s "$zip" "$again"; then ok "made twice, the same bytes"
 else fail "two packages of one build differ: $(cmp "$zip" "$again" || true)"; fi
 for program in Ostrevan.exe ostrevan-cli.exe TOLVANIO.dll ../diagnose/TOLVANIO.dll; do
-  stamp=$(LC_ALL=C i686-w64-mingw32-objdump -p "$bin/$program" | sed -n 's/^Time\/Date[[:space:]]*//p')
+  stamp=$(LC_ALL=C i686-w64-mingw32-objdump -p "$bin/$program" | sed -n 's/^Time\/Date[[:space:]]*//p' | sort -u)
   [ "$stamp" = "Thu Jan  1 00:00:00 1970" ] || fail "$program carries a link time: $stamp"
 done
 
