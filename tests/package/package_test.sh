@@ -56,9 +56,12 @@ sleep 1
 again=$(TZ=Asia/Tokyo "$root/scripts/lib/make-package.sh" "$bin" "$work/again")
 if cmp -s "$zip" "$again"; then ok "made twice, the same bytes"
 else fail "two packages of one build differ: $(cmp "$zip" "$again" || true)"; fi
+# The header's time, and a library's export table's own (objdump prints it
+# as "Time/Date stamp" and a number).
 for program in Ostrevan.exe ostrevan-cli.exe TOLVANIO.dll ../diagnose/TOLVANIO.dll; do
-  stamp=$(LC_ALL=C i686-w64-mingw32-objdump -p "$bin/$program" | sed -n 's/^Time\/Date[[:space:]]*//p' | sort -u)
-  [ "$stamp" = "Thu Jan  1 00:00:00 1970" ] || fail "$program carries a link time: $stamp"
+  stamps=$(LC_ALL=C i686-w64-mingw32-objdump -p "$bin/$program" | tr -d '\t' |
+    sed -n 's/^Time\/Date *//p' | grep -vx 'Thu Jan  1 00:00:00 1970\|stamp *0' || true)
+  [ -z "$stamps" ] || fail "$program carries a link time: $stamps"
 done
 
 # A folder given to the package script goes in at the top, as it is.
@@ -112,7 +115,7 @@ done
 # first start shows and what to do, how to check the download and how to
 # uninstall, in both languages; it names this version, and the list of
 # changes starts with it.
-for said in "Ostrevan $version" "Quick start" "Windows 10 and Windows 11" "Windows protected your PC" \
+for said in "Ostrevan $version" "Quick start" "Windows 10 (32-bit or 64-bit) and Windows 11" "Windows protected your PC" \
   '"More info", then "Run anyway"' '"Unblock"' "Smart App Control" "SHA256SUMS.txt" "Get-FileHash" \
   "delete this folder" "はじめかた" "Windows によって PC が保護されました" "「詳細情報」" "「許可する」" \
   "スマート アプリ コントロール" "このフォルダーを削除"; do

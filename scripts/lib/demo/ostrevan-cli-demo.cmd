@@ -3,8 +3,9 @@ rem Runs ostrevan-cli on the simulated board beside it (the TOLVANIO.dll of
 rem this folder), fed with a 1 kHz signal that is high 25 % of the time.
 rem Arguments go to ostrevan-cli as they are. From cmd, in this folder:
 rem   ostrevan-cli-demo.cmd --csv --interval 1000 --count 20 > readings.csv
-rem From PowerShell, in this folder:
-rem   .\ostrevan-cli-demo.cmd --csv --interval 1000 --count 20 > readings.csv
+rem From PowerShell, in this folder (cmd writes the file, so that it keeps
+rem the program's bytes; Windows PowerShell's own > writes UTF-16):
+rem   cmd /c "ostrevan-cli-demo.cmd --csv --interval 1000 --count 20 > readings.csv"
 rem Without --count it runs until stopped with Ctrl-C. Ctrl-C reaches cmd
 rem too, which then asks "Terminate batch job (Y/N)?": either answer ends
 rem it, as the program has already stopped. Started with no arguments (a
