@@ -67,8 +67,8 @@ local function cells_of(row)
 end
 
 -- Each row of the body becomes an item of a definition list: its first
--- cell the term, the others below it. With more than two columns each of
--- those is led by its column's heading, so that the reader knows which it is.
+-- cell the term, the others below it. With more than two columns each cell
+-- is led by its column's heading, so that the reader knows which it is.
 local function Table(tbl)
   local headings = {}
   for _, row in ipairs(tbl.head.rows) do
@@ -81,6 +81,9 @@ local function Table(tbl)
     for _, row in ipairs(body.body) do
       local cells = cells_of(row)
       local term = pandoc.utils.blocks_to_inlines(cells[1] or {})
+      if #cells > 2 and headings[1] and headings[1] ~= "" then
+        table.insert(term, 1, pandoc.Str(headings[1] .. ": "))
+      end
       local definition = {}
       for index = 2, #cells do
         local inlines = pandoc.utils.blocks_to_inlines(cells[index])
