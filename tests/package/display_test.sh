@@ -9,6 +9,12 @@
 # - with no font of the readout's face name "MS ゴシック" nor an alias of
 #   it: the face the font mapper gives the readout instead, kept in the
 #   test results (package-readout-face.txt).
+# Wine draws a program that does not declare DPI awareness as it draws one
+# that does; Windows stretches the bitmap of the first ("High DPI Desktop
+# Application Development on Windows", https://learn.microsoft.com/windows/
+# win32/hidpi/high-dpi-desktop-application-development-on-windows), which
+# Ostrevan.exe's manifest avoids. So the manifest's effect is Windows' own;
+# what is shown here is that the window scales itself and its texts fit.
 #
 #   display_test.sh BIN
 set -eu
