@@ -78,6 +78,10 @@ int main(int argc, char** argv) {
         const Written written = WriteOut(cli::HelpText());
         return written.error == 0 ? 0 : OutputLost("the help", written);
     }
+    if (options.version) {
+        const Written written = WriteOut(cli::VersionText());
+        return written.error == 0 ? 0 : OutputLost("the version", written);
+    }
 
     const cli::DeviceBinding device = cli::BindDevice();
     if (!device.problem.empty()) {

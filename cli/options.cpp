@@ -41,8 +41,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             value = arg.substr(eq + 1);
         }
         const bool takesValue = name == "--interval" || name == "--count";
-        const bool known =
-            takesValue || name == "--csv" || name == "--stats" || name == "--help" || name == "-h";
+        const bool known = takesValue || name == "--csv" || name == "--stats" || name == "--help" ||
+                           name == "-h" || name == "--version";
         if (!known) {
             result.error = !name.empty() && name.front() == '-'
                                ? "unknown option " + text::QuoteForMessage(name)
@@ -81,12 +81,20 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             options.csv = true;
         } else if (name == "--stats") {
             options.stats = true;
+        } else if (name == "--version") {
+            options.version = true;
         } else {
             options.help = true;
         }
     }
     result.options = options;
     return result;
+}
+
+std::string VersionText() {
+    // The version is res/version.h's, which CMake reads and hands down.
+    return "ostrevan-cli " OSTREVAN_VERSION
+           " (Ostrevan's frequency counter from the command line)\n";
 }
 
 std::string HelpText() {
@@ -138,6 +146,7 @@ std::string HelpText() {
            "                 deviation is not given when the spacing's standard deviation\n"
            "                 is over a tenth of its mean. A figure that needs more\n"
            "                 readings than the run had shows as -.\n"
+           "  --version      print the program's name and version and exit\n"
            "  --help, -h     print this text and exit\n"
            "\n"
            "Without --csv a reading reads like the window: the MHz digit, M, the kHz\n"

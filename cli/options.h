@@ -22,6 +22,7 @@ struct Options {
     /* A summary of the run on standard error at its end. */
     bool stats = false;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions {
@@ -32,6 +33,9 @@ struct ParsedOptions {
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
 std::string HelpText();
+
+/* What --version prints: the program's name and version, one line. */
+std::string VersionText();
 
 }  // namespace cli
 

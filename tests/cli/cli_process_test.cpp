@@ -108,6 +108,15 @@ TEST_F(CliRun, HelpExplainsEverythingAndTouchesNoBoard) {
     EXPECT_TRUE(Trace().empty());
 }
 
+TEST_F(CliRun, VersionNamesTheProgramAndItsVersionAndTouchesNoBoard) {
+    const clitest::ChildResult r = RunChild(kCli, {"--count", "1", "--version"}, Sim(""));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("ostrevan-cli " OSTREVAN_VERSION " ", 0), 0u) << r.out;
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(Trace().empty());
+}
+
 TEST_F(CliRun, BadArgumentsExitWithTwoBeforeTheBoardIsOpened) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"--count", "0"}, std::vector<std::string>{"--fast"},
