@@ -6,6 +6,7 @@
 #include "cli/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "cli/csv.h"
@@ -27,6 +28,45 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t hi
     return value;
 }
 
+// A decimal number: an optional minus sign where `signedAllowed`, digits
+// and at most one point; no exponent, no infinity, no NaN.
+std::optional<double> ParseDecimal(std::string_view text, bool signedAllowed, double highest) {
+    std::string_view digits = text;
+    if (signedAllowed && !digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+    if (digits.empty() || digits == ".") return std::nullopt;
+    bool point = false;
+    for (const char c : digits) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    double value = 0.0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value,
+                                   std::chars_format::fixed);
+    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value) ||
+        std::fabs(value) > highest)
+        return std::nullopt;
+    return value;
+}
+
+constexpr double kHighestNominalHz = 1e9;
+constexpr double kLargestPpm = 1e5;  // a tenth: no clock or crystal is further off
+
+// The options that take a value, and those that take none.
+constexpr std::string_view kValueOptions[] = {"--interval",      "--count",         "--nominal",
+                                              "--target-ppm",    "--tolerance-ppm", "--timebase-ppm",
+                                              "--plot"};
+constexpr std::string_view kFlagOptions[] = {"--csv", "--stats", "--help", "-h"};
+
+template <std::size_t N>
+bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
+    for (const std::string_view n : names)
+        if (n == name) return true;
+    return false;
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
@@ -40,9 +80,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        const bool takesValue = name == "--interval" || name == "--count";
-        const bool known =
-            takesValue || name == "--csv" || name == "--stats" || name == "--help" || name == "-h";
+        const bool takesValue = OneOf(name, kValueOptions);
+        const bool known = takesValue || OneOf(name, kFlagOptions);
         if (!known) {
             result.error = !name.empty() && name.front() == '-'
                                ? "unknown option " + text::QuoteForMessage(name)
@@ -77,6 +116,37 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                 return result;
             }
             options.count = *n;
+        } else if (name == "--nominal") {
+            const auto hz = ParseDecimal(*value, false, kHighestNominalHz);
+            if (!hz || *hz <= 0.0) {
+                result.error = "--nominal wants a frequency in Hz above 0 and up to 1000000000, not " +
+                               text::QuoteForMessage(*value);
+                return result;
+            }
+            options.nominalHz = *hz;
+            options.stats = true;
+        } else if (name == "--target-ppm" || name == "--tolerance-ppm") {
+            const auto ppm = ParseDecimal(*value, false, kLargestPpm);
+            if (!ppm || *ppm <= 0.0) {
+                result.error = std::string(name) + " wants ppm above 0 and up to 100000, not " +
+                               text::QuoteForMessage(*value);
+                return result;
+            }
+            (name == "--target-ppm" ? options.targetPpm : options.tolerancePpm) = *ppm;
+        } else if (name == "--timebase-ppm") {
+            const auto ppm = ParseDecimal(*value, true, kLargestPpm);
+            if (!ppm) {
+                result.error = "--timebase-ppm wants ppm from -100000 to 100000, not " +
+                               text::QuoteForMessage(*value);
+                return result;
+            }
+            options.timebasePpm = *ppm;
+        } else if (name == "--plot") {
+            if (value->empty()) {
+                result.error = "--plot needs a file name";
+                return result;
+            }
+            options.plotPath = std::string(*value);
         } else if (name == "--csv") {
             options.csv = true;
         } else if (name == "--stats") {
@@ -84,6 +154,11 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         } else {
             options.help = true;
         }
+    }
+    if (!options.nominalHz && (options.targetPpm || options.tolerancePpm)) {
+        result.error = std::string(options.targetPpm ? "--target-ppm" : "--tolerance-ppm") +
+                       " needs --nominal";
+        return result;
     }
     result.options = options;
     return result;

@@ -1,0 +1,80 @@
+/*
+ * The crystal check's arithmetic. The resolution follows the cycle's own
+ * ranging (measure/ranging.h), so that it names the gate and the clock
+ * the reading was really taken with.
+ */
+#include "cli/crystal.h"
+
+#include <cmath>
+
+#include "measure/ranging.h"
+#include "measure/timer_unit.h"
+
+namespace cli {
+namespace {
+
+constexpr double kPpm = 1e6;
+constexpr ClockCode kFirstGateCode = 1;  // the cycle's first, 5 ms count
+
+}  // namespace
+
+double CorrectedForTimebase(double hz, double timebasePpm) { return hz * (1.0 + timebasePpm / kPpm); }
+
+double ReadingResolutionHz(const Reading& reading) {
+    if (reading.outOfRange) return 0.0;
+    if (reading.shownFromPeriod) {
+        const std::optional<ClockCode> clock = PeriodClockCode(reading.frequencyHz);
+        const double tickSeconds =
+            static_cast<double>(std::int32_t{1} << (clock ? *clock : ClockCode{0})) / kCountClockHz;
+        return reading.shownHz * reading.shownHz * tickSeconds;
+    }
+    const ClockCode gate = RecountClockCode(reading.frequencyHz).value_or(kFirstGateCode);
+    // The gate lasts kGateTicks of the 25 MHz clock, times 2^code.
+    const double gateSeconds =
+        static_cast<double>(kGateTicks) * static_cast<double>(std::int32_t{1} << gate) / kCountClockHz;
+    return 1.0 / gateSeconds;
+}
+
+MeanUncertainty UncertaintyOfMean(std::uint64_t count, std::optional<double> standardDeviation,
+                                  double resolutionHz) {
+    MeanUncertainty u;
+    if (count < 2 || !standardDeviation) return u;
+    if (*standardDeviation == 0.0) {
+        u.hz = resolutionHz / std::sqrt(12.0);
+        u.resolutionLimited = true;
+    } else {
+        u.hz = *standardDeviation / std::sqrt(static_cast<double>(count));
+    }
+    return u;
+}
+
+Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, double nominalHz) {
+    Offset offset;
+    offset.hz = meanHz - nominalHz;
+    offset.ppm = offset.hz / nominalHz * kPpm;
+    offset.uncertaintyHz = uncertainty.hz;
+    if (uncertainty.hz) offset.uncertaintyPpm = *uncertainty.hz / nominalHz * kPpm;
+    offset.resolutionLimited = uncertainty.resolutionLimited;
+    return offset;
+}
+
+Verdict LimitVerdict(const Offset& offset, double tolerancePpm) {
+    if (!offset.uncertaintyPpm) return Verdict::kUndecided;
+    const double reach = kCoverageFactor * *offset.uncertaintyPpm;
+    if (offset.ppm - reach >= -tolerancePpm && offset.ppm + reach <= tolerancePpm)
+        return Verdict::kPass;
+    if (offset.ppm - reach > tolerancePpm || offset.ppm + reach < -tolerancePpm)
+        return Verdict::kFail;
+    return Verdict::kUndecided;
+}
+
+const char* VerdictName(Verdict verdict) {
+    switch (verdict) {
+        case Verdict::kPass: return "PASS";
+        case Verdict::kFail: return "FAIL";
+        case Verdict::kUndecided: break;
+    }
+    return "UNDECIDED";
+}
+
+}  // namespace cli
