@@ -71,8 +71,8 @@ private:
 
     std::uint64_t steps_;
     bool haveReference_ = false;
-    double reference_ = 0.0;  // the first value: the sums grow with drift alone
-    double sum_ = 0.0;        // of this stretch's values less the reference
+    double reference_ = 0.0;      // the first value: the sums grow with drift alone
+    double sum_ = 0.0;            // of this stretch's values less the reference
     std::uint64_t position_ = 0;  // values in this stretch
     std::vector<Level> levels_;
 };

@@ -18,7 +18,9 @@ constexpr ClockCode kFirstGateCode = 1;  // the cycle's first, 5 ms count
 
 }  // namespace
 
-double CorrectedForTimebase(double hz, double timebasePpm) { return hz * (1.0 + timebasePpm / kPpm); }
+double CorrectedForTimebase(double hz, double timebasePpm) {
+    return hz * (1.0 + timebasePpm / kPpm);
+}
 
 double ReadingResolutionHz(const Reading& reading) {
     if (reading.outOfRange) return 0.0;
@@ -30,8 +32,8 @@ double ReadingResolutionHz(const Reading& reading) {
     }
     const ClockCode gate = RecountClockCode(reading.frequencyHz).value_or(kFirstGateCode);
     // The gate lasts kGateTicks of the 25 MHz clock, times 2^code.
-    const double gateSeconds =
-        static_cast<double>(kGateTicks) * static_cast<double>(std::int32_t{1} << gate) / kCountClockHz;
+    const double gateSeconds = static_cast<double>(kGateTicks) *
+                               static_cast<double>(std::int32_t{1} << gate) / kCountClockHz;
     return 1.0 / gateSeconds;
 }
 
@@ -70,9 +72,12 @@ Verdict LimitVerdict(const Offset& offset, double tolerancePpm) {
 
 const char* VerdictName(Verdict verdict) {
     switch (verdict) {
-        case Verdict::kPass: return "PASS";
-        case Verdict::kFail: return "FAIL";
-        case Verdict::kUndecided: break;
+        case Verdict::kPass:
+            return "PASS";
+        case Verdict::kFail:
+            return "FAIL";
+        case Verdict::kUndecided:
+            break;
     }
     return "UNDECIDED";
 }

@@ -43,8 +43,8 @@ std::optional<double> ParseDecimal(std::string_view text, bool signedAllowed, do
         }
     }
     double value = 0.0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value,
-                                   std::chars_format::fixed);
+    const auto r =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value) ||
         std::fabs(value) > highest)
         return std::nullopt;
@@ -55,8 +55,8 @@ constexpr double kHighestNominalHz = 1e9;
 constexpr double kLargestPpm = 1e5;  // a tenth: no clock or crystal is further off
 
 // The options that take a value, and those that take none.
-constexpr std::string_view kValueOptions[] = {"--interval",      "--count",         "--nominal",
-                                              "--target-ppm",    "--tolerance-ppm", "--timebase-ppm",
+constexpr std::string_view kValueOptions[] = {"--interval",   "--count",         "--nominal",
+                                              "--target-ppm", "--tolerance-ppm", "--timebase-ppm",
                                               "--plot"};
 constexpr std::string_view kFlagOptions[] = {"--csv", "--stats", "--help", "-h"};
 
@@ -119,8 +119,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         } else if (name == "--nominal") {
             const auto hz = ParseDecimal(*value, false, kHighestNominalHz);
             if (!hz || *hz <= 0.0) {
-                result.error = "--nominal wants a frequency in Hz above 0 and up to 1000000000, not " +
-                               text::QuoteForMessage(*value);
+                result.error =
+                    "--nominal wants a frequency in Hz above 0 and up to 1000000000, not " +
+                    text::QuoteForMessage(*value);
                 return result;
             }
             options.nominalHz = *hz;

@@ -188,9 +188,8 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
     if (!offset) {
         text += "- (no reading in range)\n";
     } else {
-        text += Signed(offset->hz) + " Hz, " + Signed(offset->ppm) +
-                " ppm, standard uncertainty " + Spread(offset->uncertaintyHz) + " Hz, " +
-                Spread(offset->uncertaintyPpm) + " ppm" +
+        text += Signed(offset->hz) + " Hz, " + Signed(offset->ppm) + " ppm, standard uncertainty " +
+                Spread(offset->uncertaintyHz) + " Hz, " + Spread(offset->uncertaintyPpm) + " ppm" +
                 (offset->resolutionLimited
                      ? " (every reading the same: one reading's resolution over sqrt(12))\n"
                      : "\n");
@@ -223,8 +222,8 @@ std::string SummaryText(const RunSummary& summary, const std::optional<NominalCh
                        (summary.outOfRange > 0 ? " (counted, not in the figures)\n" : "\n");
     if (summary.timebasePpm != 0.0)
         text += "frequency corrected for a board clock " + Signed(summary.timebasePpm) +
-                " ppm off: each reading times " + Level(CorrectedForTimebase(1.0, summary.timebasePpm)) +
-                "\n";
+                " ppm off: each reading times " +
+                Level(CorrectedForTimebase(1.0, summary.timebasePpm)) + "\n";
     text += SeriesLine("frequency Hz", summary.frequencyHz);
     if (summary.frequencyHz.count > 0)
         text += "frequency Hz: standard error of the mean " +

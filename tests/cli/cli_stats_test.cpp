@@ -162,6 +162,7 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
     EXPECT_EQ(cli::SummaryText(Summarise(gaps)),
               "ostrevan-cli: 6 readings, 2 out of range (counted, not in the figures)\n"
               "frequency Hz: 4 readings, mean 115, sd 12.91, min 100, max 130, largest step 10\n"
+              "frequency Hz: standard error of the mean 6.455 (readings taken as independent)\n"
               "duty %: 3 readings, mean 50.16666667, sd 10.25, min 40, max 60.5, "
               "largest step -\n"
               "spacing s: mean 0.5, sd 0, min 0.5, max 0.5\n"
@@ -171,6 +172,7 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
               "ostrevan-cli: 2 readings, 1 out of range (counted, not in the figures)\n"
               "frequency Hz: 1 reading, mean 1000.25, sd -, min 1000.25, max 1000.25, "
               "largest step -\n"
+              "frequency Hz: standard error of the mean - (readings taken as independent)\n"
               "duty %: no reading in range\n"
               "spacing s: mean 1.25, sd -, min 1.25, max 1.25\n"
               "Allan deviation at tau 1.25 s: - (no two consecutive readings in range)\n");
@@ -178,6 +180,7 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
     EXPECT_EQ(cli::SummaryText(Summarise({In(5, std::nullopt)})),
               "ostrevan-cli: 1 reading, 0 out of range\n"
               "frequency Hz: 1 reading, mean 5, sd -, min 5, max 5, largest step -\n"
+              "frequency Hz: standard error of the mean - (readings taken as independent)\n"
               "duty %: no reading in range\n"
               "Allan deviation: - (fewer than two readings)\n");
 }
