@@ -5,6 +5,7 @@
  */
 #include "cli/crystal.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "measure/ranging.h"
@@ -41,12 +42,16 @@ MeanUncertainty UncertaintyOfMean(std::uint64_t count, std::optional<double> sta
                                   double resolutionHz) {
     MeanUncertainty u;
     if (count < 2 || !standardDeviation) return u;
+    const double n = static_cast<double>(count);
     if (*standardDeviation == 0.0) {
         u.hz = resolutionHz / std::sqrt(12.0);
-        u.resolutionLimited = true;
-    } else {
-        u.hz = *standardDeviation / std::sqrt(static_cast<double>(count));
+        u.basis = UncertaintyBasis::kOneRounding;
+        return u;
     }
+    const double spread = *standardDeviation / std::sqrt(n);
+    const double rounding = resolutionHz / std::sqrt(12.0 * n);
+    u.hz = std::max(spread, rounding);
+    u.basis = spread >= rounding ? UncertaintyBasis::kSpread : UncertaintyBasis::kAveragedRounding;
     return u;
 }
 
@@ -56,7 +61,7 @@ Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, doub
     offset.ppm = offset.hz / nominalHz * kPpm;
     offset.uncertaintyHz = uncertainty.hz;
     if (uncertainty.hz) offset.uncertaintyPpm = *uncertainty.hz / nominalHz * kPpm;
-    offset.resolutionLimited = uncertainty.resolutionLimited;
+    offset.basis = uncertainty.basis;
     return offset;
 }
 

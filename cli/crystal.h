@@ -14,9 +14,15 @@
  * steps of one count (50 Hz for the 20 ms gate), a period in steps of one
  * clock tick. While the signal's phase wanders against the board's gate,
  * the readings dither between neighbouring steps and their mean resolves
- * finer than a step; when every reading is the same value they carry no
- * such information, so the uncertainty is then taken as that of one
- * reading's rounding, step / sqrt(12), which no number of readings lowers.
+ * finer than a step. How much finer the spread of a few readings tells
+ * badly: with the signal close to a step, most readings are equal and a
+ * run that happens to hold few of the others shows a spread, and so a
+ * standard error, far too small (and --target-ppm would stop on it). So
+ * the uncertainty is never taken below the rounding of a uniformly
+ * placed step averaged over the readings, step / sqrt(12 n); and when
+ * every reading is the same value they carry no dither at all, and it is
+ * one reading's rounding, step / sqrt(12), which no number of readings
+ * lowers.
  * The board clock's own error is not in it: that is what --timebase-ppm
  * corrects, and its uncertainty is the user's to add.
  */
@@ -52,12 +58,18 @@ constexpr std::uint64_t kFewestReadingsForTarget = 10;
  * distribution lies within two standard uncertainties. */
 constexpr double kCoverageFactor = 2.0;
 
-/* The mean's standard uncertainty, in Hz (see the top of this file):
- * the standard error of the mean, or, when the readings did not vary,
- * the resolution over sqrt(12). None from fewer than two readings. */
+/* What the mean's standard uncertainty was taken from. */
+enum class UncertaintyBasis {
+    kSpread,            // the standard error of the mean, sd / sqrt(n)
+    kAveragedRounding,  // step / sqrt(12 n), which was larger
+    kOneRounding,       // step / sqrt(12): every reading the same value
+};
+
+/* The mean's standard uncertainty, in Hz (see the top of this file); none
+ * from fewer than two readings. */
 struct MeanUncertainty {
     std::optional<double> hz;
-    bool resolutionLimited = false;  // every reading the same value
+    UncertaintyBasis basis = UncertaintyBasis::kSpread;
 };
 MeanUncertainty UncertaintyOfMean(std::uint64_t count, std::optional<double> standardDeviation,
                                   double resolutionHz);
@@ -67,7 +79,7 @@ struct Offset {
     double ppm = 0.0;  // of the nominal
     std::optional<double> uncertaintyHz;
     std::optional<double> uncertaintyPpm;
-    bool resolutionLimited = false;
+    UncertaintyBasis basis = UncertaintyBasis::kSpread;
 };
 Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, double nominalHz);
 

@@ -181,6 +181,18 @@ std::string StabilityLines(const RunSummary& summary) {
            " of the mean (" + Count(f.steps, "pair", "pairs") + ")\n" + OctaveLines(summary);
 }
 
+const char* BasisNote(UncertaintyBasis basis) {
+    switch (basis) {
+        case UncertaintyBasis::kSpread:
+            break;
+        case UncertaintyBasis::kAveragedRounding:
+            return " (the readings' step over sqrt(12 n), above their standard error)";
+        case UncertaintyBasis::kOneRounding:
+            return " (every reading the same: one reading's step over sqrt(12))";
+    }
+    return "";
+}
+
 std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
     const std::string nominal = Level(check.nominalHz);
     const std::optional<Offset> offset = OffsetOf(summary, check.nominalHz);
@@ -190,9 +202,7 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
     } else {
         text += Signed(offset->hz) + " Hz, " + Signed(offset->ppm) + " ppm, standard uncertainty " +
                 Spread(offset->uncertaintyHz) + " Hz, " + Spread(offset->uncertaintyPpm) + " ppm" +
-                (offset->resolutionLimited
-                     ? " (every reading the same: one reading's resolution over sqrt(12))\n"
-                     : "\n");
+                BasisNote(offset->basis) + "\n";
     }
     if (check.targetPpm) {
         const std::uint64_t n = summary.frequencyHz.count;
@@ -201,7 +211,7 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
             text += "reached after " + Count(n, "reading", "readings") + " in range\n";
         } else {
             text += "not reached after " + Count(n, "reading", "readings") + " in range";
-            if (offset && offset->resolutionLimited)
+            if (offset && offset->basis == UncertaintyBasis::kOneRounding)
                 text += "; the readings do not vary, so more of them cannot lower the uncertainty";
             text += "\n";
         }

@@ -172,10 +172,11 @@ TEST(CliAllan, TheSummaryGivesTheOctavesAtTheMeasuredTau) {
     ASSERT_TRUE(summary.frequencyHz.allanDeviation);
     EXPECT_NEAR(summary.allanOctaves[0].deviation, *summary.frequencyHz.allanDeviation, 1e-12);
     const std::string text = cli::SummaryText(summary);
-    EXPECT_NE(text.find("Allan deviation at tau 0.25 s: 0.7071 Hz, 0.0007043 of the mean (6 pairs)\n"
-                        "Allan deviation at tau 0.5 s (2 tau0): 1.414 Hz, 0.001409 of the mean "
-                        "(2 terms)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        text.find("Allan deviation at tau 0.25 s: 0.7071 Hz, 0.0007043 of the mean (6 pairs)\n"
+                  "Allan deviation at tau 0.5 s (2 tau0): 1.414 Hz, 0.001409 of the mean "
+                  "(2 terms)\n"),
+        std::string::npos)
         << text;
 }
 

@@ -63,13 +63,27 @@ TEST(CliCrystal, ResolutionOfOneReading) {
 
 TEST(CliCrystal, TheMeansUncertainty) {
     EXPECT_FALSE(cli::UncertaintyOfMean(1, std::nullopt, 100.0).hz);
-    const cli::MeanUncertainty spread = cli::UncertaintyOfMean(100, 2.0, 100.0);
-    EXPECT_DOUBLE_EQ(*spread.hz, 0.2);
-    EXPECT_FALSE(spread.resolutionLimited);
-    // Identical readings: a step of 100 Hz over sqrt(12), however many.
-    const cli::MeanUncertainty still = cli::UncertaintyOfMean(1000000, 0.0, 100.0);
-    EXPECT_NEAR(*still.hz, 28.86751346, 1e-8);
-    EXPECT_TRUE(still.resolutionLimited);
+    const struct {
+        const char* what;
+        std::uint64_t count;
+        double sd, step, hz;
+        cli::UncertaintyBasis basis;
+    } cases[] = {
+        {"a spread beyond the steps", 100, 20.0, 1.0, 2.0, cli::UncertaintyBasis::kSpread},
+        // One odd reading in 26 of 100 Hz steps: sd 19.61, so a standard
+        // error of 3.846; a step averaged over 26 is 5.661.
+        {"few dithers", 26, 19.61161351, 100.0, 5.661385171,
+         cli::UncertaintyBasis::kAveragedRounding},
+        {"identical readings, however many", 1000000, 0.0, 100.0, 28.86751346,
+         cli::UncertaintyBasis::kOneRounding},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const cli::MeanUncertainty u = cli::UncertaintyOfMean(c.count, c.sd, c.step);
+        ASSERT_TRUE(u.hz);
+        EXPECT_NEAR(*u.hz, c.hz, 1e-8);
+        EXPECT_EQ(u.basis, c.basis);
+    }
 }
 
 TEST(CliCrystal, LimitVerdicts) {
@@ -131,7 +145,7 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
                                                cli::NominalCheck{1000000.0, 1.0, 100.0});
     EXPECT_EQ(After(still, "offset from"),
               "offset from 1000000 Hz: +0 Hz, +0 ppm, standard uncertainty 14.43 Hz, 14.43 ppm "
-              "(every reading the same: one reading's resolution over sqrt(12))\n"
+              "(every reading the same: one reading's step over sqrt(12))\n"
               "target 1 ppm: not reached after 50 readings in range; the readings do not vary, so "
               "more of them cannot lower the uncertainty\n"
               "limit test +-100 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
