@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/csv.h"
+#include "cli/device_binding.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -83,13 +84,20 @@ int main(int argc, char** argv) {
         return written.error == 0 ? 0 : OutputLost("the help", written);
     }
 
+    const cli::DeviceBinding device = cli::BindDevice();
+    if (!device.problem.empty()) {
+        std::fprintf(stderr, "ostrevan-cli: %s\n", device.problem.c_str());
+        return kExitNoBoard;
+    }
     cli::InstallInterruptHandler();
     const DeviceHandle board = Tolvan_Open(0);
     if (board == 0) {
-        std::fputs(
-            "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-            "is it connected? For the simulated board, check TOLVANIO_SIM.\n",
-            stderr);
+        std::fputs(device.simulated
+                       ? "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
+                         "the simulated board is in use: check TOLVANIO_SIM.\n"
+                       : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
+                         "is it connected?\n",
+                   stderr);
         return kExitNoBoard;
     }
     Tolvan_Initialize(board);  // its status is not examined, as in the window

@@ -4,9 +4,11 @@
 # GoogleTest, the i686 MinGW-w64 cross compiler, 32-bit Wine on the i386
 # architecture, a virtual X server, the Japanese locale and fonts that the
 # window's texts need, the tools that turn a screen grab into a PNG, and
-# the static checks' clang-format, clang-tidy and shellcheck, and for the
-# run's SVG picture xmllint, Chromium to draw it and libpng to read its
-# screenshot back, with rsvg-convert for the guide's copy.
+# the static checks' clang-format, clang-tidy and shellcheck, and the
+# office suite's headless spreadsheet and the PDF renderer that draw the
+# guide's picture of a CSV opened in a spreadsheet, and the SVG renderer that
+# draws its wiring picture; and for the run's SVG picture xmllint, Chromium
+# to draw it and libpng to read its screenshot back.
 # Safe to run again: it does nothing when all is present.
 set -eu
 
@@ -14,7 +16,7 @@ packages="cmake ninja-build g++ make googletest libgtest-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
   xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho
   clang-format clang-tidy shellcheck
-  libxml2-utils chromium libpng-dev librsvg2-bin"
+  libreoffice-calc-nogui poppler-utils librsvg2-bin libxml2-utils chromium libpng-dev"
 
 missing=""
 for p in $packages; do

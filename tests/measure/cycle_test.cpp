@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "measure/ranging.h"
 #include "measure/readout.h"
+#include "measure/timer_unit.h"
 #include "tests/fake/fake_device.h"
 
 namespace measuretest {
@@ -338,6 +340,26 @@ TEST(RunMeasurementCycle, ShowsWhatTheRoutinesLeftWhenTheyFail) {
     }
 }
 
+TEST(RunMeasurementCycle, FallsBackFromValuesNoSixteenBitRegisterHolds) {
+    // A faulty library that says it succeeded with such values: the
+    // reading falls back as for a failed call, never a duty of 114 % or a
+    // period of minutes shown in range.
+    fakedevice::Script capture = BoardScript({5, 20, {12499, 200000}, 0x00});
+    fakedevice::Reset(capture);
+    ExpectReading(RunMeasurementCycle(kHandle), {1000, 0.0, 0.0, " ", "  1", "000.0", "", false});
+
+    // The first count's poll gives a negative value: the 20 ms re-count
+    // stands in for it.
+    fakedevice::Script count;
+    count.captures[2] = {{0, 0}, {0, -5}};
+    AddGateReads(count.captures[2], 20);
+    count.captures[0] = {{12499, 24999}};
+    count.portReads = {0x00, 0x00};
+    fakedevice::Reset(count);
+    ExpectReading(RunMeasurementCycle(kHandle),
+                  {1000, 0.001, 0.0005, " ", "  1", "000.0", " 50.0", false});
+}
+
 TEST(RunMeasurementCycle, GivesTheShownValueAndTheDutyAsNumbers) {
     struct ShownCase {
         const char* what;
@@ -389,6 +411,34 @@ TEST(CycleChoices, CompareNegativeAndExtremeCountsAsSigned) {
     EXPECT_EQ(RecountClockCode(kMax), std::nullopt);
     EXPECT_EQ(PeriodClockCode(kMax), std::nullopt);
     EXPECT_TRUE(IsOutOfRange(0.0, kMax, true));
+}
+
+// The resolution the user's guide gives at its sample frequencies, from the
+// cycle's own choices: below 30 kHz the shown step of one tick of the
+// period's clock, above it one count of the last gate.
+TEST(CycleChoices, GiveTheGuidesResolutionAtItsSampleFrequencies) {
+    struct Row {
+        std::int32_t hz;
+        double resolutionHz;
+    };
+    for (const Row& row : {Row{1000, 0.04}, Row{10000, 4.0}, Row{29990, 36.0}, Row{100000, 50.0},
+                           Row{1000000, 50.0}, Row{5000000, 100.0}, Row{8000000, 200.0}}) {
+        SCOPED_TRACE(row.hz);
+        double resolution = 0.0;
+        const std::optional<ClockCode> periodClock = PeriodClockCode(row.hz);
+        const double tick =
+            periodClock ? static_cast<double>(1 << *periodClock) / kCountClockHz : 0.0;
+        const double ticks = periodClock ? std::floor(1.0 / (row.hz * tick)) : 0.0;
+        if (periodClock && ShowsThePeriod(row.hz, ticks * tick)) {
+            resolution =
+                ShownValueHz(row.hz, ticks * tick) - ShownValueHz(row.hz, (ticks + 1) * tick);
+        } else {
+            const ClockCode gate = RecountClockCode(row.hz).value_or(ClockCode{1});
+            // One count of the gate pulse of kGateTicks at that clock.
+            resolution = static_cast<double>(kCountClockHz) / (kGateTicks << gate);
+        }
+        EXPECT_NEAR(resolution, row.resolutionHz, row.resolutionHz * 0.005);
+    }
 }
 
 }  // namespace
