@@ -24,7 +24,7 @@ double OctaveAllan::Level::Back(std::size_t samples) const {
 OctaveAllan::OctaveAllan(std::uint64_t fullOverlapSteps)
     : steps_(fullOverlapSteps == 0 ? 1 : fullOverlapSteps) {
     Level first;
-    first.ring.assign(2 * steps_ + 1, 0.0);
+    first.ring.assign(static_cast<std::size_t>(2 * steps_ + 1), 0.0);
     levels_.push_back(std::move(first));
     Activate(0);
 }
@@ -34,7 +34,7 @@ void OctaveAllan::Activate(std::size_t level) {
         Level next;
         next.factor = levels_[level - 1].factor * 2;
         next.stride = next.factor > steps_ ? next.factor / steps_ : 1;
-        next.ring.assign(2 * steps_ + 1, 0.0);
+        next.ring.assign(static_cast<std::size_t>(2 * steps_ + 1), 0.0);
         levels_.push_back(std::move(next));
     }
     Level& l = levels_[level];

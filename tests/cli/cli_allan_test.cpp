@@ -36,10 +36,11 @@ std::vector<cli::AllanOctave> Estimate(const Series& series,
 
 // The overlapping estimator at factor m, straight from its definition,
 // each unbroken stretch on its own and the terms of all pooled.
-cli::AllanOctave Direct(const Series& series, std::uint64_t m, std::uint64_t steps) {
-    const std::uint64_t stride = m > steps ? m / steps : 1;
+cli::AllanOctave Direct(const Series& series, std::uint64_t factor, std::uint64_t steps) {
+    const auto m = static_cast<std::size_t>(factor);
+    const auto stride = static_cast<std::size_t>(factor > steps ? factor / steps : 1);
     cli::AllanOctave o;
-    o.factor = m;
+    o.factor = factor;
     double sum = 0.0;
     std::vector<double> stretch;
     const auto close = [&] {
