@@ -324,7 +324,7 @@ std::string RunPlot::Svg(const RunSummary& summary) const {
             hi = any ? std::max(hi, *nominalHz_) : *nominalHz_;
         }
         if (!any && !nominalHz_) hi = 1;
-        Pad(&lo, &hi, std::max(1.0, std::fabs(hi) * 1e-9));
+        Pad(&lo, &hi, std::fabs(hi) * 1e-9 + 1e-6);  // a steady signal still has a span
         TimePanel(&svg, a, columns_, columnSeconds_, lastSeconds_, lo, hi,
                   DataColour(kFrequencyPanel), [](const TimeColumn& c, double* low, double* high) {
                       *low = c.lowHz;
