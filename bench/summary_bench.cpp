@@ -61,7 +61,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kReadings = 1000000;
 constexpr double kSpacingSeconds = 0.0152;  // back to back at 4 MHz
-constexpr std::size_t kMostHeapBytes = 1024 * 1024;
+constexpr std::size_t kMostHeapBytes = std::size_t{1024} * 1024;
 
 // A small generator of its own, so that every build sees the same run.
 std::uint32_t NextRandom(std::uint32_t* state) {

@@ -185,7 +185,7 @@ std::vector<double> LogTicks(double lo, double hi) {
 PlotLayout LayoutOfPlot() {
     PlotLayout layout;
     layout.width = kWidth;
-    layout.height = kTop + kPanelHeight * kPanelCount;
+    layout.height = kTop + kPanelHeight * static_cast<double>(kPanelCount);
     for (int i = 0; i < kPanelCount; ++i)
         layout.areas[static_cast<std::size_t>(i)] = {kLeft, kTop + kPanelHeight * i + kTitle,
                                                      kWidth - kLeft - kRight, kAreaHeight};
@@ -201,7 +201,6 @@ const char* DataColour(PlotPanel panel) {
         case kHistogramPanel:
             return "#8a4ab5";
         case kAllanPanel:
-            break;
         case kPanelCount:
             break;
     }
