@@ -83,7 +83,7 @@ int main() {
     std::size_t heapAt10k = 0;
     std::printf("readings  largest live heap (bytes)\n");
     for (std::uint64_t i = 1; i <= kReadings; ++i) {
-        Reading r;
+        measure::Reading r;
         r.frequencyHz = 4000000;
         r.outOfRange = NextRandom(&state) % 200000 == 0;
         // A count dithering between steps of 100 Hz around a slow drift.

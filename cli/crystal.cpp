@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "measure/ranging.h"
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 
 namespace cli {
 namespace {
@@ -23,18 +23,20 @@ double CorrectedForTimebase(double hz, double timebasePpm) {
     return hz * (1.0 + timebasePpm / kPpm);
 }
 
-double ReadingResolutionHz(const Reading& reading) {
+double ReadingResolutionHz(const measure::Reading& reading) {
     if (reading.outOfRange) return 0.0;
     if (reading.shownFromPeriod) {
-        const std::optional<ClockCode> clock = PeriodClockCode(reading.frequencyHz);
+        const std::optional<ClockCode> clock = measure::PeriodClockCode(reading.frequencyHz);
         const double tickSeconds =
-            static_cast<double>(std::int32_t{1} << (clock ? *clock : ClockCode{0})) / kCountClockHz;
+            static_cast<double>(std::int32_t{1} << (clock ? *clock : ClockCode{0})) /
+            measure::kCountClockHz;
         return reading.shownHz * reading.shownHz * tickSeconds;
     }
-    const ClockCode gate = RecountClockCode(reading.frequencyHz).value_or(kFirstGateCode);
-    // The gate lasts kGateTicks of the 25 MHz clock, times 2^code.
-    const double gateSeconds = static_cast<double>(kGateTicks) *
-                               static_cast<double>(std::int32_t{1} << gate) / kCountClockHz;
+    const ClockCode gate = measure::RecountClockCode(reading.frequencyHz).value_or(kFirstGateCode);
+    // The gate lasts measure::kGateTicks of the 25 MHz clock, times 2^code.
+    const double gateSeconds = static_cast<double>(measure::kGateTicks) *
+                               static_cast<double>(std::int32_t{1} << gate) /
+                               measure::kCountClockHz;
     return 1.0 / gateSeconds;
 }
 

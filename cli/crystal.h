@@ -48,7 +48,7 @@ double CorrectedForTimebase(double hz, double timebasePpm);
 /* The step between neighbouring values of one reading, in Hz: a count of
  * the gate it was counted with, or the change of the reciprocal by one
  * tick of the capture's clock. 0 for a reading out of range. */
-double ReadingResolutionHz(const Reading& reading);
+double ReadingResolutionHz(const measure::Reading& reading);
 
 /* Readings with their uncertainty below --target-ppm before the run
  * stops early: a standard error from fewer says little of itself. */

@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
         const Clock::time_point started = Clock::now();
         const std::int64_t startedUtcMs = cli::WallClockUnixMilliseconds();
         const double elapsedSeconds = std::chrono::duration<double>(started - first).count();
-        const Reading reading = RunMeasurementCycle(board);
+        const measure::Reading reading = measure::RunMeasurementCycle(board);
         ++taken;
         std::string line;
         if (options.csv) {

@@ -75,7 +75,7 @@ public:
     RunPlot(double timebasePpm, std::optional<double> nominalHz);
 
     /* The next reading, begun `elapsedSeconds` after the first. */
-    void Add(const Reading& reading, double elapsedSeconds);
+    void Add(const measure::Reading& reading, double elapsedSeconds);
 
     /* The picture, with the Allan deviation and tau0 from the summary. */
     std::string Svg(const RunSummary& summary) const;

@@ -122,7 +122,7 @@ public:
     explicit RunStats(double timebasePpm = 0.0) : timebasePpm_(timebasePpm) {}
     /* The next reading of the run, begun `elapsedSeconds` after the
      * first. */
-    void Add(const Reading& reading, double elapsedSeconds);
+    void Add(const measure::Reading& reading, double elapsedSeconds);
     RunSummary Summary() const;
 
 private:

@@ -258,7 +258,7 @@ TEST(Trace, OneLinePerCallWithArgumentsStatusAndOutputs) {
         ASSERT_NE(h, 0);
         double period = 0.0;
         double high = 0.0;
-        ASSERT_EQ(MeasurePeriod(h, &period, &high, 0), 0);
+        ASSERT_EQ(measure::MeasurePeriod(h, &period, &high, 0), 0);
         EXPECT_EQ(Tolvan_TimerSetLevel(h, 4), 9);
     }
     EXPECT_EQ(Tolvan_TimerSetCnt(h, 2, 0), 1);  // after the close
@@ -298,7 +298,7 @@ TEST(Trace, StampedWithTheProcessAndTheTimeSinceTheOpen) {
         ASSERT_NE(h, 0);
         double period = 0.0;
         double high = 0.0;
-        ASSERT_EQ(MeasurePeriod(h, &period, &high, 0), 0);
+        ASSERT_EQ(measure::MeasurePeriod(h, &period, &high, 0), 0);
     }
     const std::vector<std::string> lines = ReadTraceLines(path);
     ASSERT_GT(lines.size(), 10u);

@@ -160,7 +160,7 @@ TEST(CliAllan, AsTheOverlappingEstimatorOnNoiseDriftAndBreaks) {
 
 TEST(CliAllan, TheSummaryGivesTheOctavesAtTheMeasuredTau) {
     cli::RunStats stats;
-    Reading r;
+    measure::Reading r;
     for (int i = 0; i < 9; ++i) {
         r.outOfRange = i == 4;
         r.shownHz = 1000.0 + i;  // a drift of 1 Hz a reading, broken at the fifth: mean 1004

@@ -18,15 +18,15 @@
 
 namespace {
 
-Reading Counted(std::int32_t hz) {
-    Reading r;
+measure::Reading Counted(std::int32_t hz) {
+    measure::Reading r;
     r.frequencyHz = hz;
     r.shownHz = hz;
     return r;
 }
 
-Reading FromPeriod(std::int32_t countHz, double shownHz) {
-    Reading r = Counted(countHz);
+measure::Reading FromPeriod(std::int32_t countHz, double shownHz) {
+    measure::Reading r = Counted(countHz);
     r.shownHz = shownHz;
     r.shownFromPeriod = true;
     return r;
@@ -42,7 +42,7 @@ TEST(CliCrystal, TheCorrectionUndoesAClockThatIsOff) {
 TEST(CliCrystal, ResolutionOfOneReading) {
     const struct {
         const char* what;
-        Reading reading;
+        measure::Reading reading;
         double hz;
     } cases[] = {
         {"a count with the 20 ms gate", Counted(1000000), 50.0},
@@ -56,7 +56,7 @@ TEST(CliCrystal, ResolutionOfOneReading) {
         SCOPED_TRACE(c.what);
         EXPECT_NEAR(cli::ReadingResolutionHz(c.reading), c.hz, 1e-9 * c.hz);
     }
-    Reading out = Counted(9000000);
+    measure::Reading out = Counted(9000000);
     out.outOfRange = true;
     EXPECT_EQ(cli::ReadingResolutionHz(out), 0.0);
 }
@@ -153,7 +153,7 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
 
     // No reading in range: nothing to judge by.
     cli::RunStats none;
-    Reading out;
+    measure::Reading out;
     out.outOfRange = true;
     none.Add(out, 0.0);
     EXPECT_EQ(

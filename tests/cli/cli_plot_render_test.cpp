@@ -72,7 +72,7 @@ TEST(CliPlotRender, ChromiumDrawsEveryPanelsData) {
     cli::RunPlot plot(0.0, 60.0);
     cli::RunStats stats;
     for (int i = 0; i < 2000; ++i) {
-        Reading r;
+        measure::Reading r;
         r.outOfRange = i >= 1000;
         r.shownHz = 60.0 + 0.01 * std::sin(i * 0.05) + 0.002 * (i % 7);
         if (!r.outOfRange) r.dutyPercent = 25.0 + (i % 3);

@@ -76,8 +76,8 @@ TEST(CliPlotLayout, PanelsStackInsideThePicture) {
     EXPECT_LT(below, layout.height);
 }
 
-Reading Shown(double hz, bool out) {
-    Reading r;
+measure::Reading Shown(double hz, bool out) {
+    measure::Reading r;
     r.shownHz = hz;
     r.outOfRange = out;
     r.dutyPercent = 40.0 + std::fmod(hz, 20.0);
@@ -137,7 +137,7 @@ TEST(CliPlotRecord, ALongRunStaysBoundedAndKeepsEveryReading) {
 TEST(CliPlotRecord, SaysWhatItCorrectedAndWhatIsMissing) {
     cli::RunPlot plot(-3.5, std::nullopt);
     cli::RunStats stats(-3.5);
-    Reading out;
+    measure::Reading out;
     out.outOfRange = true;
     plot.Add(out, 0.0);
     stats.Add(out, 0.0);

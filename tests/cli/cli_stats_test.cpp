@@ -18,14 +18,14 @@ namespace {
 
 // A reading as far as the summary looks at it: what the cycle decided to
 // show, and whether it was in range.
-Reading In(double hz, std::optional<double> duty) {
-    Reading r;
+measure::Reading In(double hz, std::optional<double> duty) {
+    measure::Reading r;
     r.shownHz = hz;
     r.dutyPercent = duty;
     return r;
 }
-Reading Out() {
-    Reading r;
+measure::Reading Out() {
+    measure::Reading r;
     r.outOfRange = true;
     return r;
 }
@@ -40,17 +40,17 @@ struct Expected {
 
 struct StatsCase {
     const char* name;
-    std::vector<Reading> samples;
+    std::vector<measure::Reading> samples;
     std::uint64_t readings, outOfRange;
     Expected frequency, duty;
     std::optional<double> allanFraction;
 };
 
 // The readings `spacing` seconds apart.
-cli::RunSummary Summarise(const std::vector<Reading>& samples, double spacing = 0.5) {
+cli::RunSummary Summarise(const std::vector<measure::Reading>& samples, double spacing = 0.5) {
     cli::RunStats stats;
     double elapsed = 0.0;
-    for (const Reading& s : samples) {
+    for (const measure::Reading& s : samples) {
         stats.Add(s, elapsed);
         elapsed += spacing;
     }
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
     struct TextCase {
         const char* what;
-        std::vector<Reading> samples;
+        std::vector<measure::Reading> samples;
         double spacing;
         const char* text;
     };

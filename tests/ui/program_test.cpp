@@ -14,15 +14,15 @@
 
 #include "res/resource.h"
 #include "show/dialog_template.h"
-#include "show/driver.h"
+#include "show/show.h"
 #include "tests/common/board_trace.h"
 #include "tests/common/planted_folders.h"
-#include "tests/common/program_fixture.h"
+#include "tests/ui/program_fixture.h"
 
 namespace {
 
 // The driver, the trace's readers and the program's fixture.
-using namespace uidriver;
+using namespace show;
 using namespace commontest;
 using namespace uitest;
 

@@ -5,25 +5,23 @@
  * apart from it, since the driver serves programs that are not tests as
  * well.
  */
-#ifndef OSTREVAN_TESTS_COMMON_PROGRAM_FIXTURE_H
-#define OSTREVAN_TESTS_COMMON_PROGRAM_FIXTURE_H
+#ifndef OSTREVAN_TESTS_UI_PROGRAM_FIXTURE_H
+#define OSTREVAN_TESTS_UI_PROGRAM_FIXTURE_H
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "show/driver.h"
-#include "tests/common/counter_texts.h"
+#include "show/show.h"
+#include "tests/ui/counter_texts.h"
 
 namespace uitest {
-
-using commontest::kStartTexts;
 
 /* A trace file for TOLVANIO_SIM=trace=PATH in the results folder, deleted
  * so that the run starts it empty. */
 inline std::string FreshTrace(const std::string& name) {
-    std::string path = uidriver::ResultsFolder() + name + ".trace";
+    std::string path = show::ResultsFolder() + name + ".trace";
     ::DeleteFileA(path.c_str());
     return path;
 }
@@ -33,14 +31,14 @@ protected:
     /* Starts the program with TOLVANIO_SIM set to `sim` and waits for the
      * counter window. */
     void StartWith(const std::string& sim) {
-        const std::string exe = uidriver::ProgramPath();
+        const std::string exe = show::ProgramPath();
         ASSERT_TRUE(program.Start({{"TOLVANIO_SIM", sim}}, exe)) << exe;
         counter = program.WaitForCounter();
         ASSERT_NE(counter, nullptr) << "no counter window";
     }
-    std::vector<std::string> Readout() const { return uidriver::Readout(counter); }
+    std::vector<std::string> Readout() const { return show::Readout(counter); }
 
-    uidriver::Program program;
+    show::Program program;
     HWND counter = nullptr;
 };
 

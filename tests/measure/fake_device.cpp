@@ -1,7 +1,7 @@
 /*
  * The fake device library and tick counter (see fake_device.h).
  */
-#include "tests/fake/fake_device.h"
+#include "tests/measure/fake_device.h"
 
 #include <algorithm>
 

@@ -3,13 +3,13 @@
  * is sent with a time-out, so a hung program fails a wait instead of
  * hanging the driver.
  */
-#include "show/window.h"
+#include "show/window_reading.h"
 
 #include <algorithm>
 
 #include "res/resource.h"
 
-namespace uidriver {
+namespace show {
 
 std::string Text(HWND hWnd) {
     // WM_GETTEXT is marshalled between processes; GetWindowText would not
@@ -159,4 +159,4 @@ RECT DialogUnitsToPixels(const RECT& units, const wchar_t* face, WORD pointSize)
     return pixels;
 }
 
-}  // namespace uidriver
+}  // namespace show

@@ -12,8 +12,8 @@
  * every value a call delivers and every tick count: the mode of the random
  * runs, which make millions of calls and must not pay for a record.
  */
-#ifndef OSTREVAN_TESTS_FAKE_FAKE_DEVICE_H
-#define OSTREVAN_TESTS_FAKE_FAKE_DEVICE_H
+#ifndef OSTREVAN_TESTS_MEASURE_FAKE_DEVICE_H
+#define OSTREVAN_TESTS_MEASURE_FAKE_DEVICE_H
 
 #include <cstdint>
 #include <deque>

@@ -4,8 +4,8 @@
  * classes, styles, ids, rectangles, focus and activation through window
  * queries. The counter window's readout is read here in one place.
  */
-#ifndef OSTREVAN_SHOW_WINDOW_H
-#define OSTREVAN_SHOW_WINDOW_H
+#ifndef OSTREVAN_SHOW_WINDOW_READING_H
+#define OSTREVAN_SHOW_WINDOW_READING_H
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -17,7 +17,7 @@
 
 #include "show/wait.h"
 
-namespace uidriver {
+namespace show {
 
 std::string Text(HWND hWnd);
 /* The window's text as UTF-16: what it shows, whatever this process's code
@@ -59,6 +59,6 @@ bool WaitForTextChange(HWND hWnd, const std::string& text, DWORD timeoutMs = kTi
  * as the dialog manager maps them (a probe dialog of this process). */
 RECT DialogUnitsToPixels(const RECT& units, const wchar_t* face, WORD pointSize);
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

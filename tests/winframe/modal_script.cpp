@@ -1,11 +1,12 @@
 /*
- * The in-process script runner of the window tests.
+ * The in-process script runner of the window tests: the window layer's own
+ * and the program's windows' (tests/ui/).
  */
-#include "tests/ui/modal_script.h"
+#include "tests/winframe/modal_script.h"
 
 #include <gtest/gtest.h>
 
-namespace uitest {
+namespace winframetest {
 namespace {
 
 constexpr DWORD kStepTimeoutMs = 15000;
@@ -73,4 +74,4 @@ void ModalScript::Tick() {
 
 void CancelAllBoxes() { ::EnumThreadWindows(::GetCurrentThreadId(), &CancelBox, 0); }
 
-}  // namespace uitest
+}  // namespace winframetest

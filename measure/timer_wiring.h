@@ -10,12 +10,14 @@
  * purpose: a model of the hardware never takes its values from the code it
  * is there to test.
  */
-#ifndef OSTREVAN_MEASURE_TIMER_UNIT_H
-#define OSTREVAN_MEASURE_TIMER_UNIT_H
+#ifndef OSTREVAN_MEASURE_TIMER_WIRING_H
+#define OSTREVAN_MEASURE_TIMER_WIRING_H
 
 #include <cstdint>
 
 #include "device/tolvanio.h"
+
+namespace measure {
 
 /* The internal count clock; codes 0 to 3 divide it by 2^code. */
 constexpr std::int32_t kCountClockHz = 25000000;
@@ -78,5 +80,7 @@ constexpr std::uint8_t kOverflowFlagBit = 0x01;
 /* Its bit 2, which the period capture writes as 0 once per run and nothing
  * reads; the other bits go back as they were read. */
 constexpr std::uint8_t kOverflowByteBit2 = 0x04;
+
+}  // namespace measure
 
 #endif

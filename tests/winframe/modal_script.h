@@ -6,8 +6,8 @@
  * When a step times out the test fails and every open box of the thread is
  * cancelled, so that a broken window cannot hang the run.
  */
-#ifndef OSTREVAN_TESTS_UI_MODAL_SCRIPT_H
-#define OSTREVAN_TESTS_UI_MODAL_SCRIPT_H
+#ifndef OSTREVAN_TESTS_WINFRAME_MODAL_SCRIPT_H
+#define OSTREVAN_TESTS_WINFRAME_MODAL_SCRIPT_H
 
 #include <functional>
 #include <string>
@@ -15,7 +15,7 @@
 
 #include "winframe/winframe.h"
 
-namespace uitest {
+namespace winframetest {
 
 class ModalScript {
 public:
@@ -46,6 +46,6 @@ private:
 /* Cancels every visible box of this thread, innermost first. */
 void CancelAllBoxes();
 
-}  // namespace uitest
+}  // namespace winframetest
 
 #endif
