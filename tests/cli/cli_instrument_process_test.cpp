@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,16 @@ std::vector<std::string> Fields(const std::string& row) {
 std::string LastLine(const std::string& text) {
     const std::vector<std::string> lines = Lines(text);
     return lines.empty() ? "" : lines.back();
+}
+
+TEST(CliCrystalRun, TheHelpNamesEveryOptionAndStatus) {
+    const clitest::ChildResult r = RunChild(kCli, {"--help"}, std::nullopt);
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* piece :
+         {"--nominal HZ", "--target-ppm P", "--tolerance-ppm T", "--timebase-ppm X",
+          "--plot FILE.svg", "standard error of the mean", "4 for FAIL", "5 for UNDECIDED",
+          "white frequency noise", "sqrt(12)", "corrected_hz"})
+        EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
 }
 
 TEST(CliCrystalRun, TheLimitTestsExitStatuses) {
