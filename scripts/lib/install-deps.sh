@@ -9,7 +9,8 @@
 # picture of a CSV opened in a spreadsheet, and the SVG renderer that draws
 # its wiring picture; for the package, pandoc and Python (the guide's HTML
 # and text, the ZIP) and Chromium (the HTML guide tried in a browser); and
-# Wine's own fonts, whose Marlett draws the caption buttons.
+# Wine's own fonts, whose Marlett draws the caption buttons; for the run's
+# SVG picture xmllint, and libpng to read its screenshot back.
 # Safe to run again: it does nothing when all is present.
 set -eu
 
@@ -17,7 +18,7 @@ packages="cmake ninja-build g++ make googletest libgtest-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
   xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho fonts-wine
   clang-format clang-tidy shellcheck pandoc python3 chromium
-  libreoffice-calc-nogui poppler-utils librsvg2-bin"
+  libreoffice-calc-nogui poppler-utils librsvg2-bin libxml2-utils libpng-dev"
 
 missing=""
 for p in $packages; do
