@@ -198,6 +198,12 @@ std::vector<BadSetting> BadSettings() {
         BadSetting{"trace_in_a_missing_folder", "trace=no_such_folder/x.log",
                    "cannot write the trace file \"no_such_folder/x.log\": "},
         BadSetting{"trace_is_a_folder", "trace=.", "cannot write the trace file \".\": "},
+#if defined(_WIN32)
+        // The system's own cause, a full disk, not a C runtime's guess.
+        BadSetting{"trace_on_a_full_disk", "trace=Z:\\dev\\full",
+                   "cannot write the trace file \"Z:\\dev\\full\": "},
+        BadSetting{"trace_on_a_full_disk_said_so", "trace=Z:\\dev\\full", "(error 112)"},
+#endif
         BadSetting{"trace_path_too_long", "trace=" + std::string(5000, 'a'),
                    "cannot write the trace file \"aaaa"}
     };
