@@ -1,0 +1,83 @@
+/*
+ * One line of a trace of the board library's calls, read back: the
+ * inverse of the call-line formatter that the simulated board and the call
+ * recorder write with, so that a trace of a user's board can be run again.
+ *
+ * A call's line is the function, its arguments and its status, then what a
+ * call that succeeded handed back:
+ *
+ *     Tolvan_TimerReadCaptureCnt(h=1, ch=2) -> 0 first=0 second=1000
+ *
+ * A trace line carries it behind the call's time, in milliseconds since the
+ * open to the microsecond, and, in a trace that several processes may share,
+ * before that the process that made it; a line whose text begins with "#"
+ * is a note. All three forms are read:
+ *
+ *     Tolvan_TimerSetLevel(h=1, level=4) -> 0         (no time)
+ *         12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0
+ *     1234     12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0
+ *     1234 # a note
+ *
+ * The reading is exact: a line the formatter would not write, a number
+ * outside its argument's range, or anything after the outputs, is no call.
+ * Plain C++, tested on both builds.
+ */
+#ifndef OSTREVAN_REPLAY_TRACE_LINE_H
+#define OSTREVAN_REPLAY_TRACE_LINE_H
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "device/functions.h"
+
+namespace replay {
+
+/* A call as its line tells it. */
+struct TracedCall {
+    device::Function function = device::Function::kOpen;
+    /* The arguments in the call's order, each as the 32 bits of its slot
+     * (an address's and a byte's too), the handle first; pointers are not
+     * arguments here. */
+    std::int32_t arguments[5] = {};
+    int argumentCount = 0;
+    /* Tolvan_Open's handle, or the status. */
+    std::int32_t result = 0;
+    /* What a call that succeeded handed back: Tolvan_PortRead8's byte in
+     * the first, Tolvan_TimerReadCaptureCnt's two values. */
+    std::int32_t outputs[2] = {};
+    /* The call was given a null pointer for its outputs, and the line says
+     * so in their place. */
+    bool outputNull = false;
+};
+
+/* The call of a call's line (no time, no process); nothing for any other
+ * text. */
+std::optional<TracedCall> ParseCallLine(std::string_view text);
+
+struct TraceLine {
+    /* The process that wrote it, where the line names one. */
+    std::optional<std::uint32_t> processId;
+    bool note = false;
+    /* A call's time since its process's open, in microseconds, where the
+     * line gives one. */
+    std::optional<std::int64_t> sinceOpenUs;
+    TracedCall call;  // for a call's line
+};
+
+/* A trace line in any of its forms, with no line end; nothing for a line
+ * that is none of them. */
+std::optional<TraceLine> ParseTraceLine(std::string_view line);
+
+/* "Tolvan_TimerSetClk(h=1, ch=2, code=4)": the call's function and
+ * arguments as its line begins. */
+std::string DescribeCall(const TracedCall& call);
+
+/* Whether the two are the same call: the same function with the same
+ * arguments. Results and outputs are not compared. */
+bool SameCall(const TracedCall& a, const TracedCall& b);
+
+}  // namespace replay
+
+#endif

@@ -1,0 +1,113 @@
+/*
+ * The trace read line by line. A line longer than any the formatter makes
+ * is not a trace line, so no line is held beyond that length, whatever the
+ * file holds.
+ */
+#include "replay/trace_stream.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "text/message_quote.h"
+
+namespace replay {
+namespace {
+
+// The longest call line with every number at its widest, a process and a
+// time in front, is under 200 characters; notes are longer, and are cut.
+constexpr std::size_t kLongestLine = 4096;
+
+}  // namespace
+
+std::string TraceStream::Open(const std::string& path) {
+    path_ = path;
+    errno = 0;
+    file_.reset(std::fopen(path.c_str(), "rb"));
+    if (!file_)
+        return "cannot read the trace " + text::QuoteForMessage(path) + ": " +
+               std::strerror(errno != 0 ? errno : ENOENT);
+    return {};
+}
+
+TraceStream::LineRead TraceStream::ReadLine() {
+    line_.clear();
+    bool tooLong = false;
+    for (;;) {
+        const int c = std::getc(file_.get());
+        if (c == EOF) {
+            if (line_.empty() && !tooLong) return LineRead::kEnd;
+            ++lineNumber_;
+            return tooLong ? LineRead::kTooLong : LineRead::kTorn;
+        }
+        if (c == '\n') break;
+        if (line_.size() < kLongestLine)
+            line_ += static_cast<char>(c);
+        else
+            tooLong = true;
+    }
+    ++lineNumber_;
+    if (tooLong) return LineRead::kTooLong;
+    if (!line_.empty() && line_.back() == '\r') line_.pop_back();
+    return LineRead::kLine;
+}
+
+TracedStep TraceStream::Bad(std::string problem) {
+    TracedStep step;
+    step.kind = TracedStep::Kind::kBad;
+    step.lineNumber = lineNumber_;
+    step.problem = std::move(problem);
+    final_ = step;
+    return step;
+}
+
+TracedStep TraceStream::Next() {
+    if (final_) return *final_;
+    const std::string where = "the trace " + text::QuoteForMessage(path_);
+    for (;;) {
+        const LineRead read = ReadLine();
+        const std::string at = where + ", line " + std::to_string(lineNumber_);
+        if (read == LineRead::kEnd) {
+            if (!anyTraceLine_) return Bad(where + " is empty");
+            if (!opened_) return Bad(where + " holds no Tolvan_Open to replay");
+            TracedStep end;
+            end.lineNumber = lineNumber_;
+            final_ = end;
+            return end;
+        }
+        if (read == LineRead::kTorn)
+            return Bad(at + ": the last line is cut off (the trace was truncated)");
+        if (read == LineRead::kTooLong)
+            return Bad(anyTraceLine_ ? at + ": not a trace line (too long)"
+                                     : where + " is not a trace of the board's calls");
+        if (line_.empty()) continue;
+        const std::optional<TraceLine> parsed = ParseTraceLine(line_);
+        if (!parsed)
+            return Bad(anyTraceLine_ ? at + ": not a trace line: " + text::QuoteForMessage(line_)
+                                     : where + " is not a trace of the board's calls (line " +
+                                           std::to_string(lineNumber_) + ": " +
+                                           text::QuoteForMessage(line_) + ")");
+        anyTraceLine_ = true;
+        if (parsed->note) continue;
+        if (!parsed->sinceOpenUs)
+            return Bad(at + ": the call has no time; a trace to replay is the call "
+                            "recorder's, or the simulated board's with trace_times=1");
+        if (!opened_) {
+            // The session is the first open's; calls before it are the end
+            // of an earlier one.
+            if (parsed->call.function != device::Function::kOpen) continue;
+            opened_ = true;
+            process_ = parsed->processId;
+        } else if (parsed->processId != process_) {
+            continue;
+        }
+        TracedStep step;
+        step.kind = TracedStep::Kind::kCall;
+        step.call = parsed->call;
+        step.sinceOpenUs = *parsed->sinceOpenUs;
+        step.lineNumber = lineNumber_;
+        step.line = line_;
+        return step;
+    }
+}
+
+}  // namespace replay

@@ -1,0 +1,65 @@
+/*
+ * A trace file read as a stream, one line at a time, so that a replay of
+ * any length holds one line in memory: the calls of one board session, that
+ * of the first Tolvan_Open in the file, in their order. Notes are passed
+ * over, and so are the lines of other processes in a trace several shared.
+ *
+ * What cannot be replayed is said in one line naming the trace's line: a
+ * file that is no trace at all, a line that is no trace line, a call without
+ * its time, a last line cut off in the middle.
+ */
+#ifndef OSTREVAN_REPLAY_TRACE_STREAM_H
+#define OSTREVAN_REPLAY_TRACE_STREAM_H
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "replay/trace_line.h"
+
+namespace replay {
+
+struct TracedStep {
+    enum class Kind {
+        kCall,  // the session's next call
+        kEnd,   // the file ends, cleanly, after the last call
+        kBad,   // the file cannot be read on; `problem` says why
+    };
+    Kind kind = Kind::kEnd;
+    TracedCall call;
+    std::int64_t sinceOpenUs = 0;
+    std::uint64_t lineNumber = 0;
+    std::string line;     // the call's line as the trace holds it
+    std::string problem;  // for kBad
+};
+
+class TraceStream {
+public:
+    /* Opens `path`; empty, or one line saying why it could not. */
+    std::string Open(const std::string& path);
+
+    /* The next call of the session; once kEnd or kBad, always that. */
+    TracedStep Next();
+
+private:
+    struct Closer {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    enum class LineRead { kLine, kEnd, kTorn, kTooLong };
+    LineRead ReadLine();
+    TracedStep Bad(std::string problem);
+
+    std::unique_ptr<std::FILE, Closer> file_;
+    std::string path_;
+    std::string line_;
+    std::uint64_t lineNumber_ = 0;
+    bool anyTraceLine_ = false;
+    std::optional<std::uint32_t> process_;  // the session's, where lines name one
+    bool opened_ = false;                   // the session's Tolvan_Open was read
+    std::optional<TracedStep> final_;       // kEnd or kBad, once reached
+};
+
+}  // namespace replay
+
+#endif
