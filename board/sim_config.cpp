@@ -82,10 +82,10 @@ CountError ParseCount(std::string_view text, std::uint64_t& value) {
     return CountError::kNone;
 }
 
-std::optional<Function> ParseFunction(std::string_view name) {
-    for (int i = 0; i < kFunctionCount; ++i) {
-        const Function function = static_cast<Function>(i);
-        const std::string_view full = FunctionName(function);
+std::optional<device::Function> ParseFunction(std::string_view name) {
+    for (int i = 0; i < device::kFunctionCount; ++i) {
+        const device::Function function = static_cast<device::Function>(i);
+        const std::string_view full = device::FunctionName(function);
         if (name == full || name == full.substr(kPrefix.size())) return function;
     }
     return std::nullopt;
@@ -93,7 +93,7 @@ std::optional<Function> ParseFunction(std::string_view name) {
 
 }  // namespace
 
-bool SimConfig::Fails(Function function, std::uint64_t callNumber) const {
+bool SimConfig::Fails(device::Function function, std::uint64_t callNumber) const {
     for (const FailRule& rule : failures)
         if (rule.function == function && (rule.onlyCall == 0 || rule.onlyCall == callNumber))
             return true;
@@ -178,7 +178,7 @@ SimConfigResult ParseSimConfig(const char* text) {
             case Key::kFail: {
                 const std::size_t at = value.find('@');
                 FailRule rule;
-                const std::optional<Function> function = ParseFunction(value.substr(0, at));
+                const std::optional<device::Function> function = ParseFunction(value.substr(0, at));
                 if (!function)
                     return bad(
                         "expected a function's name, such as Tolvan_TimerStop or TimerStop, "

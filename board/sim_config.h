@@ -34,11 +34,12 @@
 #include <vector>
 
 #include "board/library.h"
+#include "device/functions.h"
 
 namespace board {
 
 struct FailRule {
-    Function function = Function::kOpen;
+    device::Function function = device::Function::kOpen;
     /* 0: every call; otherwise only the Nth, counted from 1. */
     std::uint64_t onlyCall = 0;
 };
@@ -54,7 +55,7 @@ struct SimConfig {
 
     /* Whether the rules make call number `callNumber` (from 1) of
      * `function` fail. */
-    bool Fails(Function function, std::uint64_t callNumber) const;
+    bool Fails(device::Function function, std::uint64_t callNumber) const;
 };
 
 struct SimConfigResult {

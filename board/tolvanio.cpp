@@ -26,17 +26,17 @@
 #include <random>
 #include <string>
 
-#include "board/call_line.h"
 #include "board/debugger_output.h"
 #include "board/library.h"
 #include "board/sim_config.h"
 #include "board/timer_unit.h"
 #include "text/message_quote.h"
+#include "trace/call_line.h"
 
 namespace {
 
-using board::Function;
 using board::TimerUnit;
+using device::Function;
 
 std::int64_t MonotonicNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -48,7 +48,7 @@ struct Session {
     DeviceHandle handle = 0;
     board::SimConfig config;
     std::int64_t openedAtNs = 0;
-    std::uint64_t calls[board::kFunctionCount] = {};
+    std::uint64_t calls[device::kFunctionCount] = {};
     std::mt19937_64 random;
     std::unique_ptr<TimerUnit> unit;
 };
@@ -75,11 +75,11 @@ void Complain(const std::string& what) {
     board::WriteToDebugger(line.c_str());
 }
 
-// Appends one call's line (board/call_line.h) to the file, opened and
+// Appends one call's line (trace/call_line.h) to the file, opened and
 // closed each time so that every line is on disk even if the program is
 // killed the next moment. Returns 0, or the error of the first step that
 // failed (the close is where a full disk shows).
-int AppendLine(const std::string& path, const board::CallLine& line) {
+int AppendLine(const std::string& path, const trace::CallLine& line) {
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr) return errno != 0 ? errno : EIO;
@@ -99,7 +99,7 @@ std::string CannotWriteTrace(const std::string& path, int error) {
 
 // A failed write is said once; the calls after it are not traced, so that
 // the file never holds a trace with a hole in it.
-void Trace(const board::CallLine& line) {
+void Trace(const trace::CallLine& line) {
     if (g_trace.path.empty() || g_trace.broken) return;
     const int error = AppendLine(g_trace.path, line);
     if (error == 0) return;
@@ -132,7 +132,7 @@ DeviceStatus Serve(Function function, DeviceHandle handle, Operation operation, 
     DeviceStatus status = Admit(function, handle);
     if (status == board::kOk) status = operation(*g_session->unit);
     if (function == Function::kClose && status != board::kBadHandle) g_session.reset();
-    board::CallLine line;
+    trace::CallLine line;
     describe(line, status);
     Trace(line);
     return status;
@@ -173,8 +173,8 @@ DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
 
     // The trace file is refused like any other bad setting: its first line,
     // this call's, must reach it.
-    board::CallLine line;
-    board::AppendOpen(line, reserved, handle);
+    trace::CallLine line;
+    trace::AppendOpen(line, reserved, handle);
     if (!config.tracePath.empty()) {
         const int error = AppendLine(config.tracePath, line);
         if (error != 0) {
@@ -197,16 +197,16 @@ DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle) {
             unit.Reset();
             return DeviceStatus{board::kOk};
         },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendInitialize(line, handle, status);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendInitialize(line, handle, status);
         });
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
     return Serve(
         Function::kClose, handle, [](TimerUnit&) { return DeviceStatus{board::kOk}; },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendClose(line, handle, status);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendClose(line, handle, status);
         });
 }
 
@@ -215,8 +215,8 @@ DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t add
     return Serve(
         Function::kPortRead8, handle,
         [&](TimerUnit& unit) { return unit.ReadPort(address, value); },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendPortRead8(line, handle, address, status, value);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendPortRead8(line, handle, address, status, value);
         });
 }
 
@@ -225,8 +225,8 @@ DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t ad
     return Serve(
         Function::kPortWrite8, handle,
         [&](TimerUnit& unit) { return unit.WritePort(address, value); },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendPortWrite8(line, handle, address, value, status);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendPortWrite8(line, handle, address, value, status);
         });
 }
 
@@ -234,8 +234,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask chann
                                           std::int32_t arg2, std::int32_t arg3, std::int32_t arg4) {
     return Serve(
         Function::kTimerStop, handle, [&](TimerUnit& unit) { return unit.Stop(channels); },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendTimerStop(line, handle, channels, arg2, arg3, arg4, status);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerStop(line, handle, channels, arg2, arg3, arg4, status);
         });
 }
 
@@ -244,8 +244,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle, ChannelMask cha
                                             std::int32_t arg4) {
     return Serve(
         Function::kTimerStartA, handle, [&](TimerUnit& unit) { return unit.Start(channels); },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendTimerStartA(line, handle, channels, arg2, arg3, arg4, status);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerStartA(line, handle, channels, arg2, arg3, arg4, status);
         });
 }
 
@@ -254,16 +254,16 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle, std::int32_t ch
     return Serve(
         Function::kTimerSetClk, handle,
         [&](TimerUnit& unit) { return unit.SetClock(channel, code); },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendTimerSetClk(line, handle, channel, code, status);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetClk(line, handle, channel, code, status);
         });
 }
 
 DeviceStatus TOLVAN_CALL Tolvan_TimerSetLevel(DeviceHandle handle, std::int32_t level) {
     return Serve(
         Function::kTimerSetLevel, handle, [&](TimerUnit& unit) { return unit.SetLevel(level); },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendTimerSetLevel(line, handle, level, status);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetLevel(line, handle, level, status);
         });
 }
 
@@ -273,8 +273,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCapture(DeviceHandle handle, std::int32_
     return Serve(
         Function::kTimerSetCapture, handle,
         [&](TimerUnit& unit) { return unit.SetCapture(channel, firstCondition, secondCondition); },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendTimerSetCapture(line, handle, channel, firstCondition, secondCondition,
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetCapture(line, handle, channel, firstCondition, secondCondition,
                                          status);
         });
 }
@@ -284,8 +284,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCaptureCnt(DeviceHandle handle, std::int
     return Serve(
         Function::kTimerSetCaptureCnt, handle,
         [&](TimerUnit& unit) { return unit.SetCaptureValues(channel, first, second); },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendTimerSetCaptureCnt(line, handle, channel, first, second, status);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetCaptureCnt(line, handle, channel, first, second, status);
         });
 }
 
@@ -294,8 +294,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::in
     return Serve(
         Function::kTimerReadCaptureCnt, handle,
         [&](TimerUnit& unit) { return unit.ReadCaptureValues(channel, first, second); },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendTimerReadCaptureCnt(line, handle, channel, status, first, second);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerReadCaptureCnt(line, handle, channel, status, first, second);
         });
 }
 
@@ -304,8 +304,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle, std::int32_t ch
     return Serve(
         Function::kTimerSetCnt, handle,
         [&](TimerUnit& unit) { return unit.SetCount(channel, count); },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendTimerSetCnt(line, handle, channel, count, status);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetCnt(line, handle, channel, count, status);
         });
 }
 
@@ -315,8 +315,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetSinglePulse(DeviceHandle handle, std::in
     return Serve(
         Function::kTimerSetSinglePulse, handle,
         [&](TimerUnit& unit) { return unit.SetSinglePulse(channel, arg2, ticks); },
-        [&](board::CallLine& line, DeviceStatus status) {
-            board::AppendTimerSetSinglePulse(line, handle, channel, arg2, ticks, arg4, status);
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetSinglePulse(line, handle, channel, arg2, ticks, arg4, status);
         });
 }
 

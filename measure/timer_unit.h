@@ -60,6 +60,19 @@ constexpr std::int32_t kStartStopArg4 = 1;
 constexpr std::int32_t kFirstCaptureCondition = 5;
 constexpr std::int32_t kSecondCaptureCondition = 4;
 
+/* A capture register holds 16 bits: 0 to 65,535. */
+constexpr std::int32_t kHighestCaptureValue = 65535;
+
+/*
+ * What a routine returns when a capture read succeeded with a value no
+ * 16-bit register holds (above 65,535, or below 0): only a faulty library
+ * gives one, and a reading made of it would be shown as valid, so the read
+ * is taken as failed, the outputs stay as they were, and the reading falls
+ * back as for any failed call. Beside kErrorBadArgument, the routines' own
+ * status.
+ */
+constexpr DeviceStatus kErrorImpossibleValue = 17;
+
 /* The device address of the overflow-status byte. */
 constexpr std::uint32_t kOverflowStatusAddress = 0xFFFF66;
 /* Its bit 0: set by the board when channel 0's counter overflowed, cleared

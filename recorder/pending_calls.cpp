@@ -42,7 +42,7 @@ void PendingBatch::AppendText(std::string& text) const {
     };
     for (std::size_t i = 0; i < calls.size(); ++i) {
         notesUpTo(i);
-        board::CallLine line;
+        trace::CallLine line;
         AppendRecord(line, calls[i]);
         text.append(line.Text());
         text.append("\r\n");

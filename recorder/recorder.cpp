@@ -14,7 +14,7 @@
  * names or tolvanio-trace.txt in the user's temporary folder, chosen anew
  * at each Tolvan_Open and appended to: the time the call was made, in
  * milliseconds since the last Tolvan_Open began, then the very line the
- * simulated board writes for that call and its results (board/call_line.h,
+ * simulated board writes for that call and its results (trace/call_line.h,
  * recorder/trace_text.h). Lines that begin with "#" are the recorder's own:
  * the wall-clock time and process of each open, the library it forwards
  * to, and anything that went wrong.
@@ -48,7 +48,6 @@
 #include <string>
 #include <string_view>
 
-#include "board/library.h"
 #include "device/functions.h"
 #include "device/tolvanio.h"
 #include "recorder/call_record.h"
@@ -411,7 +410,7 @@ const VendorLibrary* PrepareOpen() {
 
 // The call kept: its time, its arguments as their 32-bit slots and its
 // result; the outputs are the caller's to add.
-recorder::CallRecord Call(std::int64_t sinceOpenNs, board::Function function,
+recorder::CallRecord Call(std::int64_t sinceOpenNs, device::Function function,
                           std::initializer_list<std::int32_t> arguments, std::int32_t result) {
     recorder::CallRecord call;
     call.sinceOpenNs = sinceOpenNs;
@@ -436,7 +435,8 @@ std::int32_t SlotOf(std::uint8_t value) { return value; }
 // Forwards a call that hands nothing back through its arguments, and keeps
 // it with every argument.
 template <typename Pointer, typename... Args>
-DeviceStatus ForwardAndKeep(board::Function which, Pointer VendorLibrary::*function, Args... args) {
+DeviceStatus ForwardAndKeep(device::Function which, Pointer VendorLibrary::*function,
+                            Args... args) {
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status = Forward(function, args...);
     AddCall(Call(at, which, {SlotOf(args)...}, status));
@@ -468,7 +468,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     return TRUE;
 }
 
-using board::Function;
+using device::Function;
 
 extern "C" {
 

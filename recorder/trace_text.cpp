@@ -8,7 +8,7 @@
 
 namespace recorder {
 
-void AppendSinceOpen(board::CallLine& line, std::int64_t sinceOpenNs) {
+void AppendSinceOpen(trace::CallLine& line, std::int64_t sinceOpenNs) {
     // In whole microseconds, so that no rounding of a double can show a
     // time that was not measured; the sign by itself, so that -0.5 ms is
     // not "0.-500".

@@ -2,7 +2,7 @@
  * The call recorder's own pieces of a trace line. A call's line is the time
  * since the last Tolvan_Open began, in milliseconds to the microsecond in a
  * column of ten, then the simulated board's line for that call
- * (board/call_line.h):
+ * (trace/call_line.h):
  *
  *     12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0
  *
@@ -16,13 +16,13 @@
 #include <cstdint>
 #include <string>
 
-#include "board/call_line.h"
+#include "trace/call_line.h"
 
 namespace recorder {
 
 /* Starts a call's line with its time; nanoseconds before the open (a call
  * on another thread racing an open) show as negative. */
-void AppendSinceOpen(board::CallLine& line, std::int64_t sinceOpenNs);
+void AppendSinceOpen(trace::CallLine& line, std::int64_t sinceOpenNs);
 
 struct UtcTime {
     unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, millisecond = 0;

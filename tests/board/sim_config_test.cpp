@@ -10,8 +10,8 @@
 
 namespace {
 
-using board::Function;
 using board::ParseSimConfig;
+using device::Function;
 
 TEST(SimConfig, UnsetOrEmptyGivesTheDefaults) {
     for (const char* text : {static_cast<const char*>(nullptr), ""}) {
@@ -55,9 +55,9 @@ TEST(SimConfig, NoSignalAndTheRangeEnds) {
 }
 
 TEST(SimConfig, EveryFunctionCanBeMadeToFail) {
-    for (int i = 0; i < board::kFunctionCount; ++i) {
+    for (int i = 0; i < device::kFunctionCount; ++i) {
         const Function f = static_cast<Function>(i);
-        const std::string text = std::string("fail=") + board::FunctionName(f) + "@3";
+        const std::string text = std::string("fail=") + device::FunctionName(f) + "@3";
         const board::SimConfigResult r = ParseSimConfig(text.c_str());
         ASSERT_TRUE(r.config.has_value()) << text << ": " << r.error;
         EXPECT_TRUE(r.config->Fails(f, 3)) << text;

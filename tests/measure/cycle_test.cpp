@@ -338,6 +338,26 @@ TEST(RunMeasurementCycle, ShowsWhatTheRoutinesLeftWhenTheyFail) {
     }
 }
 
+TEST(RunMeasurementCycle, FallsBackFromValuesNoSixteenBitRegisterHolds) {
+    // A faulty library that says it succeeded with such values: the
+    // reading falls back as for a failed call, never a duty of 114 % or a
+    // period of minutes shown in range.
+    fakedevice::Script capture = BoardScript({5, 20, {12499, 200000}, 0x00});
+    fakedevice::Reset(capture);
+    ExpectReading(RunMeasurementCycle(kHandle), {1000, 0.0, 0.0, " ", "  1", "000.0", "", false});
+
+    // The first count's poll gives a negative value: the 20 ms re-count
+    // stands in for it.
+    fakedevice::Script count;
+    count.captures[2] = {{0, 0}, {0, -5}};
+    AddGateReads(count.captures[2], 20);
+    count.captures[0] = {{12499, 24999}};
+    count.portReads = {0x00, 0x00};
+    fakedevice::Reset(count);
+    ExpectReading(RunMeasurementCycle(kHandle),
+                  {1000, 0.001, 0.0005, " ", "  1", "000.0", " 50.0", false});
+}
+
 TEST(RunMeasurementCycle, GivesTheShownValueAndTheDutyAsNumbers) {
     struct ShownCase {
         const char* what;

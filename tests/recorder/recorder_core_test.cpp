@@ -92,14 +92,14 @@ TEST(RecorderText, TimeSinceTheOpenInMilliseconds) {
              {INT64_MIN, "-9223372036854.775 "},
              {INT64_MAX, "9223372036854.775 "},
          }) {
-        board::CallLine line;
+        trace::CallLine line;
         recorder::AppendSinceOpen(line, c.ns);
         EXPECT_EQ(line.Text(), c.text) << c.ns;
     }
 
-    board::CallLine line;
+    trace::CallLine line;
     recorder::AppendSinceOpen(line, 12345678);
-    board::AppendTimerSetLevel(line, 1, 4, 0);
+    trace::AppendTimerSetLevel(line, 1, 4, 0);
     EXPECT_EQ(line.Text(), "    12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0");
 }
 
@@ -110,7 +110,7 @@ TEST(RecorderText, TheNoteOfAnOpen) {
               "# 2027-01-01T00:00:00.000Z: Tolvan_Open in process 4294967295");
 }
 
-recorder::CallRecord Record(std::int64_t ns, board::Function function,
+recorder::CallRecord Record(std::int64_t ns, device::Function function,
                             std::vector<std::int32_t> arguments, std::int32_t result) {
     recorder::CallRecord call;
     call.sinceOpenNs = ns;
@@ -129,7 +129,7 @@ recorder::CallRecord WithOutputs(recorder::CallRecord call, std::int32_t first, 
 }
 
 TEST(RecorderCallRecord, EachKeptCallBecomesTheBoardsLine) {
-    using F = board::Function;
+    using F = device::Function;
     struct Case {
         recorder::CallRecord call;
         const char* line;
@@ -170,7 +170,7 @@ TEST(RecorderCallRecord, EachKeptCallBecomesTheBoardsLine) {
              {Record(0, F::kTimerSetSinglePulse, {1, 1, 1, 62500, 0}, 0),
               "     0.000 Tolvan_TimerSetSinglePulse(h=1, ch=1, mode=1, ticks=62500, 0) -> 0"},
          }) {
-        board::CallLine line;
+        trace::CallLine line;
         recorder::AppendRecord(line, c.call);
         EXPECT_EQ(line.Text(), c.line);
     }
@@ -192,7 +192,7 @@ std::string Text(recorder::PendingCalls& pending) {
 }
 
 TEST(RecorderPendingCalls, CallsAndNotesInTheirOrderEndedAsWindowsText) {
-    using F = board::Function;
+    using F = device::Function;
     recorder::PendingCalls pending(1000);
     EXPECT_TRUE(pending.Empty());
     pending.AddNote("# opened");
@@ -220,7 +220,7 @@ TEST(RecorderPendingCalls, CallsAndNotesInTheirOrderEndedAsWindowsText) {
 }
 
 TEST(RecorderPendingCalls, BeyondTheCeilingCallsAreCountedAndSaidOnce) {
-    using F = board::Function;
+    using F = device::Function;
     recorder::PendingCalls pending(2);
     pending.AddCall(Record(0, F::kInitialize, {1}, 0));
     pending.AddNote("# kept, before the gap");

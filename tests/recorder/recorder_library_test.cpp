@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "board/call_line.h"
 #include "device/functions.h"
 #include "device/tolvanio.h"
 #include "tests/common/board_trace.h"
 #include "tests/recorder/echo_library.h"
 #include "tests/recorder/test_paths.h"
+#include "trace/call_line.h"
 
 namespace {
 
@@ -232,7 +232,7 @@ struct Forwarded {
     std::int32_t result;
     const char* function;
     std::vector<std::int64_t> arguments;
-    std::function<void(board::CallLine&)> line;
+    std::function<void(trace::CallLine&)> line;
 };
 
 TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
@@ -251,87 +251,87 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
          echo::kOpenHandleBase + 5,
          "Tolvan_Open",
          {5},
-         [](board::CallLine& l) { board::AppendOpen(l, 5, echo::kOpenHandleBase + 5); }},
+         [](trace::CallLine& l) { trace::AppendOpen(l, 5, echo::kOpenHandleBase + 5); }},
         {[](const Recorder& r) { return r.initialize(-3); },
          s + 1,
          "Tolvan_Initialize",
          {-3},
-         [=](board::CallLine& l) { board::AppendInitialize(l, -3, s + 1); }},
+         [=](trace::CallLine& l) { trace::AppendInitialize(l, -3, s + 1); }},
         {[&](const Recorder& r) { return r.portRead8(kMax, 0xFFFFFFFFu, &value); },
          0,
          "Tolvan_PortRead8",
          {kMax, 0xFFFFFFFFLL, at(&value)},
-         [&](board::CallLine& l) {
-             board::AppendPortRead8(l, kMax, 0xFFFFFFFFu, 0, &echo::kPortValue);
+         [&](trace::CallLine& l) {
+             trace::AppendPortRead8(l, kMax, 0xFFFFFFFFu, 0, &echo::kPortValue);
          }},
         {[](const Recorder& r) { return r.portRead8(1, 0xFFFF66, nullptr); },
          99,
          "Tolvan_PortRead8",
          {1, 0xFFFF66, 0},
-         [](board::CallLine& l) { board::AppendPortRead8(l, 1, 0xFFFF66, 99, nullptr); }},
+         [](trace::CallLine& l) { trace::AppendPortRead8(l, 1, 0xFFFF66, 99, nullptr); }},
         // A byte and a clock code at their top: they arrive as the same byte.
         {[](const Recorder& r) { return r.portWrite8(1, 0x800000, 0xFF); },
          s + 3,
          "Tolvan_PortWrite8",
          {1, 0x800000, 0xFF},
-         [=](board::CallLine& l) { board::AppendPortWrite8(l, 1, 0x800000, 0xFF, s + 3); }},
+         [=](trace::CallLine& l) { trace::AppendPortWrite8(l, 1, 0x800000, 0xFF, s + 3); }},
         {[=](const Recorder& r) { return r.timerStop(1, kMin, -1, 0, kMax); },
          s + 5,
          "Tolvan_TimerStop",
          {1, kMin, -1, 0, kMax},
-         [=](board::CallLine& l) { board::AppendTimerStop(l, 1, kMin, -1, 0, kMax, s + 5); }},
+         [=](trace::CallLine& l) { trace::AppendTimerStop(l, 1, kMin, -1, 0, kMax, s + 5); }},
         {[](const Recorder& r) { return r.timerStartA(1, 6, -1, 2, 3); },
          s + 5,
          "Tolvan_TimerStartA",
          {1, 6, -1, 2, 3},
-         [=](board::CallLine& l) { board::AppendTimerStartA(l, 1, 6, -1, 2, 3, s + 5); }},
+         [=](trace::CallLine& l) { trace::AppendTimerStartA(l, 1, 6, -1, 2, 3, s + 5); }},
         {[](const Recorder& r) { return r.timerSetClk(1, 2, 0xFF); },
          s + 3,
          "Tolvan_TimerSetClk",
          {1, 2, 0xFF},
-         [=](board::CallLine& l) { board::AppendTimerSetClk(l, 1, 2, 0xFF, s + 3); }},
+         [=](trace::CallLine& l) { trace::AppendTimerSetClk(l, 1, 2, 0xFF, s + 3); }},
         {[](const Recorder& r) { return r.timerSetLevel(1, -4); },
          s + 2,
          "Tolvan_TimerSetLevel",
          {1, -4},
-         [=](board::CallLine& l) { board::AppendTimerSetLevel(l, 1, -4, s + 2); }},
+         [=](trace::CallLine& l) { trace::AppendTimerSetLevel(l, 1, -4, s + 2); }},
         {[](const Recorder& r) { return r.timerSetCapture(1, 2, 5, 4); },
          s + 4,
          "Tolvan_TimerSetCapture",
          {1, 2, 5, 4},
-         [=](board::CallLine& l) { board::AppendTimerSetCapture(l, 1, 2, 5, 4, s + 4); }},
+         [=](trace::CallLine& l) { trace::AppendTimerSetCapture(l, 1, 2, 5, 4, s + 4); }},
         {[](const Recorder& r) { return r.timerSetCaptureCnt(1, 0, 65535, -65536); },
          s + 4,
          "Tolvan_TimerSetCaptureCnt",
          {1, 0, 65535, -65536},
-         [=](board::CallLine& l) {
-             board::AppendTimerSetCaptureCnt(l, 1, 0, 65535, -65536, s + 4);
+         [=](trace::CallLine& l) {
+             trace::AppendTimerSetCaptureCnt(l, 1, 0, 65535, -65536, s + 4);
          }},
         {[&](const Recorder& r) { return r.timerReadCaptureCnt(1, 3, &first, &second); },
          0,
          "Tolvan_TimerReadCaptureCnt",
          {1, 3, at(&first), at(&second)},
-         [](board::CallLine& l) {
-             board::AppendTimerReadCaptureCnt(l, 1, 3, 0, &echo::kFirstCapture,
+         [](trace::CallLine& l) {
+             trace::AppendTimerReadCaptureCnt(l, 1, 3, 0, &echo::kFirstCapture,
                                               &echo::kSecondCapture);
          }},
         {[](const Recorder& r) { return r.timerSetCnt(1, 2, kMin); },
          s + 3,
          "Tolvan_TimerSetCnt",
          {1, 2, kMin},
-         [=](board::CallLine& l) { board::AppendTimerSetCnt(l, 1, 2, kMin, s + 3); }},
+         [=](trace::CallLine& l) { trace::AppendTimerSetCnt(l, 1, 2, kMin, s + 3); }},
         {[](const Recorder& r) { return r.timerSetSinglePulse(1, 1, 1, 62500, -9); },
          s + 5,
          "Tolvan_TimerSetSinglePulse",
          {1, 1, 1, 62500, -9},
-         [=](board::CallLine& l) {
-             board::AppendTimerSetSinglePulse(l, 1, 1, 1, 62500, -9, s + 5);
+         [=](trace::CallLine& l) {
+             trace::AppendTimerSetSinglePulse(l, 1, 1, 1, 62500, -9, s + 5);
          }},
         {[](const Recorder& r) { return r.close(1005); },
          s + 1,
          "Tolvan_Close",
          {1005},
-         [=](board::CallLine& l) { board::AppendClose(l, 1005, s + 1); }},
+         [=](trace::CallLine& l) { trace::AppendClose(l, 1005, s + 1); }},
     };
 
     std::vector<std::string> expectedLines;
@@ -347,7 +347,7 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
         EXPECT_EQ(std::vector<std::int64_t>(got.arguments, got.arguments + got.argumentCount),
                   c.arguments)
             << c.function;
-        board::CallLine line;
+        trace::CallLine line;
         c.line(line);
         expectedLines.emplace_back(line.Text());
     }

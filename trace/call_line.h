@@ -11,8 +11,8 @@
  * a call that succeeded has outputs to show; a pointer it was given that is
  * null is said, not read. Plain C++, tested on both builds.
  */
-#ifndef OSTREVAN_BOARD_CALL_LINE_H
-#define OSTREVAN_BOARD_CALL_LINE_H
+#ifndef OSTREVAN_TRACE_CALL_LINE_H
+#define OSTREVAN_TRACE_CALL_LINE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +20,7 @@
 
 #include "device/tolvanio.h"
 
-namespace board {
+namespace trace {
 
 class CallLine {
 public:
@@ -64,6 +64,6 @@ void AppendTimerSetSinglePulse(CallLine& line, DeviceHandle handle, std::int32_t
                                std::int32_t arg2, std::int32_t ticks, std::int32_t arg4,
                                DeviceStatus status);
 
-}  // namespace board
+}  // namespace trace
 
 #endif

@@ -2,12 +2,12 @@
  * The 14 calls' trace lines. The formats are the trace's, which people and
  * tests read: change them only together with everything that reads them.
  */
-#include "board/call_line.h"
+#include "trace/call_line.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-namespace board {
+namespace trace {
 namespace {
 
 int I(std::int32_t v) { return static_cast<int>(v); }
@@ -114,4 +114,4 @@ void AppendTimerSetSinglePulse(CallLine& line, DeviceHandle handle, std::int32_t
                 I(channel), I(arg2), I(ticks), I(arg4), I(status));
 }
 
-}  // namespace board
+}  // namespace trace
