@@ -32,6 +32,7 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t hi
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
     ParsedOptions result;
     Options options;
+    bool intervalGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         std::string_view name = arg;
@@ -40,7 +41,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        const bool takesValue = name == "--interval" || name == "--count";
+        const bool takesValue = name == "--interval" || name == "--count" || name == "--replay";
         const bool known =
             takesValue || name == "--csv" || name == "--stats" || name == "--help" || name == "-h";
         if (!known) {
@@ -69,6 +70,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                 return result;
             }
             options.intervalMs = static_cast<std::uint32_t>(*ms);
+            intervalGiven = true;
         } else if (name == "--count") {
             const auto n = ParseNumber(*value, kMostReadings);
             if (!n || *n == 0) {
@@ -77,6 +79,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                 return result;
             }
             options.count = *n;
+        } else if (name == "--replay") {
+            if (value->empty()) {
+                result.error = "--replay needs the path of a trace";
+                return result;
+            }
+            options.replayPath = std::string(*value);
         } else if (name == "--csv") {
             options.csv = true;
         } else if (name == "--stats") {
@@ -85,12 +93,17 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             options.help = true;
         }
     }
+    if (options.replayPath && intervalGiven) {
+        result.error = "--interval does not go with --replay: a replay keeps the recorded run's times";
+        return result;
+    }
     result.options = options;
     return result;
 }
 
 std::string HelpText() {
     return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--stats]\n"
+           "       ostrevan-cli --replay TRACE [--count N] [--csv] [--stats]\n"
            "\n"
            "Reads the frequency counter board from the command line: opens the board,\n"
            "runs one measurement cycle every interval and prints each reading as the\n"
@@ -131,6 +144,18 @@ std::string HelpText() {
            "                 deviation is not given when the spacing's standard deviation\n"
            "                 is over a tenth of its mean. A figure that needs more\n"
            "                 readings than the run had shows as -.\n"
+           "  --replay TRACE run the cycle again on a recorded trace in place of a\n"
+           "                 board: each call gets the status and values the trace\n"
+           "                 holds for it, the clock reads the trace's times, and the\n"
+           "                 readings come out as the recorded run showed them, as fast\n"
+           "                 as they can be worked out; --csv and --stats work as on a\n"
+           "                 board (elapsed_s and the spacing are the recorded run's,\n"
+           "                 time and local_time when the replay ran). The trace is the\n"
+           "                 call recorder's, or the simulated board's with\n"
+           "                 trace_times=1; the first session in it is replayed. A call\n"
+           "                 the trace does not hold at that point, or a trace that is\n"
+           "                 cut off, garbled or no trace, ends the replay with one line\n"
+           "                 naming the trace's line, and status 2.\n"
            "  --help, -h     print this text and exit\n"
            "\n"
            "Without --csv a reading reads like the window: the MHz digit, M, the kHz\n"
@@ -143,14 +168,15 @@ std::string HelpText() {
            "(diagnose\\TOLVANIO.dll), put in the place of the board maker's\n"
            "TOLVANIO.dll, which it then calls as TOLVANIO-vendor.dll, writes every\n"
            "call and its results to the file TOLVANIO_TRACE names (by default\n"
-           "tolvanio-trace.txt in the temporary folder).\n"
+           "tolvanio-trace.txt in the temporary folder); --replay runs such a trace\n"
+           "again.\n"
            "\n"
-           "Exit status: 0 after N readings, 130 after Ctrl-C (on Linux 128 plus the\n"
+           "Exit status: 0 after N readings or the whole of a replay, 130 after Ctrl-C (on Linux 128 plus the\n"
            "signal's number: 129 when the terminal hangs up, 143 for SIGTERM), 1 when\n"
-           "no board could be opened, 2 for bad arguments, 3 when the output could\n"
-           "not be written: a full disk or a closed output is said on standard error,\n"
-           "a reader that went away (a broken pipe) ends the run quietly. The board\n"
-           "is closed on every path.\n";
+           "no board could be opened, 2 for bad arguments or a trace that cannot be\n"
+           "replayed, 3 when the output could not be written: a full disk or a closed\n"
+           "output is said on standard error, a reader that went away (a broken pipe)\n"
+           "ends the run quietly. The board is closed on every path.\n";
 }
 
 }  // namespace cli

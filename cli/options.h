@@ -22,6 +22,8 @@ struct Options {
     /* A summary of the run on standard error at its end. */
     bool stats = false;
     bool help = false;
+    /* A recorded trace to run the cycle on, in place of a board. */
+    std::optional<std::string> replayPath;
 };
 
 struct ParsedOptions {

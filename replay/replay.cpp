@@ -46,6 +46,15 @@ const TracedCall* Match(const TracedCall& made, bool outputPointersNull) {
         s.problem = s.next.problem;
         return nullptr;
     }
+    // The program closes the board when it has shown the readings it was
+    // asked for, which may be fewer than the trace holds.
+    static TracedCall current;
+    if (made.function == device::Function::kClose && s.next.kind == TracedStep::Kind::kCall &&
+        s.next.call.function != device::Function::kClose) {
+        current = made;
+        current.result = 0;
+        return &current;
+    }
     if (s.next.kind == TracedStep::Kind::kEnd) {
         s.problem = made.function == device::Function::kClose
                         ? "the trace " + text::QuoteForMessage(s.path) +
@@ -64,7 +73,6 @@ const TracedCall* Match(const TracedCall& made, bool outputPointersNull) {
                     ", where the program called " + DescribeCall(made);
         return nullptr;
     }
-    static TracedCall current;
     current = s.next.call;
     s.lastUs = s.next.sinceOpenUs;
     if (s.waiting) {
@@ -206,6 +214,7 @@ void Sleep(std::uint32_t) { S().waiting = false; }
 
 std::string Begin(const std::string& path) {
     Session& s = S();
+    s = Session{};
     s.path = path;
     if (std::string problem = s.stream.Open(path); !problem.empty()) return problem;
     s.next = s.stream.Next();

@@ -41,6 +41,11 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     EXPECT_EQ(joined.options->intervalMs, 86400000u);
     EXPECT_EQ(joined.options->count, 1u);
 
+    const cli::ParsedOptions replaying = Parse({"--replay", "run.txt", "--count=2", "--csv"});
+    ASSERT_TRUE(replaying.options) << replaying.error;
+    EXPECT_EQ(replaying.options->replayPath, "run.txt");
+    EXPECT_FALSE(none.options->replayPath.has_value());
+
     for (const char* help : {"--help", "-h"}) {
         const cli::ParsedOptions h = Parse({"--csv", help});
         ASSERT_TRUE(h.options) << h.error;
@@ -73,6 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                                    "--count wants"},
                                            BadArgs{{"--csv=1"}, "--csv takes no value"},
                                            BadArgs{{"--stats=yes"}, "--stats takes no value"},
+                                           BadArgs{{"--replay"}, "--replay needs a value"},
+                                           BadArgs{{"--replay="}, "--replay needs the path"},
+                                           BadArgs{{"--replay", "t", "--interval", "0"},
+                                                   "--interval does not go with --replay"},
                                            BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
                                            BadArgs{{"1000"}, "unexpected argument \"1000\""}));
 
