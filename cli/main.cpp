@@ -17,7 +17,9 @@
 #include "cli/wall_clock.h"
 #include "device/tolvanio.h"
 #include "measure/cycle.h"
+#include "platform/clock.h"
 #include "platform/kernel.h"
+#include "replay/replay.h"
 
 namespace {
 
@@ -26,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kExitNoBoard = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitOutputLost = 3;
+constexpr int kExitBadTrace = 2;  // what was given cannot be used, as with bad arguments
 constexpr long long kWaitSliceMs = 20;  // how soon a wait notices Ctrl-C
 
 // Milliseconds left until `t`, rounded up, so that a wait never ends
@@ -78,6 +81,17 @@ int main(int argc, char** argv) {
         return written.error == 0 ? 0 : OutputLost("the help", written);
     }
 
+    const bool replaying = options.replayPath.has_value();
+    if (replaying) {
+        // The trace stands in for the board and its clock: no library is
+        // loaded, and the readings come as fast as they can be worked out.
+        const std::string problem = replay::Begin(*options.replayPath);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "ostrevan-cli: %s\n", problem.c_str());
+            return kExitBadTrace;
+        }
+        platform::UseClock(replay::Clock());
+    }
     cli::InstallInterruptHandler();
     const DeviceHandle board = Tolvan_Open(0);
     if (board == 0) {
@@ -95,16 +109,21 @@ int main(int argc, char** argv) {
     const std::chrono::milliseconds interval(options.intervalMs);
     const Clock::time_point first = Clock::now();
     Clock::time_point next = first;
+    const double replayFirstSeconds = replaying ? replay::NextCallSeconds() : 0.0;
     std::uint64_t taken = 0;
     cli::RunStats stats;
     while (output.error == 0 && !cli::InterruptRequested() &&
-           (!options.count || taken < *options.count)) {
-        WaitUntil(next);
+           (!options.count || taken < *options.count) && (!replaying || replay::ReadingFollows())) {
+        if (!replaying) WaitUntil(next);
         if (cli::InterruptRequested()) break;
         const Clock::time_point started = Clock::now();
         const std::int64_t startedUtcMs = cli::WallClockUnixMilliseconds();
-        const double elapsedSeconds = std::chrono::duration<double>(started - first).count();
+        const double elapsedSeconds =
+            replaying ? replay::NextCallSeconds() - replayFirstSeconds
+                      : std::chrono::duration<double>(started - first).count();
         const Reading reading = RunMeasurementCycle(board);
+        // A reading the trace did not hold to its end is none.
+        if (replaying && !replay::Problem().empty()) break;
         ++taken;
         std::string line;
         if (options.csv) {
@@ -132,5 +151,9 @@ int main(int argc, char** argv) {
     if (options.stats) std::fputs(cli::SummaryText(stats.Summary()).c_str(), stderr);
     cli::NoteBoardClosed();
     if (output.error != 0) return OutputLost("the readings", output);
+    if (replaying && !replay::Problem().empty()) {
+        std::fprintf(stderr, "ostrevan-cli: %s\n", replay::Problem().c_str());
+        return kExitBadTrace;
+    }
     return cli::InterruptRequested() ? cli::InterruptExitStatus() : 0;
 }
