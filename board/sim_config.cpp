@@ -20,7 +20,7 @@ constexpr std::string_view kPrefix = device::kNamePrefix;
 constexpr double kHighestFrequencyHz = 1.0e9;
 constexpr double kHighestDutyPercent = 100.0;
 
-enum class Key { kFreq, kDuty, kBoard, kUnplug, kFail, kTrace, kSeed };
+enum class Key { kFreq, kDuty, kBoard, kUnplug, kFail, kTrace, kTraceTimes, kSeed };
 
 struct KeyInfo {
     Key key;
@@ -29,10 +29,21 @@ struct KeyInfo {
 };
 
 constexpr KeyInfo kKeys[] = {
-    {Key::kFreq, "freq", false},     {Key::kDuty, "duty", false}, {Key::kBoard, "board", false},
-    {Key::kUnplug, "unplug", false}, {Key::kFail, "fail", true},  {Key::kTrace, "trace", false},
+    {Key::kFreq, "freq", false},
+    {Key::kDuty, "duty", false},
+    {Key::kBoard, "board", false},
+    {Key::kUnplug, "unplug", false},
+    {Key::kFail, "fail", true},
+    {Key::kTrace, "trace", false},
+    {Key::kTraceTimes, "trace_times", false},
     {Key::kSeed, "seed", false},
 };
+
+std::string KnownKeys() {
+    std::string known;
+    for (const KeyInfo& info : kKeys) known += (known.empty() ? "" : ", ") + std::string(info.name);
+    return known;
+}
 
 const KeyInfo* FindKey(std::string_view name) {
     for (const KeyInfo& info : kKeys)
@@ -129,8 +140,7 @@ SimConfigResult ParseSimConfig(const char* text) {
 
         const KeyInfo* info = FindKey(name);
         if (info == nullptr)
-            return fail("unknown key " + QuoteForMessage(name) +
-                        " (known: freq, duty, board, unplug, fail, trace, seed)");
+            return fail("unknown key " + QuoteForMessage(name) + " (known: " + KnownKeys() + ")");
         if (!info->repeatable) {
             if (std::find(given.begin(), given.end(), info->key) != given.end())
                 return fail(std::string(info->name) + " given twice");
@@ -198,6 +208,14 @@ SimConfigResult ParseSimConfig(const char* text) {
             case Key::kTrace:
                 if (value.empty()) return bad("expected a file path");
                 config.tracePath = std::string(value);
+                break;
+            case Key::kTraceTimes:
+                if (value == "1")
+                    config.traceTimes = true;
+                else if (value == "0")
+                    config.traceTimes = false;
+                else
+                    return bad("expected 0 or 1");
                 break;
             case Key::kSeed: {
                 std::uint64_t seed = 0;

@@ -2,6 +2,8 @@
  * The simulated board behind the 14 functions of TOLVANIO.dll: one board on
  * the cable, configured from TOLVANIO_SIM at each open, its timer unit run
  * on the real monotonic clock, every call optionally traced to a file.
+ * They are reached as a table, board::Functions(): the native programs
+ * use it directly, and board/exports.cpp gives them the library's names.
  *
  * The statuses are board::Status, in board/library.h. Tolvan_Open returns
  * 0 for no board: board=absent, a bad TOLVANIO_SIM, a trace file that
@@ -14,24 +16,22 @@
  * always open again. The start and stop calls' last three arguments and
  * the single pulse's last are accepted as they come and not used.
  */
-#include "device/tolvanio.h"
+#include "board/functions.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 
-#include "board/debugger_output.h"
+#include "board/host.h"
 #include "board/library.h"
 #include "board/sim_config.h"
 #include "board/timer_unit.h"
 #include "text/message_quote.h"
 #include "trace/call_line.h"
+#include "trace/stamp.h"
 
 namespace {
 
@@ -54,10 +54,13 @@ struct Session {
 };
 
 // Where the calls are traced: the path of the last open whose configuration
-// was good, and whether a write to it has failed since.
+// was good, and whether a write to it has failed since; whether its lines
+// are stamped, and the open their times count from.
 struct TraceFile {
     std::string path;
     bool broken = false;
+    bool stamped = false;
+    std::int64_t openedAtNs = 0;
 };
 
 // The library's whole state. Calls come one at a time from the counter's
@@ -68,41 +71,18 @@ DeviceHandle g_lastHandle = 0;
 std::uint64_t g_openCalls = 0;
 TraceFile g_trace;
 
-void Complain(const std::string& what) {
-    const std::string line = "TOLVANIO: " + what + "\n";
-    std::fputs(line.c_str(), stderr);
-    std::fflush(stderr);
-    board::WriteToDebugger(line.c_str());
-}
+void Complain(const std::string& what) { board::WriteComplaint("TOLVANIO: " + what); }
 
-// Appends one call's line (trace/call_line.h) to the file, opened and
-// closed each time so that every line is on disk even if the program is
-// killed the next moment. Returns 0, or the error of the first step that
-// failed (the close is where a full disk shows).
-int AppendLine(const std::string& path, const trace::CallLine& line) {
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "a");
-    if (file == nullptr) return errno != 0 ? errno : EIO;
-    const std::string_view text = line.Text();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
-                         std::fputc('\n', file) != EOF;
-    int error = written ? 0 : errno;
-    if (std::fclose(file) != 0 && error == 0) error = errno;
-    if (error == 0 && !written) error = EIO;
-    return error;
-}
-
-std::string CannotWriteTrace(const std::string& path, int error) {
-    return "cannot write the trace file " + text::QuoteForMessage(path) + ": " +
-           std::strerror(error);
+std::string CannotWriteTrace(const std::string& path, const std::string& why) {
+    return "cannot write the trace file " + text::QuoteForMessage(path) + ": " + why;
 }
 
 // A failed write is said once; the calls after it are not traced, so that
 // the file never holds a trace with a hole in it.
 void Trace(const trace::CallLine& line) {
     if (g_trace.path.empty() || g_trace.broken) return;
-    const int error = AppendLine(g_trace.path, line);
-    if (error == 0) return;
+    const std::string error = board::AppendLine(g_trace.path, line.Text());
+    if (error.empty()) return;
     g_trace.broken = true;
     Complain(CannotWriteTrace(g_trace.path, error) + "; the calls after this one are not traced");
 }
@@ -125,14 +105,18 @@ DeviceStatus Admit(Function function, DeviceHandle handle) {
 // of the board whenever the handle was the open one, even when it fails.
 // Tolvan_Open takes the same steps in an order of its own: it has no
 // handle to admit, and whether its trace line can be written decides
-// whether it opens at all.
+// whether it opens at all. A stamped line's time is the call's start, as
+// the recorder's is.
 template <typename Operation, typename Describe>
 DeviceStatus Serve(Function function, DeviceHandle handle, Operation operation, Describe describe) {
     std::lock_guard<std::mutex> lock(g_lock);
+    const std::int64_t calledAtNs = MonotonicNs();
     DeviceStatus status = Admit(function, handle);
     if (status == board::kOk) status = operation(*g_session->unit);
     if (function == Function::kClose && status != board::kBadHandle) g_session.reset();
     trace::CallLine line;
+    if (g_trace.stamped)
+        trace::AppendCallStamp(line, board::CurrentProcessId(), calledAtNs - g_trace.openedAtNs);
     describe(line, status);
     Trace(line);
     return status;
@@ -152,14 +136,17 @@ std::unique_ptr<Session> NewSession(const board::SimConfig& config, DeviceHandle
     return session;
 }
 
-}  // namespace
+// The 14 functions, under names of their own so that a program may link
+// them beside the Tolvan_* names of its own dispatch; board/exports.cpp
+// gives them the library's names.
 
-extern "C" {
-
-DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
+DeviceHandle TOLVAN_CALL Open(std::int32_t reserved) {
     std::lock_guard<std::mutex> lock(g_lock);
+    const std::int64_t calledAtNs = MonotonicNs();
     ++g_openCalls;
-    const board::SimConfigResult parsed = board::ParseSimConfig(std::getenv("TOLVANIO_SIM"));
+    const std::optional<std::string> settings = board::ReadSettingsText();
+    const board::SimConfigResult parsed =
+        board::ParseSimConfig(settings ? settings->c_str() : nullptr);
     if (!parsed.config) {
         Complain(parsed.error);
         return 0;
@@ -174,15 +161,16 @@ DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
     // The trace file is refused like any other bad setting: its first line,
     // this call's, must reach it.
     trace::CallLine line;
+    if (config.traceTimes) trace::AppendCallStamp(line, board::CurrentProcessId(), 0);
     trace::AppendOpen(line, reserved, handle);
     if (!config.tracePath.empty()) {
-        const int error = AppendLine(config.tracePath, line);
-        if (error != 0) {
+        const std::string error = board::AppendLine(config.tracePath, line.Text());
+        if (!error.empty()) {
             Complain("TOLVANIO_SIM: " + CannotWriteTrace(config.tracePath, error));
             return 0;
         }
     }
-    g_trace = TraceFile{config.tracePath, false};
+    g_trace = TraceFile{config.tracePath, false, config.traceTimes, calledAtNs};
     if (opened) {
         g_lastHandle = handle;
         g_session = std::move(opened);
@@ -190,7 +178,7 @@ DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
     return handle;
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle) {
+DeviceStatus TOLVAN_CALL Initialize(DeviceHandle handle) {
     return Serve(
         Function::kInitialize, handle,
         [](TimerUnit& unit) {
@@ -202,7 +190,7 @@ DeviceStatus TOLVAN_CALL Tolvan_Initialize(DeviceHandle handle) {
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
+DeviceStatus TOLVAN_CALL Close(DeviceHandle handle) {
     return Serve(
         Function::kClose, handle, [](TimerUnit&) { return DeviceStatus{board::kOk}; },
         [&](trace::CallLine& line, DeviceStatus status) {
@@ -210,8 +198,8 @@ DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t address,
-                                          std::uint8_t* value) {
+DeviceStatus TOLVAN_CALL PortRead8(DeviceHandle handle, std::uint32_t address,
+                                   std::uint8_t* value) {
     return Serve(
         Function::kPortRead8, handle,
         [&](TimerUnit& unit) { return unit.ReadPort(address, value); },
@@ -220,8 +208,8 @@ DeviceStatus TOLVAN_CALL Tolvan_PortRead8(DeviceHandle handle, std::uint32_t add
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t address,
-                                           std::uint8_t value) {
+DeviceStatus TOLVAN_CALL PortWrite8(DeviceHandle handle, std::uint32_t address,
+                                    std::uint8_t value) {
     return Serve(
         Function::kPortWrite8, handle,
         [&](TimerUnit& unit) { return unit.WritePort(address, value); },
@@ -230,8 +218,8 @@ DeviceStatus TOLVAN_CALL Tolvan_PortWrite8(DeviceHandle handle, std::uint32_t ad
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask channels,
-                                          std::int32_t arg2, std::int32_t arg3, std::int32_t arg4) {
+DeviceStatus TOLVAN_CALL TimerStop(DeviceHandle handle, ChannelMask channels, std::int32_t arg2,
+                                   std::int32_t arg3, std::int32_t arg4) {
     return Serve(
         Function::kTimerStop, handle, [&](TimerUnit& unit) { return unit.Stop(channels); },
         [&](trace::CallLine& line, DeviceStatus status) {
@@ -239,9 +227,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStop(DeviceHandle handle, ChannelMask chann
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle, ChannelMask channels,
-                                            std::int32_t arg2, std::int32_t arg3,
-                                            std::int32_t arg4) {
+DeviceStatus TOLVAN_CALL TimerStartA(DeviceHandle handle, ChannelMask channels, std::int32_t arg2,
+                                     std::int32_t arg3, std::int32_t arg4) {
     return Serve(
         Function::kTimerStartA, handle, [&](TimerUnit& unit) { return unit.Start(channels); },
         [&](trace::CallLine& line, DeviceStatus status) {
@@ -249,8 +236,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerStartA(DeviceHandle handle, ChannelMask cha
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle, std::int32_t channel,
-                                            ClockCode code) {
+DeviceStatus TOLVAN_CALL TimerSetClk(DeviceHandle handle, std::int32_t channel, ClockCode code) {
     return Serve(
         Function::kTimerSetClk, handle,
         [&](TimerUnit& unit) { return unit.SetClock(channel, code); },
@@ -259,7 +245,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetClk(DeviceHandle handle, std::int32_t ch
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetLevel(DeviceHandle handle, std::int32_t level) {
+DeviceStatus TOLVAN_CALL TimerSetLevel(DeviceHandle handle, std::int32_t level) {
     return Serve(
         Function::kTimerSetLevel, handle, [&](TimerUnit& unit) { return unit.SetLevel(level); },
         [&](trace::CallLine& line, DeviceStatus status) {
@@ -267,9 +253,9 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetLevel(DeviceHandle handle, std::int32_t 
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetCapture(DeviceHandle handle, std::int32_t channel,
-                                                std::int32_t firstCondition,
-                                                std::int32_t secondCondition) {
+DeviceStatus TOLVAN_CALL TimerSetCapture(DeviceHandle handle, std::int32_t channel,
+                                         std::int32_t firstCondition,
+                                         std::int32_t secondCondition) {
     return Serve(
         Function::kTimerSetCapture, handle,
         [&](TimerUnit& unit) { return unit.SetCapture(channel, firstCondition, secondCondition); },
@@ -279,8 +265,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCapture(DeviceHandle handle, std::int32_
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetCaptureCnt(DeviceHandle handle, std::int32_t channel,
-                                                   std::int32_t first, std::int32_t second) {
+DeviceStatus TOLVAN_CALL TimerSetCaptureCnt(DeviceHandle handle, std::int32_t channel,
+                                            std::int32_t first, std::int32_t second) {
     return Serve(
         Function::kTimerSetCaptureCnt, handle,
         [&](TimerUnit& unit) { return unit.SetCaptureValues(channel, first, second); },
@@ -289,8 +275,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCaptureCnt(DeviceHandle handle, std::int
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::int32_t channel,
-                                                    std::int32_t* first, std::int32_t* second) {
+DeviceStatus TOLVAN_CALL TimerReadCaptureCnt(DeviceHandle handle, std::int32_t channel,
+                                             std::int32_t* first, std::int32_t* second) {
     return Serve(
         Function::kTimerReadCaptureCnt, handle,
         [&](TimerUnit& unit) { return unit.ReadCaptureValues(channel, first, second); },
@@ -299,8 +285,8 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::in
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle, std::int32_t channel,
-                                            std::int32_t count) {
+DeviceStatus TOLVAN_CALL TimerSetCnt(DeviceHandle handle, std::int32_t channel,
+                                     std::int32_t count) {
     return Serve(
         Function::kTimerSetCnt, handle,
         [&](TimerUnit& unit) { return unit.SetCount(channel, count); },
@@ -309,9 +295,9 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetCnt(DeviceHandle handle, std::int32_t ch
         });
 }
 
-DeviceStatus TOLVAN_CALL Tolvan_TimerSetSinglePulse(DeviceHandle handle, std::int32_t channel,
-                                                    std::int32_t arg2, std::int32_t ticks,
-                                                    std::int32_t arg4) {
+DeviceStatus TOLVAN_CALL TimerSetSinglePulse(DeviceHandle handle, std::int32_t channel,
+                                             std::int32_t arg2, std::int32_t ticks,
+                                             std::int32_t arg4) {
     return Serve(
         Function::kTimerSetSinglePulse, handle,
         [&](TimerUnit& unit) { return unit.SetSinglePulse(channel, arg2, ticks); },
@@ -320,4 +306,30 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerSetSinglePulse(DeviceHandle handle, std::in
         });
 }
 
-}  // extern "C"
+}  // namespace
+
+namespace board {
+
+const device::FunctionTable& Functions() {
+    static const device::FunctionTable table = [] {
+        device::FunctionTable t;
+        t.open = Open;
+        t.initialize = Initialize;
+        t.close = Close;
+        t.portRead8 = PortRead8;
+        t.portWrite8 = PortWrite8;
+        t.timerStop = TimerStop;
+        t.timerStartA = TimerStartA;
+        t.timerSetClk = TimerSetClk;
+        t.timerSetLevel = TimerSetLevel;
+        t.timerSetCapture = TimerSetCapture;
+        t.timerSetCaptureCnt = TimerSetCaptureCnt;
+        t.timerReadCaptureCnt = TimerReadCaptureCnt;
+        t.timerSetCnt = TimerSetCnt;
+        t.timerSetSinglePulse = TimerSetSinglePulse;
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace board

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <string>
 
+#include "binding/dispatch.h"
 #include "cli/csv.h"
+#include "cli/device_binding.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -82,6 +84,7 @@ int main(int argc, char** argv) {
     }
 
     const bool replaying = options.replayPath.has_value();
+    bool simulated = false;
     if (replaying) {
         // The trace stands in for the board and its clock: no library is
         // loaded, and the readings come as fast as they can be worked out.
@@ -90,15 +93,26 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ostrevan-cli: %s\n", problem.c_str());
             return kExitBadTrace;
         }
+        binding::Use(replay::Functions());
         platform::UseClock(replay::Clock());
+    } else {
+        const cli::DeviceBinding device = cli::BindDevice();
+        if (!device.problem.empty()) {
+            std::fprintf(stderr, "ostrevan-cli: %s\n", device.problem.c_str());
+            return kExitNoBoard;
+        }
+        simulated = device.simulated;
     }
     cli::InstallInterruptHandler();
     const DeviceHandle board = Tolvan_Open(0);
     if (board == 0) {
-        std::fputs(
-            "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-            "is it connected? For the simulated board, check TOLVANIO_SIM.\n",
-            stderr);
+        std::fputs(replaying   ? "ostrevan-cli: the trace's Tolvan_Open returned 0: the recorded "
+                                 "run found no board.\n"
+                   : simulated ? "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
+                         "the simulated board is in use: check TOLVANIO_SIM.\n"
+                       : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
+                         "is it connected?\n",
+                   stderr);
         return kExitNoBoard;
     }
     Tolvan_Initialize(board);  // its status is not examined, as in the window

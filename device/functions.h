@@ -58,6 +58,11 @@ constexpr const char* kFunctionNames[] = {
 constexpr int kFunctionCount = static_cast<int>(sizeof kFunctionNames / sizeof kFunctionNames[0]);
 static_assert(kFunctionCount == 14, "the board library exports 14 functions");
 
+/* An export beside the 14, taking nothing and returning 1, by which the
+ * simulated board's TOLVANIO.dll says that it is the simulated board; a
+ * real board's library has none. */
+constexpr char kSimulatedBoardMarker[] = "Ostrevan_SimulatedBoard";
+
 constexpr const char* FunctionName(Function function) {
     return kFunctionNames[static_cast<int>(function)];
 }

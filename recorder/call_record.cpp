@@ -3,13 +3,13 @@
  */
 #include "recorder/call_record.h"
 
-#include "recorder/trace_text.h"
+#include "trace/stamp.h"
 
 namespace recorder {
 
-void AppendRecord(trace::CallLine& line, const CallRecord& call) {
+void AppendRecord(trace::CallLine& line, unsigned long processId, const CallRecord& call) {
     using device::Function;
-    AppendSinceOpen(line, call.sinceOpenNs);
+    trace::AppendCallStamp(line, processId, call.sinceOpenNs);
     const std::int32_t* a = call.arguments;
     const std::int32_t r = call.result;
     switch (call.function) {

@@ -38,9 +38,9 @@ inline std::int32_t Slot(std::uint32_t value) {
 }
 inline std::uint32_t Unsigned(std::int32_t slot) { return static_cast<std::uint32_t>(slot); }
 
-/* The call's line: its time since the open (recorder/trace_text.h), then
- * the simulated board's line for the call (trace/call_line.h). */
-void AppendRecord(trace::CallLine& line, const CallRecord& call);
+/* The call's stamped line: the process, its time since the open, then the
+ * simulated board's line for the call (trace/stamp.h). */
+void AppendRecord(trace::CallLine& line, unsigned long processId, const CallRecord& call);
 
 }  // namespace recorder
 

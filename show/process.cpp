@@ -191,7 +191,7 @@ bool Program::Start(const std::map<std::string, std::string>& env, const std::st
 }
 
 bool Program::Start(const std::map<std::string, std::string>& env, const std::wstring& exe,
-                    const std::wstring& arguments) {
+                    const std::wstring& arguments, const std::wstring& workingFolder) {
     std::vector<char> environment = EnvironmentBlock(env);
     // CreateProcessW takes the program's path in MAX_PATH characters at
     // most, so a longer one goes by its short form, the system's 8.3 name
@@ -208,7 +208,9 @@ bool Program::Start(const std::map<std::string, std::string>& env, const std::ws
     const std::wstring::size_type separator = exe.find_last_of(L"\\/:");
     const std::wstring folderName =
         separator == std::wstring::npos ? std::wstring() : exe.substr(0, separator + 1);
-    const std::wstring folder = folderName.size() < MAX_PATH - 2 ? folderName : L"";
+    const std::wstring folder = !workingFolder.empty()             ? workingFolder
+                                : folderName.size() < MAX_PATH - 2 ? folderName
+                                                                   : L"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};

@@ -61,9 +61,9 @@ public:
     bool Start(const std::map<std::string, std::string>& env = {},
                const std::string& exe = ProgramPath(), const std::string& arguments = "");
     /* The same for a path in UTF-16: a folder in any script, whatever this
-     * process's code page. */
+     * process's code page; started in `workingFolder` when one is given. */
     bool Start(const std::map<std::string, std::string>& env, const std::wstring& exe,
-               const std::wstring& arguments = L"");
+               const std::wstring& arguments = L"", const std::wstring& workingFolder = L"");
     /* Takes over a process that someone else started (a command file that
      * started the program, say): it is then this run's. */
     bool Adopt(DWORD processId);

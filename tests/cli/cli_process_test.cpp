@@ -125,6 +125,8 @@ TEST_F(CliRun, NoBoardExitsWithOne) {
     const clitest::ChildResult absent = RunChild(kCli, {"--count", "1"}, "board=absent");
     EXPECT_EQ(absent.exitCode, 1);
     EXPECT_NE(absent.err.find("no board could be opened"), std::string::npos) << absent.err;
+    // The board in use is the simulated one, so its setting is named.
+    EXPECT_NE(absent.err.find("check TOLVANIO_SIM"), std::string::npos) << absent.err;
     EXPECT_EQ(absent.out, "");
 
     // A bad setting: the board's own line says what, then ours.

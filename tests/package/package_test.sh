@@ -153,18 +153,15 @@ rm -f "$temp/tolvanio-trace.txt"
 OSTREVAN_PACKAGE_FOLDER="$windows_folder" "$root/scripts/wine/wine-run" "$bin/package_ui_tests.exe" ||
   fail "package_ui_tests"
 
-# The top-level program without a TOLVANIO.dll, as Wine tells of it: its
-# loader's error (Windows shows a box of its own instead, naming the file).
-# package_ui_tests recorded what the program did; this adds what was said.
-record="$bin/../test-results/package-no-library.txt"
-said=$(WINEDEBUG=err+module "$root/scripts/wine/wine-run" "$windows_folder\\Ostrevan.exe" \
-  </dev/null 2>&1) && status=0 || status=$?
-{
-  echo "Under Wine, the loader said (exit status $status):"
-  printf '%s\n' "$said"
-} >>"$record"
-if printf '%s\n' "$said" | grep -q 'TOLVANIO.dll.*not found' && [ "$status" != 0 ]; then
-  ok "without TOLVANIO.dll: the loader names it and the program does not run"
+# The top-level command line without a TOLVANIO.dll: one line naming the
+# folder the library must be in, and status 1 (package_ui_tests saw the
+# window program's box).
+said=$("$root/scripts/wine/wine-run" "$windows_folder\\ostrevan-cli.exe" --count 1 \
+  </dev/null 2>&1 >/dev/null) && status=0 || status=$?
+if [ "$status" = 1 ] && [ "$(printf '%s\n' "$said" | wc -l)" = 1 ] &&
+  printf '%s\n' "$said" | grep -qF "TOLVANIO.dll" &&
+  printf '%s\n' "$said" | grep -qF "$(printf '%s' "$windows_folder" | sed 's/\\*$//')"; then
+  ok "without TOLVANIO.dll: the command line names the folder it must be in"
 else fail "without TOLVANIO.dll: status $status, said: $said"; fi
 
 [ "$failures" -eq 0 ] || { echo "package: $failures failures"; exit 1; }

@@ -2,7 +2,7 @@
  * The Windows package as a user meets it, once unpacked: the demo counter
  * started through its command file, connected, showing live readings of
  * its 1 kHz, 25 % signal; and the top-level Ostrevan.exe started with no
- * TOLVANIO.dll beside it. package_test.sh unpacks the package into a fresh
+ * TOLVANIO.dll beside it, saying so. package_test.sh unpacks the package into a fresh
  * folder (its name holds spaces and Japanese characters) and names it in
  * OSTREVAN_PACKAGE_FOLDER.
  */
@@ -76,33 +76,24 @@ TEST_F(PackageTest, DemoCommandStartsTheCounterThatShowsLiveReadings) {
     EXPECT_TRUE(program.WaitForExit());
 }
 
-TEST_F(PackageTest, TopLevelProgramWithoutTheBoardLibraryEndsAtOnce) {
-    // TOLVANIO.dll is imported at load time, so without it the program never
-    // runs: the loader ends the process with STATUS_DLL_NOT_FOUND. Windows
-    // then shows its own box naming the missing TOLVANIO.dll; Wine shows
-    // none and only writes the loader's error to its debug output.
+TEST_F(PackageTest, TopLevelProgramWithoutTheBoardLibrarySaysWhereItMustBe) {
+    // Before any window, a box of the program's own names the library and
+    // the folder it must be in; its OK ends the program.
     ASSERT_EQ(::GetFileAttributesA((folder + "TOLVANIO.dll").c_str()), INVALID_FILE_ATTRIBUTES);
     Program program;
-    const bool started = program.Start({}, folder + "Ostrevan.exe");
-    std::vector<std::string> seen;
-    if (started) {
-        ASSERT_TRUE(program.WaitForExit()) << "the program runs without its board library";
-        EXPECT_EQ(program.ExitCode(), 0xC0000135u) << std::hex << program.ExitCode();
-    } else {
-        // A system may refuse the start itself; then the error says why.
-        EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
-    }
-    for (HWND window : WindowsNamed("Ostrevan")) {
-        DWORD id = 0;
-        ::GetWindowThreadProcessId(window, &id);
-        EXPECT_NE(::lstrcmpiA(ProcessImagePath(id).c_str(), (folder + "Ostrevan.exe").c_str()), 0)
-            << "a counter window of the top-level program";
-    }
+    ASSERT_TRUE(program.Start({}, folder + "Ostrevan.exe"));
+    const HWND box = program.WaitForWindow("Ostrevan");
+    ASSERT_NE(box, nullptr) << "no box about the missing library";
+    EXPECT_EQ(Control(box, IDC_CONNECT), nullptr) << "the counter window came instead";
+    std::string said;
+    for (HWND child : Children(box))
+        if (ClassName(child) == "Static") said += Text(child);
+    EXPECT_NE(said.find("TOLVANIO.dll"), std::string::npos) << said;
+    EXPECT_NE(said.find(folder.substr(0, folder.size() - 1)), std::string::npos) << said;
+    Click(Control(box, IDOK));
+    ASSERT_TRUE(program.WaitForExit()) << "the program runs on without its board library";
     std::ofstream record(ResultsFolder() + "package-no-library.txt");
-    record << "Ostrevan.exe started with no TOLVANIO.dll beside it: "
-           << (started ? "the process ended with status 0x" : "the start failed, error ")
-           << std::hex << (started ? program.ExitCode() : ::GetLastError())
-           << "; no window of it appeared.\n";
+    record << "Ostrevan.exe started with no TOLVANIO.dll beside it said:\n" << said << "\n";
 }
 
 }  // namespace

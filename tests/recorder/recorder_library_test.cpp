@@ -46,18 +46,9 @@ void SetEnv(const char* name, const std::string& value) {
     SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
 }
 
-// A call's line without its time column.
-std::string CallPart(const std::string& line) {
-    const std::size_t digits = line.find_first_not_of(' ');
-    const std::size_t gap = line.find(' ', digits);
-    return gap == std::string::npos ? line : line.substr(gap + 1);
-}
-
+// The calls' lines of a stamped trace, without their stamps.
 std::vector<std::string> CallLines(const std::vector<std::string>& lines) {
-    std::vector<std::string> calls;
-    for (const std::string& line : lines)
-        if (line.rfind('#', 0) != 0) calls.push_back(CallPart(line));
-    return calls;
+    return commontest::TextsOf(commontest::ReadStamped(lines));
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& piece) {
@@ -125,7 +116,7 @@ protected:
         EXPECT_NE(g_debugOutput.find("TOLVANIO recorder: " + why), std::string::npos)
             << g_debugOutput;
         const std::vector<std::string> trace = ReadTraceLines(tracePath);
-        EXPECT_TRUE(Contains(trace, "# TOLVANIO recorder: " + why)) << why;
+        EXPECT_TRUE(Contains(trace, " # TOLVANIO recorder: " + why)) << why;
         EXPECT_EQ(CallLines(trace), std::vector<std::string>{"Tolvan_Open(0) -> 0"});
     }
 
@@ -357,23 +348,30 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
     EXPECT_EQ(second, echo::kSecondCapture);
 
     // The close wrote the lines out: one per call, the notes before them.
-    const std::vector<std::string> trace = ReadTraceLines(trace_);
-    ASSERT_GE(trace.size(), 2u);
-    EXPECT_EQ(trace[0].rfind("# 20", 0), 0u) << trace[0];
-    EXPECT_NE(trace[0].find(": Tolvan_Open in process " + std::to_string(GetCurrentProcessId())),
-              std::string::npos)
-        << trace[0];
-    EXPECT_EQ(trace[1], "# board maker's library: " + kEcho);
-    EXPECT_EQ(CallLines(trace), expectedLines);
+    const std::vector<std::string> lines = ReadTraceLines(trace_);
+    int unstamped = 0;
+    const std::vector<commontest::Stamped> trace = commontest::ReadStamped(lines, &unstamped);
+    EXPECT_EQ(unstamped, 0);
+    ASSERT_GE(trace.size(), 3u);
+    for (const commontest::Stamped& line : trace)
+        EXPECT_EQ(line.processId, GetCurrentProcessId()) << line.text;
+    EXPECT_TRUE(trace[0].note);
+    EXPECT_EQ(trace[0].text.rfind("20", 0), 0u) << trace[0].text;
+    EXPECT_NE(
+        trace[0].text.find(": Tolvan_Open in process " + std::to_string(GetCurrentProcessId())),
+        std::string::npos)
+        << trace[0].text;
+    EXPECT_TRUE(trace[1].note);
+    EXPECT_EQ(trace[1].text, "board maker's library: " + kEcho);
+    EXPECT_EQ(CallLines(lines), expectedLines);
     // Times from the open on, in order, the open's own at 0.
-    double last = 0.0;
+    std::int64_t last = 0;
     for (std::size_t i = 2; i < trace.size(); ++i) {
-        const double ms = std::atof(trace[i].c_str());
-        EXPECT_GE(ms, last) << trace[i];
-        EXPECT_LT(ms, 60000.0) << trace[i];
-        last = ms;
+        EXPECT_GE(trace[i].sinceOpenUs, last) << trace[i].text;
+        EXPECT_LT(trace[i].sinceOpenUs, 60000000) << trace[i].text;
+        last = trace[i].sinceOpenUs;
     }
-    EXPECT_EQ(trace[2], "     0.000 " + expectedLines[0]);
+    EXPECT_EQ(lines[2], std::to_string(GetCurrentProcessId()) + "      0.000 " + expectedLines[0]);
 }
 
 TEST_F(RecorderForwards, TheTraceReachesTheFileWithoutAClose) {

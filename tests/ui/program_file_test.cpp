@@ -1,8 +1,9 @@
 /*
- * Ostrevan.exe as a file, before it runs: the device functions it imports,
- * its Shift-JIS texts, and its resources (the inventory, the icon, the
- * version record and the two dialog templates, compared with the windows
- * as res/ostrevan.rc writes them in show/dialog_template.h).
+ * Ostrevan.exe as a file, before it runs: the device library it does not
+ * import (it loads it itself, finding its functions by name), its
+ * Shift-JIS texts, and its resources (the inventory, the icon, the version
+ * record and the two dialog templates, compared with the windows as
+ * res/ostrevan.rc writes them in show/dialog_template.h).
  */
 #include <gtest/gtest.h>
 
@@ -45,7 +46,10 @@ TEST(ProgramFile, NarrowTextsAreShiftJis) {
     }
 }
 
-TEST(ProgramFile, ImportsTheFourteenDeviceFunctionsByNameAtLoadTime) {
+// The device library is loaded at start from the program's own folder, so
+// no import of it lets the loader's search (the current folder, PATH)
+// supply one; its 14 functions are found by their exported names.
+TEST(ProgramFile, ImportsNoDeviceLibraryAndNamesItsFourteenFunctions) {
     HMODULE image = ::LoadLibraryExA(kExe.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
     ASSERT_NE(image, nullptr);
     const auto* base = reinterpret_cast<const BYTE*>(image);
@@ -54,28 +58,25 @@ TEST(ProgramFile, ImportsTheFourteenDeviceFunctionsByNameAtLoadTime) {
     EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
     const IMAGE_DATA_DIRECTORY& directory =
         nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    std::vector<std::string> names;
+    std::vector<std::string> libraries;
     for (const auto* entry =
              reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
          entry->Name != 0; ++entry) {
-        if (::lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), "TOLVANIO.dll") != 0) {
-            continue;
-        }
-        for (const auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA32*>(
-                 base +
-                 (entry->OriginalFirstThunk != 0 ? entry->OriginalFirstThunk : entry->FirstThunk));
-             thunk->u1.AddressOfData != 0; ++thunk) {
-            ASSERT_EQ(thunk->u1.Ordinal & IMAGE_ORDINAL_FLAG32, 0u) << "imported by ordinal";
-            names.push_back(
-                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData)
-                    ->Name);
-        }
+        libraries.push_back(reinterpret_cast<const char*>(base + entry->Name));
     }
     ::FreeLibrary(image);
-    for (const char* name : {"Tolvan_Open", "Tolvan_Initialize", "Tolvan_Close"}) {
-        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    EXPECT_FALSE(libraries.empty());
+    for (const std::string& library : libraries)
+        EXPECT_NE(::lstrcmpiA(library.c_str(), "TOLVANIO.dll"), 0) << "imported at load time";
+
+    const std::string file = ReadFile(kExe);
+    for (const char* name :
+         {"Tolvan_Open", "Tolvan_Initialize", "Tolvan_Close", "Tolvan_PortRead8",
+          "Tolvan_PortWrite8", "Tolvan_TimerStop", "Tolvan_TimerStartA", "Tolvan_TimerSetClk",
+          "Tolvan_TimerSetLevel", "Tolvan_TimerSetCapture", "Tolvan_TimerSetCaptureCnt",
+          "Tolvan_TimerReadCaptureCnt", "Tolvan_TimerSetCnt", "Tolvan_TimerSetSinglePulse"}) {
+        EXPECT_NE(file.find(std::string(name) + '\0'), std::string::npos) << name;
     }
-    for (const std::string& name : names) EXPECT_EQ(name.rfind("Tolvan_", 0), 0u) << name;
 }
 
 /* ---- Resources --------------------------------------------------------------- */

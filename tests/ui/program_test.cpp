@@ -1,10 +1,10 @@
 /*
  * The real Ostrevan.exe beside the simulated board's TOLVANIO.dll, worked
  * from outside through the test driver as a user works it: the window as
- * it starts, the ways to end it and to close the version box, the help
- * engine, and nothing kept in the registry or the program's folder. The
- * executable file itself is program_file_test.cpp's. Screenshots go to the
- * test results.
+ * it starts, where its board library comes from, the ways to end it and
+ * to close the version box, the help engine, and nothing kept in the
+ * registry or the program's folder. The executable file itself is
+ * program_file_test.cpp's. Screenshots go to the test results.
  */
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "show/dialog_template.h"
 #include "show/driver.h"
 #include "tests/common/board_trace.h"
+#include "tests/common/planted_folders.h"
 #include "tests/common/program_fixture.h"
 
 namespace {
@@ -109,6 +110,46 @@ TEST_F(Counter, StartsCentredWithTheTemplatesControlsAndTheStartState) {
     EXPECT_EQ(FocusOf(counter), Control(counter, IDCANCEL));
 
     EXPECT_NE(SaveScreenshot(counter, "counter-start.png"), "");
+}
+
+/* ---- Where the board's library comes from ---------------------------------- */
+
+// A stranger's TOLVANIO.dll in the current folder and on PATH never runs:
+// without a library in its own folder the program says where the library
+// must be before any window, and ends on OK; with one, the counter comes.
+TEST(DeviceLibrary, ComesFromTheProgramsFolderAloneAndAPlantedOneNeverRuns) {
+    for (const bool beside : {false, true}) {
+        SCOPED_TRACE(beside ? "the board beside the program" : "nothing beside the program");
+        const PlantedFolders planted(beside ? "window_library_beside" : "window_library_none");
+        ASSERT_TRUE(planted.planted);
+        const std::string exe = planted.program + "\\Ostrevan.exe";
+        ASSERT_TRUE(::CopyFileA(kExe.c_str(), exe.c_str(), FALSE));
+        if (beside) {
+            ASSERT_TRUE(::CopyFileA((ExecutableFolder() + "TOLVANIO.dll").c_str(),
+                                    (planted.program + "\\TOLVANIO.dll").c_str(), FALSE));
+        }
+        Program program;
+        ASSERT_TRUE(program.Start({{"PATH", planted.PlantedPath()},
+                                   {"OSTREVAN_PLANTED_MARK", planted.mark},
+                                   {"TOLVANIO_SIM", ""}},
+                                  Wide(exe), L"", Wide(planted.here)));
+        const HWND window = program.WaitForWindow("Ostrevan");
+        ASSERT_NE(window, nullptr);
+        if (beside) {
+            EXPECT_NE(Control(window, IDC_CONNECT), nullptr) << "not the counter window";
+            Click(Control(window, IDCANCEL));
+        } else {
+            EXPECT_EQ(Control(window, IDC_CONNECT), nullptr) << "the counter window came";
+            std::string said;
+            for (HWND child : Children(window))
+                if (ClassName(child) == "Static") said += Text(child);
+            EXPECT_NE(said.find("TOLVANIO.dll"), std::string::npos) << said;
+            EXPECT_NE(said.find(planted.program), std::string::npos) << said;
+            Click(Control(window, IDOK));
+        }
+        EXPECT_TRUE(program.WaitForExit());
+        EXPECT_FALSE(planted.PlantedRan()) << "the planted library ran: " << planted.mark;
+    }
 }
 
 /* ---- Ending --------------------------------------------------------------- */

@@ -1,0 +1,40 @@
+/*
+ * On Windows ostrevan-cli's calls reach the TOLVANIO.dll of its own folder,
+ * loaded by platform/; when it is not there or not whole, the user is told
+ * which folder it must be in.
+ */
+#include <string>
+
+#include "binding/dispatch.h"
+#include "cli/device_binding.h"
+#include "platform/device_library.h"
+
+namespace cli {
+
+DeviceBinding BindDevice() {
+    const platform::DeviceLibrary library = platform::LoadDeviceLibrary();
+    DeviceBinding bound;
+    const std::string folder = "\"" + platform::Utf8Of(library.folder) + "\"";
+    switch (library.fault) {
+        case platform::DeviceLibraryFault::kNone:
+            binding::Use(library.functions);
+            bound.simulated = library.simulated;
+            break;
+        case platform::DeviceLibraryFault::kMissing:
+            bound.problem =
+                "no TOLVANIO.dll beside the program: the board's library must be in " + folder;
+            break;
+        case platform::DeviceLibraryFault::kNotLoadable:
+            bound.problem = "the TOLVANIO.dll in " + folder +
+                            " could not be loaded (system error " +
+                            std::to_string(library.systemError) + ")";
+            break;
+        case platform::DeviceLibraryFault::kFunctionMissing:
+            bound.problem = "the TOLVANIO.dll in " + folder + " has no " + library.missingFunction +
+                            ": it is not a board library of this program";
+            break;
+    }
+    return bound;
+}
+
+}  // namespace cli

@@ -1,0 +1,62 @@
+/*
+ * The folders of a test that plants a stranger's TOLVANIO.dll
+ * (tests/common/planted_library.cpp, built beside the tests as
+ * tolvanio_planted.dll): a folder for the program under test, a current
+ * folder and a folder for PATH, both of these holding the planted library,
+ * and the file in which the planted library says that it ran. Windows
+ * only.
+ */
+#ifndef OSTREVAN_TESTS_COMMON_PLANTED_FOLDERS_H
+#define OSTREVAN_TESTS_COMMON_PLANTED_FOLDERS_H
+
+#include <windows.h>
+
+#include <string>
+
+namespace commontest {
+
+/* The folder of the running test executable, with a trailing backslash. */
+inline std::string TestBinFolder() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string file(path, length);
+    return file.substr(0, file.find_last_of('\\') + 1);
+}
+
+struct PlantedFolders {
+    /* Under `name` in the current folder, made afresh: no TOLVANIO.dll in
+     * the program's folder, no mark. */
+    explicit PlantedFolders(const std::string& name) {
+        char full[MAX_PATH] = {};
+        GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
+        root = full;
+        program = root + "\\program";
+        here = root + "\\here";
+        onPath = root + "\\on path";
+        mark = root + "\\planted-ran.txt";
+        for (const std::string& folder : {root, program, here, onPath})
+            CreateDirectoryA(folder.c_str(), nullptr);
+        DeleteFileA(mark.c_str());
+        DeleteFileA((program + "\\TOLVANIO.dll").c_str());
+        for (const std::string& folder : {here, onPath})
+            planted = planted && CopyFileA((TestBinFolder() + "tolvanio_planted.dll").c_str(),
+                                           (folder + "\\TOLVANIO.dll").c_str(), FALSE);
+    }
+
+    /* Whether the planted library wrote its mark. */
+    bool PlantedRan() const { return GetFileAttributesA(mark.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+    /* PATH with the planted folder first. */
+    std::string PlantedPath() const {
+        static char old[32767];
+        GetEnvironmentVariableA("PATH", old, sizeof old);
+        return onPath + ";" + old;
+    }
+
+    std::string root, program, here, onPath, mark;
+    bool planted = true;  // both copies made
+};
+
+}  // namespace commontest
+
+#endif
