@@ -69,8 +69,9 @@ const TracedCall* Match(const TracedCall& made, bool outputPointersNull) {
     // than one given somewhere to put them.
     const bool nullShown = s.next.call.outputNull;
     if (!SameCall(made, s.next.call) || (nullShown && !outputPointersNull)) {
-        s.problem = Where(s.next) + " holds " + text::QuoteForMessage(s.next.line) +
-                    ", where the program called " + DescribeCall(made);
+        s.problem = Where(s.next) + ": the program called " + DescribeCall(made) +
+                    " where the trace holds " + DescribeCall(s.next.call) +
+                    (nullShown ? " with no place for its outputs" : "");
         return nullptr;
     }
     current = s.next.call;

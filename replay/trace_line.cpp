@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "trace/stamp.h"
+
 namespace replay {
 namespace {
 
@@ -163,47 +165,6 @@ bool TakeOutputs(std::string_view& text, Outputs outputs, TracedCall& call) {
     return false;
 }
 
-// Milliseconds to the microsecond ("12.345", "-0.002") as microseconds.
-bool TakeTime(std::string_view token, std::int64_t& us) {
-    const bool negative = Take(token, "-");
-    const std::size_t point = token.find('.');
-    if (point == 0 || point == token.npos || point > 12) return false;
-    const std::string_view whole = token.substr(0, point);
-    const std::string_view fraction = token.substr(point + 1);
-    if (fraction.empty() || fraction.size() > 3) return false;
-    for (const char c : token.substr(0, point))
-        if (!IsDigit(c)) return false;
-    for (const char c : fraction)
-        if (!IsDigit(c)) return false;
-    std::int64_t ms = 0;
-    std::int64_t part = 0;
-    std::string_view w = whole;
-    std::string_view f = fraction;
-    if (!TakeInteger(w, ms) || !TakeInteger(f, part)) return false;
-    for (std::size_t d = fraction.size(); d < 3; ++d) part *= 10;
-    us = ms * 1000 + part;
-    if (negative) us = -us;
-    return true;
-}
-
-bool AllDigits(std::string_view token) {
-    if (token.empty()) return false;
-    for (const char c : token)
-        if (!IsDigit(c)) return false;
-    return true;
-}
-
-// The next field of a line, with the spaces before it.
-std::string_view TakeField(std::string_view& line) {
-    std::size_t start = 0;
-    while (start < line.size() && line[start] == ' ') ++start;
-    std::size_t end = start;
-    while (end < line.size() && line[end] != ' ') ++end;
-    const std::string_view field = line.substr(start, end - start);
-    line.remove_prefix(end);
-    return field;
-}
-
 }  // namespace
 
 std::optional<TracedCall> ParseCallLine(std::string_view text) {
@@ -236,44 +197,14 @@ std::optional<TracedCall> ParseCallLine(std::string_view text) {
 
 std::optional<TraceLine> ParseTraceLine(std::string_view line) {
     TraceLine parsed;
-    // Up to two fields stand before the call or the note: the process and
-    // the time, or one of them.
-    std::string_view fields[2];
-    int count = 0;
-    std::string_view rest = line;
-    for (;;) {
-        std::string_view ahead = rest;
-        const std::string_view field = TakeField(ahead);
-        if (field.empty()) return std::nullopt;
-        if (field.front() == '#' || field.substr(0, 7) == device::kNamePrefix) {
-            // The line's text begins where this field does.
-            rest.remove_prefix(static_cast<std::size_t>(field.data() - rest.data()));
-            break;
-        }
-        if (count == 2) return std::nullopt;
-        fields[count++] = field;
-        rest = ahead;
+    if (const std::optional<trace::StampedLine> stamped = trace::ReadStampedLine(line)) {
+        parsed.processId = static_cast<std::uint32_t>(stamped->processId);
+        parsed.note = stamped->note;
+        if (parsed.note) return parsed;
+        parsed.sinceOpenUs = stamped->sinceOpenUs;
+        line = stamped->text;
     }
-    // A note's stamp is its process alone.
-    parsed.note = rest.front() == '#';
-    int next = 0;
-    if (count > next && AllDigits(fields[next]) && (parsed.note || count == 2)) {
-        std::uint32_t pid = 0;
-        std::string_view digits = fields[next];
-        if (!TakeInteger(digits, pid) || !digits.empty()) return std::nullopt;
-        parsed.processId = pid;
-        ++next;
-    }
-    if (count > next) {
-        if (parsed.note) return std::nullopt;
-        std::int64_t us = 0;
-        if (!TakeTime(fields[next], us)) return std::nullopt;
-        parsed.sinceOpenUs = us;
-        ++next;
-    }
-    if (next != count) return std::nullopt;
-    if (parsed.note) return parsed;
-    const std::optional<TracedCall> call = ParseCallLine(rest);
+    const std::optional<TracedCall> call = ParseCallLine(line);
     if (!call) return std::nullopt;
     parsed.call = *call;
     return parsed;

@@ -8,15 +8,10 @@
  *
  *     Tolvan_TimerReadCaptureCnt(h=1, ch=2) -> 0 first=0 second=1000
  *
- * A trace line carries it behind the call's time, in milliseconds since the
- * open to the microsecond, and, in a trace that several processes may share,
- * before that the process that made it; a line whose text begins with "#"
- * is a note. All three forms are read:
- *
- *     Tolvan_TimerSetLevel(h=1, level=4) -> 0         (no time)
- *         12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0
- *     1234     12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0
- *     1234 # a note
+ * A trace line is that line alone, or the line in the stamped form of
+ * trace/stamp.h, behind the process that made it and the call's time; a
+ * stamped line may instead be a note. Both forms are read, so that a plain
+ * trace is known for what it is and said to lack the times a replay needs.
  *
  * The reading is exact: a line the formatter would not write, a number
  * outside its argument's range, or anything after the outputs, is no call.
@@ -57,17 +52,17 @@ struct TracedCall {
 std::optional<TracedCall> ParseCallLine(std::string_view text);
 
 struct TraceLine {
-    /* The process that wrote it, where the line names one. */
+    /* The process that wrote it, where the line is stamped. */
     std::optional<std::uint32_t> processId;
     bool note = false;
     /* A call's time since its process's open, in microseconds, where the
-     * line gives one. */
+     * line is stamped. */
     std::optional<std::int64_t> sinceOpenUs;
     TracedCall call;  // for a call's line
 };
 
-/* A trace line in any of its forms, with no line end; nothing for a line
- * that is none of them. */
+/* A trace line in either form; nothing for a line that is neither. A CR
+ * or LF at its end is not part of it. */
 std::optional<TraceLine> ParseTraceLine(std::string_view line);
 
 /* "Tolvan_TimerSetClk(h=1, ch=2, code=4)": the call's function and

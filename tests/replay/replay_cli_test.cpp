@@ -11,6 +11,9 @@
  * TOLVANIO.dll beside it.
  */
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -147,8 +150,8 @@ TEST_P(ReplayRecorded, GivesTheRecordedReadings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, ReplayRecorded, ::testing::ValuesIn(kTraces),
-                         [](const auto& info) {
-                             std::string n = info.param;
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             std::string n = param.param;
                              for (char& c : n)
                                  if (c == '-') c = '_';
                              return n;
@@ -175,8 +178,6 @@ std::string Join(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) text += line;
     return text;
 }
-
-bool IsCall(const std::string& line) { return line.find("Tolvan_") != std::string::npos; }
 
 // The trace with each call's time, the field before its "Tolvan_", made
 // by `time` from the call's index.
@@ -299,7 +300,7 @@ TEST(ReplayDamaged, OneLineNamingTheTraceLineAndStatus2) {
              n = 0;
              return at + 1;
          },
-         "where the program called Tolvan_TimerSetLevel(h=1, level=4)"},
+         "the program called Tolvan_TimerSetLevel(h=1, level=4) where the trace holds Tolvan_TimerSetLevel(h=1, level=5)"},
         {"another function than the cycle's",
          [&](auto& l, std::size_t& n) {
              const std::size_t at = NthCall(l, 2, "Tolvan_TimerSetLevel");
@@ -308,7 +309,8 @@ TEST(ReplayDamaged, OneLineNamingTheTraceLineAndStatus2) {
              n = 0;
              return at + 1;
          },
-         "where the program called Tolvan_TimerSetLevel(h=1, level=4)"},
+         "the program called Tolvan_TimerSetLevel(h=1, level=4) where the trace holds "
+         "Tolvan_TimerSetCnt(h=1, ch=2, count=0)"},
         {"a call without its time",
          [&](auto& l, std::size_t& n) {
              const std::size_t at = secondReading(l) + 1;
@@ -348,7 +350,7 @@ TEST(ReplayDamaged, OneLineNamingTheTraceLineAndStatus2) {
          "is not a trace of the board's calls (line 1: \"time,elapsed_s,"},
         {"a picture",
          [&](auto& l, std::size_t& n) {
-             l = {std::string("\x89PNG\r\n", 6), std::string("\x1a\n\0\0\0\rIHDR", 12)};
+             l = {std::string("\x89PNG\r\n", 6), std::string("\x1a\n\0\0\0\rIHDR", 10)};
              n = 0;
              return std::size_t{0};
          },
@@ -368,9 +370,10 @@ TEST(ReplayDamaged, OneLineNamingTheTraceLineAndStatus2) {
         ASSERT_EQ(said.size(), 1u) << r.err;
         EXPECT_EQ(said[0].rfind("ostrevan-cli: ", 0), 0u) << said[0];
         EXPECT_NE(said[0].find(damage.complaint), std::string::npos) << said[0];
-        if (line != 0)
+        if (line != 0) {
             EXPECT_NE(said[0].find(", line " + std::to_string(line) + ":"), std::string::npos)
                 << said[0];
+        }
         // What the trace held up to the damage still comes out as recorded.
         const std::vector<std::string> out = SplitLines(r.out);
         ASSERT_LE(readings, all);
@@ -385,6 +388,35 @@ TEST(ReplayDamaged, OneLineNamingTheTraceLineAndStatus2) {
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("cannot read the trace \"no-such.trace\""), std::string::npos)
         << missing.err;
+}
+
+// A run recorded afresh: on Windows through the call recorder, with the
+// simulated board as the board maker's library; natively the simulated
+// board's own trace with its times. The replay runs from a folder with no
+// board library at all on Windows.
+TEST(ReplayAfresh, ARunJustRecordedGivesItsReadingsBack) {
+    const char* const settings[] = {"freq=1000,duty=30", "freq=150,duty=75",
+                                    "freq=0,fail=TimerSetClk@3",
+                                    "freq=250000,fail=TimerReadCaptureCnt@9,unplug=0.2"};
+    for (const std::string sim : settings) {
+        SCOPED_TRACE(sim);
+        const std::string trace = "replay_afresh.trace";
+        std::remove(trace.c_str());
+        const std::vector<std::string> args = {"--csv", "--count", "4", "--interval", "0"};
+#if defined(_WIN32)
+        SetEnvironmentVariableA("TOLVANIO_TRACE", trace.c_str());
+        const ChildResult recorded = RunChild("through\\ostrevan-cli.exe", args, sim);
+        SetEnvironmentVariableA("TOLVANIO_TRACE", nullptr);
+#else
+        const ChildResult recorded = RunChild(kCli, args, sim + ",trace=" + trace + ",trace_times=1");
+#endif
+        ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+        const ChildResult replayed = Replay(trace, {"--csv"});
+        std::remove(trace.c_str());
+        ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+        EXPECT_EQ(replayed.err, "");
+        ExpectSameReadings(recorded.out, replayed.out);
+    }
 }
 
 // A run stopped short of the trace's end (--count) ends as a run on a

@@ -111,11 +111,10 @@ TEST(TraceLineRead, EachFormOfATraceLine) {
     };
     const Form forms[] = {
         {"Tolvan_Open(0) -> 1", std::nullopt, false, std::nullopt},
-        {"      12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0", std::nullopt, false, 12345},
+        {"5      12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0\r\n", 5u, false, 12345},
         {"1234      0.000 Tolvan_Open(0) -> 1", 1234u, false, 0},
         {"1234     -0.002 Tolvan_Close(h=1) -> 0", 1234u, false, -2},
         {"4294967295 1234567.890 Tolvan_Close(h=1) -> 0", 4294967295u, false, 1234567890},
-        {"# the recorder's note", std::nullopt, true, std::nullopt},
         {"77 # 2026-12-22T05:31:07.250Z: Tolvan_Open in process 77", 77u, true, std::nullopt},
     };
     for (const Form& form : forms) {
@@ -155,6 +154,9 @@ TEST(TraceLineRead, WhatTheFormatterNeverWritesIsNoLine) {
         "Tolvan_TimerSetLevel(h=1,level=4) -> 0",
         "Tolvan_TimerSetLevel(h=1, level=4) -> 0\r",
         "12.345",
+        "      12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0",
+        "# a note without its process",
+        "7 12.345 Tolvan_Frobnicate(h=1) -> 0",
         "12 Tolvan_Open(0) -> 1",
         "12. Tolvan_Open(0) -> 1",
         "1.2345 Tolvan_Open(0) -> 1",
