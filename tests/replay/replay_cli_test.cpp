@@ -224,6 +224,34 @@ TEST(ReplayClock, ThePollsEndWhereTheRecordedOnesDidWhateverTheTimes) {
     }
 }
 
+// The first line's process, the field before its first space.
+std::string ProcessOf(const std::vector<std::string>& lines) {
+    return lines.empty() ? std::string() : lines[0].substr(0, lines[0].find(' '));
+}
+
+// A trace two processes shared, their lines alternating, with the end of an
+// earlier session before them: the replay follows the session of the first
+// open, whichever process's lines stand between its own.
+TEST(ReplayShared, TheFirstOpensSessionAloneIsFollowed) {
+    const std::vector<std::string> ours = RawLines(ReadFile(TracePath("1khz")));
+    std::vector<std::string> theirs = RawLines(ReadFile(TracePath("60hz")));
+    const std::string process = ProcessOf(ours);
+    ASSERT_NE(ProcessOf(theirs), process);
+    std::vector<std::string> shared = {
+        process + "    912.004 Tolvan_TimerStop(h=1, mask=1, -1, 0, 1) -> 0\r\n",
+        process + "    913.250 Tolvan_Close(h=1) -> 0\r\n"};
+    for (std::size_t i = 0; i < ours.size() || i < theirs.size(); ++i) {
+        if (i < ours.size()) shared.push_back(ours[i]);
+        if (i < theirs.size()) shared.push_back(theirs[i]);
+    }
+    const std::string path = "replay_shared.trace";
+    WriteFile(path, Join(shared));
+    const ChildResult r = Replay(path, {"--csv"});
+    std::remove(path.c_str());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ExpectSameReadings(ReadFile("traces/1khz.csv"), r.out);
+}
+
 // The index of the first line, from 0, for which `where` holds.
 std::size_t Find(const std::vector<std::string>& lines, const std::function<bool(const std::string&)>& where,
                  std::size_t from = 0) {
