@@ -213,14 +213,31 @@ void Sleep(std::uint32_t) { S().waiting = false; }
 
 }  // namespace
 
+namespace {
+
+// The first call read, or why there is none to replay.
+std::string ReadFirst(Session& s) {
+    s.next = s.stream.Next();
+    if (s.next.kind == TracedStep::Kind::kBad) return s.next.problem;
+    return {};
+}
+
+}  // namespace
+
 std::string Begin(const std::string& path) {
     Session& s = S();
     s = Session{};
     s.path = path;
     if (std::string problem = s.stream.Open(path); !problem.empty()) return problem;
-    s.next = s.stream.Next();
-    if (s.next.kind == TracedStep::Kind::kBad) return s.next.problem;
-    return {};
+    return ReadFirst(s);
+}
+
+std::string Begin(std::FILE* file, const std::string& name) {
+    Session& s = S();
+    s = Session{};
+    s.path = name;
+    s.stream.Adopt(file, name);
+    return ReadFirst(s);
 }
 
 device::FunctionTable Functions() {

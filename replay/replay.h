@@ -23,6 +23,7 @@
 #define OSTREVAN_REPLAY_REPLAY_H
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "device/functions.h"
@@ -33,6 +34,10 @@ namespace replay {
 /* Opens the trace and reads up to its session's first call; empty, or one
  * line saying why this trace cannot be replayed. */
 std::string Begin(const std::string& path);
+
+/* The same for a trace already open (a pipe, say), named `name` in what
+ * the replay says; the replay closes it. */
+std::string Begin(std::FILE* file, const std::string& name);
 
 /* The 14 functions, answering from the trace. */
 device::FunctionTable Functions();

@@ -29,21 +29,39 @@ std::string TraceStream::Open(const std::string& path) {
     return {};
 }
 
+void TraceStream::Adopt(std::FILE* file, const std::string& name) {
+    path_ = name;
+    file_.reset(file);
+}
+
 TraceStream::LineRead TraceStream::ReadLine() {
+    // Up to the line's end, from a block read ahead; a line longer than any
+    // trace line is read to its end and no further kept.
     line_.clear();
     bool tooLong = false;
     for (;;) {
-        const int c = std::getc(file_.get());
-        if (c == EOF) {
-            if (line_.empty() && !tooLong) return LineRead::kEnd;
-            ++lineNumber_;
-            return tooLong ? LineRead::kTooLong : LineRead::kTorn;
+        if (next_ == filled_) {
+            filled_ = std::fread(block_, 1, sizeof block_, file_.get());
+            next_ = 0;
+            if (filled_ == 0) {
+                if (line_.empty() && !tooLong) return LineRead::kEnd;
+                ++lineNumber_;
+                return tooLong ? LineRead::kTooLong : LineRead::kTorn;
+            }
         }
-        if (c == '\n') break;
-        if (line_.size() < kLongestLine)
-            line_ += static_cast<char>(c);
+        const char* from = block_ + next_;
+        const char* end = static_cast<const char*>(std::memchr(from, '\n', filled_ - next_));
+        const std::size_t length =
+            end != nullptr ? static_cast<std::size_t>(end - from) : filled_ - next_;
+        if (line_.size() + length <= kLongestLine)
+            line_.append(from, length);
         else
             tooLong = true;
+        next_ += length;
+        if (end != nullptr) {
+            ++next_;
+            break;
+        }
     }
     ++lineNumber_;
     if (tooLong) return LineRead::kTooLong;
@@ -62,34 +80,35 @@ TracedStep TraceStream::Bad(std::string problem) {
 
 TracedStep TraceStream::Next() {
     if (final_) return *final_;
-    const std::string where = "the trace " + text::QuoteForMessage(path_);
     for (;;) {
         const LineRead read = ReadLine();
-        const std::string at = where + ", line " + std::to_string(lineNumber_);
+        // What names the file and the line, made only for a complaint.
+        const auto where = [&] { return "the trace " + text::QuoteForMessage(path_); };
+        const auto at = [&] { return where() + ", line " + std::to_string(lineNumber_); };
         if (read == LineRead::kEnd) {
-            if (!anyTraceLine_) return Bad(where + " is empty");
-            if (!opened_) return Bad(where + " holds no Tolvan_Open to replay");
+            if (!anyTraceLine_) return Bad(where() + " is empty");
+            if (!opened_) return Bad(where() + " holds no Tolvan_Open to replay");
             TracedStep end;
             end.lineNumber = lineNumber_;
             final_ = end;
             return end;
         }
         if (read == LineRead::kTorn)
-            return Bad(at + ": the last line is cut off (the trace was truncated)");
+            return Bad(at() + ": the last line is cut off (the trace was truncated)");
         if (read == LineRead::kTooLong)
-            return Bad(anyTraceLine_ ? at + ": not a trace line (too long)"
-                                     : where + " is not a trace of the board's calls");
+            return Bad(anyTraceLine_ ? at() + ": not a trace line (too long)"
+                                     : where() + " is not a trace of the board's calls");
         if (line_.empty()) continue;
         const std::optional<TraceLine> parsed = ParseTraceLine(line_);
         if (!parsed)
-            return Bad(anyTraceLine_ ? at + ": not a trace line: " + text::QuoteForMessage(line_)
-                                     : where + " is not a trace of the board's calls (line " +
+            return Bad(anyTraceLine_ ? at() + ": not a trace line: " + text::QuoteForMessage(line_)
+                                     : where() + " is not a trace of the board's calls (line " +
                                            std::to_string(lineNumber_) + ": " +
                                            text::QuoteForMessage(line_) + ")");
         anyTraceLine_ = true;
         if (parsed->note) continue;
         if (!parsed->sinceOpenUs)
-            return Bad(at + ": the call has no time; a trace to replay is the call "
+            return Bad(at() + ": the call has no time; a trace to replay is the call "
                             "recorder's, or the simulated board's with trace_times=1");
         if (!opened_) {
             // The session is the first open's; calls before it are the end
@@ -105,7 +124,6 @@ TracedStep TraceStream::Next() {
         step.call = parsed->call;
         step.sinceOpenUs = *parsed->sinceOpenUs;
         step.lineNumber = lineNumber_;
-        step.line = line_;
         return step;
     }
 }

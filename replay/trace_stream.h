@@ -30,7 +30,6 @@ struct TracedStep {
     TracedCall call;
     std::int64_t sinceOpenUs = 0;
     std::uint64_t lineNumber = 0;
-    std::string line;     // the call's line as the trace holds it
     std::string problem;  // for kBad
 };
 
@@ -38,6 +37,10 @@ class TraceStream {
 public:
     /* Opens `path`; empty, or one line saying why it could not. */
     std::string Open(const std::string& path);
+
+    /* Reads the already open `file` (a pipe, say), named `name` in what it
+     * says; the stream closes it. */
+    void Adopt(std::FILE* file, const std::string& name);
 
     /* The next call of the session; once kEnd or kBad, always that. */
     TracedStep Next();
@@ -52,6 +55,8 @@ private:
 
     std::unique_ptr<std::FILE, Closer> file_;
     std::string path_;
+    char block_[1 << 16];
+    std::size_t next_ = 0, filled_ = 0;  // what of block_ is read ahead, and how far taken
     std::string line_;
     std::uint64_t lineNumber_ = 0;
     bool anyTraceLine_ = false;
