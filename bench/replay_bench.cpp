@@ -5,7 +5,7 @@
  * The trace is a recorded one of the test suite (tests/replay/traces/,
  * three readings of a 1 kHz signal through the call recorder), its readings
  * repeated with their times moved on until it holds 10^6 readings (about
- * 5 * 10^7 lines, some 3.6 GB, more than is kept anywhere): a writer thread
+ * 4.3 * 10^7 lines, some 3 GB, more than is kept anywhere): a writer thread
  * makes it and feeds it through a pipe as it is read, and the replay runs
  * the measurement cycle on it exactly as ostrevan-cli does. Prints the
  * readings per second, the time per trace line, and the process's memory
@@ -196,7 +196,8 @@ int main(int argc, char** argv) {
     std::optional<double> warm;
     while (board != 0 && replay::ReadingFollows()) {
         const Reading reading = RunMeasurementCycle(board);
-        if (Shown(reading) != expected[taken % expected.size()]) ++differing;
+        if (Shown(reading) != expected[static_cast<std::size_t>(taken % expected.size())])
+            ++differing;
         if (++taken == kWarmReadings) warm = ResidentBytes();
     }
     if (board != 0) Tolvan_Close(board);
