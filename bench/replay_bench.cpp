@@ -100,8 +100,8 @@ std::optional<Recorded> ReadRecorded(const std::string& path) {
             recorded.spanUs = stamped->sinceOpenUs - recorded.readings.front().sinceOpenUs;
             return recorded;
         }
-        recorded.readings.push_back({std::to_string(stamped->processId), stamped->sinceOpenUs,
-                                     std::string(stamped->text)});
+        recorded.readings.push_back(
+            {std::to_string(stamped->processId), stamped->sinceOpenUs, std::string(stamped->text)});
     }
     return std::nullopt;
 }
@@ -144,7 +144,8 @@ bool MakePipe(std::FILE*& readEnd, std::FILE*& writeEnd) {
 }
 
 std::string Shown(const Reading& r) {
-    return r.megaText + r.kiloText + r.unitsText + "|" + r.dutyText + (r.outOfRange ? "|out" : "|in");
+    return r.megaText + r.kiloText + r.unitsText + "|" + r.dutyText +
+           (r.outOfRange ? "|out" : "|in");
 }
 
 }  // namespace
@@ -220,10 +221,11 @@ int main(int argc, char** argv) {
     bool missed = differing != 0 || taken < wanted;
     if (warm && end) {
         const double growth = *end - *warm;
-        std::printf("  memory      %.0f KiB after %llu readings, %.0f KiB at the end: grew %.0f KiB "
-                    "(target: under %.0f KiB)\n",
-                    *warm / 1024.0, static_cast<unsigned long long>(kWarmReadings), *end / 1024.0,
-                    growth / 1024.0, kMostGrowthBytes / 1024.0);
+        std::printf(
+            "  memory      %.0f KiB after %llu readings, %.0f KiB at the end: grew %.0f KiB "
+            "(target: under %.0f KiB)\n",
+            *warm / 1024.0, static_cast<unsigned long long>(kWarmReadings), *end / 1024.0,
+            growth / 1024.0, kMostGrowthBytes / 1024.0);
         missed = missed || growth > kMostGrowthBytes;
     } else {
         std::printf("  memory      not readable on this system\n");

@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kExitNoBoard = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitOutputLost = 3;
-constexpr int kExitBadTrace = 2;  // what was given cannot be used, as with bad arguments
+constexpr int kExitBadTrace = 2;        // what was given cannot be used, as with bad arguments
 constexpr long long kWaitSliceMs = 20;  // how soon a wait notices Ctrl-C
 
 // Milliseconds left until `t`, rounded up, so that a wait never ends
@@ -109,9 +109,9 @@ int main(int argc, char** argv) {
         std::fputs(replaying   ? "ostrevan-cli: the trace's Tolvan_Open returned 0: the recorded "
                                  "run found no board.\n"
                    : simulated ? "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                         "the simulated board is in use: check TOLVANIO_SIM.\n"
-                       : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                         "is it connected?\n",
+                                 "the simulated board is in use: check TOLVANIO_SIM.\n"
+                               : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
+                                 "is it connected?\n",
                    stderr);
         return kExitNoBoard;
     }
@@ -132,9 +132,9 @@ int main(int argc, char** argv) {
         if (cli::InterruptRequested()) break;
         const Clock::time_point started = Clock::now();
         const std::int64_t startedUtcMs = cli::WallClockUnixMilliseconds();
-        const double elapsedSeconds =
-            replaying ? replay::NextCallSeconds() - replayFirstSeconds
-                      : std::chrono::duration<double>(started - first).count();
+        const double elapsedSeconds = replaying
+                                          ? replay::NextCallSeconds() - replayFirstSeconds
+                                          : std::chrono::duration<double>(started - first).count();
         const Reading reading = RunMeasurementCycle(board);
         // A reading the trace did not hold to its end is none.
         if (replaying && !replay::Problem().empty()) break;

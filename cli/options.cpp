@@ -94,7 +94,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         }
     }
     if (options.replayPath && intervalGiven) {
-        result.error = "--interval does not go with --replay: a replay keeps the recorded run's times";
+        result.error =
+            "--interval does not go with --replay: a replay keeps the recorded run's times";
         return result;
     }
     result.options = options;
@@ -171,7 +172,8 @@ std::string HelpText() {
            "tolvanio-trace.txt in the temporary folder); --replay runs such a trace\n"
            "again.\n"
            "\n"
-           "Exit status: 0 after N readings or the whole of a replay, 130 after Ctrl-C (on Linux 128 plus the\n"
+           "Exit status: 0 after N readings or the whole of a replay, 130 after Ctrl-C (on Linux "
+           "128 plus the\n"
            "signal's number: 129 when the terminal hangs up, 143 for SIGTERM), 1 when\n"
            "no board could be opened, 2 for bad arguments or a trace that cannot be\n"
            "replayed, 3 when the output could not be written: a full disk or a closed\n"

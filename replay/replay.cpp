@@ -197,9 +197,9 @@ std::uint32_t TickCount() {
     }
     std::uint32_t elapsed = now - s.waitStartMs;
     // Until the wait has made its call, only the times can tell.
-    const bool goesOn = s.waitCall ? s.next.kind == TracedStep::Kind::kCall &&
-                                         SameCall(s.next.call, *s.waitCall)
-                                   : elapsed < kGateWaitLimitMs;
+    const bool goesOn =
+        s.waitCall ? s.next.kind == TracedStep::Kind::kCall && SameCall(s.next.call, *s.waitCall)
+                   : elapsed < kGateWaitLimitMs;
     if (goesOn) {
         if (elapsed >= kGateWaitLimitMs) elapsed = kGateWaitLimitMs - 1;
     } else {

@@ -107,7 +107,8 @@ bool TakeHex(std::string_view& text, std::uint32_t& value) {
     if (!Take(text, "0x") || text.empty()) return false;
     // Upper case only, as the formatter writes; from_chars takes either.
     std::size_t digits = 0;
-    while (digits < text.size() && (IsDigit(text[digits]) || (text[digits] >= 'A' && text[digits] <= 'F')))
+    while (digits < text.size() &&
+           (IsDigit(text[digits]) || (text[digits] >= 'A' && text[digits] <= 'F')))
         ++digits;
     if (digits == 0) return false;
     std::string_view hex = text.substr(0, digits);

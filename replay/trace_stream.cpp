@@ -108,8 +108,9 @@ TracedStep TraceStream::Next() {
         anyTraceLine_ = true;
         if (parsed->note) continue;
         if (!parsed->sinceOpenUs)
-            return Bad(at() + ": the call has no time; a trace to replay is the call "
-                            "recorder's, or the simulated board's with trace_times=1");
+            return Bad(at() +
+                       ": the call has no time; a trace to replay is the call "
+                       "recorder's, or the simulated board's with trace_times=1");
         if (!opened_) {
             // The session is the first open's; calls before it are the end
             // of an earlier one.

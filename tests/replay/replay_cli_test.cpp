@@ -190,7 +190,8 @@ std::string Retimed(const std::string& trace, const std::function<double(int)>& 
         const std::size_t field = line.rfind(' ', call - 2) + 1;
         char text[32];
         std::snprintf(text, sizeof text, "%10.3f", time(index++));
-        line = line.substr(0, field == std::string::npos ? 0 : field) + text + line.substr(call - 1);
+        line =
+            line.substr(0, field == std::string::npos ? 0 : field) + text + line.substr(call - 1);
     }
     return Join(lines);
 }
@@ -253,8 +254,8 @@ TEST(ReplayShared, TheFirstOpensSessionAloneIsFollowed) {
 }
 
 // The index of the first line, from 0, for which `where` holds.
-std::size_t Find(const std::vector<std::string>& lines, const std::function<bool(const std::string&)>& where,
-                 std::size_t from = 0) {
+std::size_t Find(const std::vector<std::string>& lines,
+                 const std::function<bool(const std::string&)>& where, std::size_t from = 0) {
     for (std::size_t i = from; i < lines.size(); ++i)
         if (where(lines[i])) return i;
     ADD_FAILURE() << "no such line";
@@ -264,8 +265,9 @@ std::size_t Find(const std::vector<std::string>& lines, const std::function<bool
 std::size_t NthCall(const std::vector<std::string>& lines, int n, const std::string& function) {
     std::size_t at = 0;
     for (int k = 0; k < n; ++k)
-        at = Find(lines, [&](const std::string& l) { return l.find(function + "(") != l.npos; },
-                  k == 0 ? 0 : at + 1);
+        at = Find(
+            lines, [&](const std::string& l) { return l.find(function + "(") != l.npos; },
+            k == 0 ? 0 : at + 1);
     return at;
 }
 
@@ -328,7 +330,8 @@ TEST(ReplayDamaged, OneLineNamingTheTraceLineAndStatus2) {
              n = 0;
              return at + 1;
          },
-         "the program called Tolvan_TimerSetLevel(h=1, level=4) where the trace holds Tolvan_TimerSetLevel(h=1, level=5)"},
+         "the program called Tolvan_TimerSetLevel(h=1, level=4) where the trace holds "
+         "Tolvan_TimerSetLevel(h=1, level=5)"},
         {"another function than the cycle's",
          [&](auto& l, std::size_t& n) {
              const std::size_t at = NthCall(l, 2, "Tolvan_TimerSetLevel");
@@ -436,7 +439,8 @@ TEST(ReplayAfresh, ARunJustRecordedGivesItsReadingsBack) {
         const ChildResult recorded = RunChild("through\\ostrevan-cli.exe", args, sim);
         SetEnvironmentVariableA("TOLVANIO_TRACE", nullptr);
 #else
-        const ChildResult recorded = RunChild(kCli, args, sim + ",trace=" + trace + ",trace_times=1");
+        const ChildResult recorded =
+            RunChild(kCli, args, sim + ",trace=" + trace + ",trace_times=1");
 #endif
         ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
         const ChildResult replayed = Replay(trace, {"--csv"});
