@@ -439,8 +439,9 @@ TEST(ReplayAfresh, ARunJustRecordedGivesItsReadingsBack) {
         const ChildResult recorded = RunChild("through\\ostrevan-cli.exe", args, sim);
         SetEnvironmentVariableA("TOLVANIO_TRACE", nullptr);
 #else
-        const ChildResult recorded =
-            RunChild(kCli, args, sim + ",trace=" + trace + ",trace_times=1");
+        std::string traced = sim;
+        traced += ",trace=" + trace + ",trace_times=1";
+        const ChildResult recorded = RunChild(kCli, args, traced);
 #endif
         ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
         const ChildResult replayed = Replay(trace, {"--csv"});

@@ -21,7 +21,7 @@ namespace {
 using device::Function;
 using replay::TracedCall;
 
-TracedCall Call(Function function, std::vector<std::int32_t> arguments, std::int32_t result,
+TracedCall Call(Function function, const std::vector<std::int32_t>& arguments, std::int32_t result,
                 std::int32_t out0 = 0, std::int32_t out1 = 0, bool outputNull = false) {
     TracedCall call;
     call.function = function;
