@@ -131,7 +131,11 @@ int main(int argc, char** argv) {
         if (!replaying) WaitUntil(next);
         if (cli::InterruptRequested()) break;
         const Clock::time_point started = Clock::now();
-        const std::int64_t startedUtcMs = cli::WallClockUnixMilliseconds();
+        // A replay's readings are stamped when they were recorded, where the
+        // trace says.
+        const std::int64_t startedUtcMs =
+            (replaying ? replay::NextCallUnixMilliseconds() : std::nullopt)
+                .value_or(cli::WallClockUnixMilliseconds());
         const double elapsedSeconds = replaying
                                           ? replay::NextCallSeconds() - replayFirstSeconds
                                           : std::chrono::duration<double>(started - first).count();

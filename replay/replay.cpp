@@ -278,6 +278,14 @@ double NextCallSeconds() {
     return static_cast<double>(us) / 1e6;
 }
 
+std::optional<std::int64_t> NextCallUnixMilliseconds() {
+    const Session& s = S();
+    const std::optional<std::int64_t> opened = s.stream.OpenedUnixMilliseconds();
+    if (!opened) return std::nullopt;
+    const std::int64_t us = s.next.kind == TracedStep::Kind::kCall ? s.next.sinceOpenUs : s.lastUs;
+    return *opened + us / 1000;
+}
+
 const std::string& Problem() { return S().problem; }
 
 }  // namespace replay

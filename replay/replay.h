@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "device/functions.h"
@@ -52,6 +53,10 @@ bool ReadingFollows();
 /* The trace's time of its next call, in seconds since the open; the last
  * call's once the trace has ended. */
 double NextCallSeconds();
+
+/* The wall-clock time of the trace's next call, in milliseconds since
+ * 1970 (UTC), where the trace says when its session opened. */
+std::optional<std::int64_t> NextCallUnixMilliseconds();
 
 /* The line that ends the replay (without "ostrevan-cli: " or a line end);
  * empty while the calls follow the trace. Set when a call parted from the

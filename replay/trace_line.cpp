@@ -201,7 +201,10 @@ std::optional<TraceLine> ParseTraceLine(std::string_view line) {
     if (const std::optional<trace::StampedLine> stamped = trace::ReadStampedLine(line)) {
         parsed.processId = static_cast<std::uint32_t>(stamped->processId);
         parsed.note = stamped->note;
-        if (parsed.note) return parsed;
+        if (parsed.note) {
+            parsed.noteText = stamped->text;
+            return parsed;
+        }
         parsed.sinceOpenUs = stamped->sinceOpenUs;
         line = stamped->text;
     }

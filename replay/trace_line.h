@@ -58,7 +58,8 @@ struct TraceLine {
     /* A call's time since its process's open, in microseconds, where the
      * line is stamped. */
     std::optional<std::int64_t> sinceOpenUs;
-    TracedCall call;  // for a call's line
+    TracedCall call;            // for a call's line
+    std::string_view noteText;  // for a note: its text after "# ", within the line read
 };
 
 /* A trace line in either form; nothing for a line that is neither. A CR

@@ -16,6 +16,54 @@ namespace {
 // The longest call line with every number at its widest, a process and a
 // time in front, is under 200 characters; notes are longer, and are cut.
 constexpr std::size_t kLongestLine = 4096;
+// How many processes' open notes are kept before the session's open.
+constexpr std::size_t kMostProcesses = 16;
+
+bool TakeNumber(std::string_view& text, std::size_t digits, int& value) {
+    if (text.size() < digits) return false;
+    value = 0;
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    text.remove_prefix(digits);
+    return true;
+}
+
+bool TakeChar(std::string_view& text, char c) {
+    if (text.empty() || text.front() != c) return false;
+    text.remove_prefix(1);
+    return true;
+}
+
+// Days from 1970-01-01 to the given date of the proleptic Gregorian
+// calendar (H. Hinnant's days_from_civil).
+std::int64_t DaysFromCivil(int year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
+}
+
+// The time of the recorder's open note of `process`
+// ("2026-12-22T05:31:07.250Z: Tolvan_Open in process 1234"), in
+// milliseconds since 1970; nothing for any other note.
+std::optional<std::int64_t> OpenNoteTime(std::string_view note, std::uint32_t process) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    if (!TakeNumber(note, 4, year) || !TakeChar(note, '-') || !TakeNumber(note, 2, month) ||
+        !TakeChar(note, '-') || !TakeNumber(note, 2, day) || !TakeChar(note, 'T') ||
+        !TakeNumber(note, 2, hour) || !TakeChar(note, ':') || !TakeNumber(note, 2, minute) ||
+        !TakeChar(note, ':') || !TakeNumber(note, 2, second) || !TakeChar(note, '.') ||
+        !TakeNumber(note, 3, ms))
+        return std::nullopt;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return std::nullopt;
+    if (note != "Z: Tolvan_Open in process " + std::to_string(process)) return std::nullopt;
+    return ((DaysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * 60000LL +
+           second * 1000LL + ms;
+}
 
 }  // namespace
 
@@ -69,6 +117,17 @@ TraceStream::LineRead TraceStream::ReadLine() {
     return LineRead::kLine;
 }
 
+void TraceStream::NoteOpen(std::uint32_t process, std::int64_t unixMs) {
+    for (auto& [known, at] : openNotes_)
+        if (known == process) {
+            at = unixMs;
+            return;
+        }
+    // More processes than share a trace in earnest: the oldest is dropped.
+    if (openNotes_.size() == kMostProcesses) openNotes_.erase(openNotes_.begin());
+    openNotes_.emplace_back(process, unixMs);
+}
+
 TracedStep TraceStream::Bad(std::string problem) {
     TracedStep step;
     step.kind = TracedStep::Kind::kBad;
@@ -106,7 +165,13 @@ TracedStep TraceStream::Next() {
                                            std::to_string(lineNumber_) + ": " +
                                            text::QuoteForMessage(line_) + ")");
         anyTraceLine_ = true;
-        if (parsed->note) continue;
+        if (parsed->note) {
+            if (!opened_ && parsed->processId) {
+                const auto noted = OpenNoteTime(parsed->noteText, *parsed->processId);
+                if (noted) NoteOpen(*parsed->processId, *noted);
+            }
+            continue;
+        }
         if (!parsed->sinceOpenUs)
             return Bad(at() +
                        ": the call has no time; a trace to replay is the call "
@@ -117,6 +182,9 @@ TracedStep TraceStream::Next() {
             if (parsed->call.function != device::Function::kOpen) continue;
             opened_ = true;
             process_ = parsed->processId;
+            for (const auto& [process, noted] : openNotes_)
+                if (process_ && process == *process_) openedUnixMs_ = noted;
+            openNotes_.clear();
         } else if (parsed->processId != process_) {
             continue;
         }

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "replay/trace_line.h"
 
@@ -45,6 +47,12 @@ public:
     /* The next call of the session; once kEnd or kBad, always that. */
     TracedStep Next();
 
+    /* When the session's Tolvan_Open began on the wall clock, in
+     * milliseconds since 1970 (UTC), where the trace has the call
+     * recorder's note of it ("2026-12-22T05:31:07.250Z: Tolvan_Open in
+     * process 1234") from the same process before the open. */
+    std::optional<std::int64_t> OpenedUnixMilliseconds() const { return openedUnixMs_; }
+
 private:
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
@@ -52,6 +60,7 @@ private:
     enum class LineRead { kLine, kEnd, kTorn, kTooLong };
     LineRead ReadLine();
     TracedStep Bad(std::string problem);
+    void NoteOpen(std::uint32_t process, std::int64_t unixMs);
 
     std::unique_ptr<std::FILE, Closer> file_;
     std::string path_;
@@ -63,6 +72,10 @@ private:
     std::optional<std::uint32_t> process_;  // the session's, where lines name one
     bool opened_ = false;                   // the session's Tolvan_Open was read
     std::optional<TracedStep> final_;       // kEnd or kBad, once reached
+    // The open notes before the session: the latest of each process and
+    // its time, for the few processes that may share a trace.
+    std::vector<std::pair<std::uint32_t, std::int64_t>> openNotes_;
+    std::optional<std::int64_t> openedUnixMs_;
 };
 
 }  // namespace replay

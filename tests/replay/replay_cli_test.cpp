@@ -79,6 +79,7 @@ std::vector<std::string> Fields(const std::string& row) {
 struct Readings {
     std::vector<std::string> rows;
     std::vector<double> elapsed;
+    std::vector<double> timeOfDay;  // the time column's seconds since midnight
 };
 
 Readings ReadingsOf(const std::string& csv) {
@@ -90,6 +91,10 @@ Readings ReadingsOf(const std::string& csv) {
         const std::vector<std::string> fields = Fields(lines[i]);
         std::string kept;
         for (std::size_t c = 0; c < fields.size() && c < header.size(); ++c) {
+            if (header[c] == "time" && fields[c].size() >= 23)
+                readings.timeOfDay.push_back(std::atoi(fields[c].c_str() + 11) * 3600.0 +
+                                             std::atoi(fields[c].c_str() + 14) * 60.0 +
+                                             std::atof(fields[c].c_str() + 17));
             if (header[c] == "time" || header[c] == "local_time") continue;
             if (header[c] == "elapsed_s") {
                 readings.elapsed.push_back(std::atof(fields[c].c_str()));
@@ -114,8 +119,14 @@ std::string ValueLines(const std::string& summary) {
 
 // The same readings in the same order; the elapsed times within the
 // microseconds between a reading's start and its first call, which the
-// CSV's millisecond may round either way.
-void ExpectSameReadings(const std::string& recordedCsv, const std::string& replayedCsv) {
+// CSV's millisecond may round either way. Where the trace has the
+// recorder's note of the open, the time column is the recorded run's too,
+// within a few milliseconds (the note's time and the calls' are read from
+// two clocks).
+enum class Times { kRecorded, kReplays };
+
+void ExpectSameReadings(const std::string& recordedCsv, const std::string& replayedCsv,
+                        Times times) {
     const Readings recorded = ReadingsOf(recordedCsv);
     const Readings replayed = ReadingsOf(replayedCsv);
     ASSERT_GT(recorded.rows.size(), 0u) << recordedCsv;
@@ -123,6 +134,10 @@ void ExpectSameReadings(const std::string& recordedCsv, const std::string& repla
     for (std::size_t i = 0; i < recorded.rows.size(); ++i) {
         EXPECT_EQ(replayed.rows[i], recorded.rows[i]) << "reading " << i + 1;
         EXPECT_NEAR(replayed.elapsed[i], recorded.elapsed[i], 0.0015) << "reading " << i + 1;
+        if (times == Times::kRecorded) {
+            ASSERT_EQ(replayed.timeOfDay.size(), recorded.timeOfDay.size());
+            EXPECT_NEAR(replayed.timeOfDay[i], recorded.timeOfDay[i], 0.004) << "reading " << i + 1;
+        }
     }
     EXPECT_EQ(SplitLines(replayedCsv).front(), SplitLines(recordedCsv).front());
 }
@@ -145,7 +160,7 @@ TEST_P(ReplayRecorded, GivesTheRecordedReadings) {
     const std::string name = GetParam();
     const ChildResult r = Replay(TracePath(name), {"--csv", "--stats"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    ExpectSameReadings(ReadFile("traces/" + name + ".csv"), r.out);
+    ExpectSameReadings(ReadFile("traces/" + name + ".csv"), r.out, Times::kRecorded);
     EXPECT_EQ(ValueLines(r.err), ValueLines(ReadFile("traces/" + name + ".stats")));
 }
 
@@ -250,7 +265,7 @@ TEST(ReplayShared, TheFirstOpensSessionAloneIsFollowed) {
     const ChildResult r = Replay(path, {"--csv"});
     std::remove(path.c_str());
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    ExpectSameReadings(ReadFile("traces/1khz.csv"), r.out);
+    ExpectSameReadings(ReadFile("traces/1khz.csv"), r.out, Times::kRecorded);
 }
 
 // The index of the first line, from 0, for which `where` holds.
@@ -448,7 +463,12 @@ TEST(ReplayAfresh, ARunJustRecordedGivesItsReadingsBack) {
         std::remove(trace.c_str());
         ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
         EXPECT_EQ(replayed.err, "");
-        ExpectSameReadings(recorded.out, replayed.out);
+#if defined(_WIN32)
+        ExpectSameReadings(recorded.out, replayed.out, Times::kRecorded);
+#else
+        // The board's trace does not say when it opened.
+        ExpectSameReadings(recorded.out, replayed.out, Times::kReplays);
+#endif
     }
 }
 
@@ -460,7 +480,7 @@ TEST(ReplayCount, StopsAfterTheReadingsAskedFor) {
     EXPECT_EQ(r.err, "");
     const std::vector<std::string> rows = SplitLines(ReadFile("traces/1khz.csv"));
     ASSERT_GE(rows.size(), 4u);
-    ExpectSameReadings(rows[0] + "\n" + rows[1] + "\n" + rows[2] + "\n", r.out);
+    ExpectSameReadings(rows[0] + "\n" + rows[1] + "\n" + rows[2] + "\n", r.out, Times::kRecorded);
 }
 
 }  // namespace
