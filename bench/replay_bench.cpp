@@ -14,6 +14,11 @@
  * memory grew by more than 1 MiB between the two. Not a test: timings
  * depend on the machine, so nothing here runs under CTest.
  *
+ * Under Wine every pipe transfer goes through Wine's server, which makes
+ * the pipe, not the replay, the cost there (some 100 us a line, where a
+ * replay of a trace file of the same lines takes under 3 us a line): the
+ * Windows build's figure of memory holds, its time is Wine's pipe.
+ *
  *   ostrevan-replay-bench [READINGS]   (default 1000000)
  */
 #if defined(_WIN32)
