@@ -16,7 +16,7 @@
  *
  * Under Wine every pipe transfer goes through Wine's server, which makes
  * the pipe, not the replay, the cost there (some 100 us a line, where a
- * replay of a trace file of the same lines takes under 3 us a line): the
+ * replay of a trace file of the same lines takes about 3 us a line): the
  * Windows build's figure of memory holds, its time is Wine's pipe.
  *
  *   ostrevan-replay-bench [READINGS]   (default 1000000)
