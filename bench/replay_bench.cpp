@@ -148,7 +148,7 @@ bool MakePipe(std::FILE*& readEnd, std::FILE*& writeEnd) {
     return readEnd != nullptr && writeEnd != nullptr;
 }
 
-std::string Shown(const Reading& r) {
+std::string Shown(const measure::Reading& r) {
     return r.megaText + r.kiloText + r.unitsText + "|" + r.dutyText +
            (r.outOfRange ? "|out" : "|in");
 }
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         const DeviceHandle board = problem.empty() ? Tolvan_Open(0) : 0;
         if (board != 0) Tolvan_Initialize(board);
         while (board != 0 && replay::ReadingFollows())
-            expected.push_back(Shown(RunMeasurementCycle(board)));
+            expected.push_back(Shown(measure::RunMeasurementCycle(board)));
         if (board != 0) Tolvan_Close(board);
         writer.join();
         if (!problem.empty() || !replay::Problem().empty() || expected.empty()) {
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     std::uint64_t differing = 0;
     std::optional<double> warm;
     while (board != 0 && replay::ReadingFollows()) {
-        const Reading reading = RunMeasurementCycle(board);
+        const measure::Reading reading = measure::RunMeasurementCycle(board);
         if (Shown(reading) != expected[static_cast<std::size_t>(taken % expected.size())])
             ++differing;
         if (++taken == kWarmReadings) warm = ResidentBytes();

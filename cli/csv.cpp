@@ -46,8 +46,9 @@ const CsvColumn kColumns[] = {
     // The high time means something only with a measured period.
     {"high_time_s",
      [](const CsvRecord& c) {
-         return HasPeriod(c.reading.periodSeconds) ? Number("%.9g", c.reading.highTimeSeconds)
-                                                   : std::string();
+         return measure::HasPeriod(c.reading.periodSeconds)
+                    ? Number("%.9g", c.reading.highTimeSeconds)
+                    : std::string();
      }},
     {"display",
      [](const CsvRecord& c) {

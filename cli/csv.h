@@ -19,7 +19,7 @@ struct CsvRecord {
     std::int64_t unixMilliseconds = 0;    // its start on the wall clock (cli/wall_clock.h)
     std::int32_t localOffsetMinutes = 0;  // the user's zone then, ahead of UTC
     double elapsedSeconds = 0.0;          // since the first reading's start
-    Reading reading;
+    measure::Reading reading;
 };
 
 /* The column names, comma-separated, without a line end. */

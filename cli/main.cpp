@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         const double elapsedSeconds = replaying
                                           ? replay::NextCallSeconds() - replayFirstSeconds
                                           : std::chrono::duration<double>(started - first).count();
-        const Reading reading = RunMeasurementCycle(board);
+        const measure::Reading reading = measure::RunMeasurementCycle(board);
         // A reading the trace did not hold to its end is none.
         if (replaying && !replay::Problem().empty()) break;
         ++taken;

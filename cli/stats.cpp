@@ -47,7 +47,7 @@ SeriesFigures Series::Figures() const {
     return figures;
 }
 
-void RunStats::Add(const Reading& reading, double elapsedSeconds) {
+void RunStats::Add(const measure::Reading& reading, double elapsedSeconds) {
     if (readings_ > 0) spacing_.Add(elapsedSeconds - lastElapsedSeconds_);
     lastElapsedSeconds_ = elapsedSeconds;
     ++readings_;

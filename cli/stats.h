@@ -91,7 +91,7 @@ class RunStats {
 public:
     /* The next reading of the run, begun `elapsedSeconds` after the
      * first. */
-    void Add(const Reading& reading, double elapsedSeconds);
+    void Add(const measure::Reading& reading, double elapsedSeconds);
     RunSummary Summary() const;
 
 private:

@@ -3,7 +3,9 @@
  */
 #include "measure/capture_read.h"
 
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
+
+namespace measure {
 
 namespace {
 
@@ -19,3 +21,5 @@ DeviceStatus ReadCaptureValues(DeviceHandle handle, std::int32_t channel, std::i
     if (status != 0) return status;
     return FitsTheRegister(*first) && FitsTheRegister(*second) ? 0 : kErrorImpossibleValue;
 }
+
+}  // namespace measure

@@ -1,7 +1,7 @@
 /*
  * Reading a channel's two capture values, as both routines do, with the
  * one check that the library cannot be trusted to make: that the values fit
- * the 16-bit registers they come from (measure/timer_unit.h).
+ * the 16-bit registers they come from (measure/timer_wiring.h).
  */
 #ifndef OSTREVAN_MEASURE_CAPTURE_READ_H
 #define OSTREVAN_MEASURE_CAPTURE_READ_H
@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "device/tolvanio.h"
+
+namespace measure {
 
 /*
  * Tolvan_TimerReadCaptureCnt on `channel` into *first and *second. Its
@@ -18,5 +20,7 @@
  */
 DeviceStatus ReadCaptureValues(DeviceHandle handle, std::int32_t channel, std::int32_t* first,
                                std::int32_t* second);
+
+}  // namespace measure
 
 #endif

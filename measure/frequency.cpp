@@ -5,8 +5,10 @@
 #include "measure/frequency.h"
 
 #include "measure/capture_read.h"
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 #include "platform/kernel.h"
+
+namespace measure {
 
 namespace {
 
@@ -60,3 +62,5 @@ DeviceStatus MeasureFrequency(DeviceHandle handle, std::int32_t* frequencyHz, Cl
     *frequencyHz = GateCountToHz(first, second, code);
     return 0;
 }
+
+}  // namespace measure

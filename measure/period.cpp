@@ -8,8 +8,10 @@
 #include <cstdint>
 
 #include "measure/capture_read.h"
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 #include "platform/kernel.h"
+
+namespace measure {
 
 namespace {
 
@@ -73,3 +75,5 @@ DeviceStatus MeasurePeriod(DeviceHandle handle, double* periodSeconds, double* h
     if (highTimeSeconds != nullptr) *highTimeSeconds = highTime;
     return 0;
 }
+
+}  // namespace measure

@@ -4,7 +4,7 @@
  */
 #include "replay/replay.h"
 
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 #include "replay/trace_stream.h"
 #include "text/message_quote.h"
 
@@ -199,12 +199,12 @@ std::uint32_t TickCount() {
     // Until the wait has made its call, only the times can tell.
     const bool goesOn =
         s.waitCall ? s.next.kind == TracedStep::Kind::kCall && SameCall(s.next.call, *s.waitCall)
-                   : elapsed < kGateWaitLimitMs;
+                   : elapsed < measure::kGateWaitLimitMs;
     if (goesOn) {
-        if (elapsed >= kGateWaitLimitMs) elapsed = kGateWaitLimitMs - 1;
+        if (elapsed >= measure::kGateWaitLimitMs) elapsed = measure::kGateWaitLimitMs - 1;
     } else {
         s.waiting = false;
-        if (elapsed < kGateWaitLimitMs) elapsed = kGateWaitLimitMs;
+        if (elapsed < measure::kGateWaitLimitMs) elapsed = measure::kGateWaitLimitMs;
     }
     return s.waitStartMs + elapsed;
 }

@@ -130,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"freq=1e3", "bad value \"1e3\" for freq"},
                       BadCase{"freq=-5", "bad value \"-5\" for freq"},
                       BadCase{"freq=1.", "bad value \"1.\" for freq"},
+                      BadCase{"freq=.5", "bad value \".5\" for freq"},
                       BadCase{"freq=1,5", "\"5\" is not key=value"},
                       BadCase{"freq=1000000001", "for freq"}, BadCase{"freq=inf", "for freq"},
                       BadCase{"duty=100.5", "for duty"}, BadCase{"board=gone", "for board"},

@@ -17,7 +17,8 @@ namespace {
 // 2026-12-22T05:31:07.250Z.
 constexpr std::int64_t kAt = 1797917467250;
 
-cli::CsvRecord Record(std::int64_t at, std::int32_t offset, double elapsed, const Reading& r) {
+cli::CsvRecord Record(std::int64_t at, std::int32_t offset, double elapsed,
+                      const measure::Reading& r) {
     cli::CsvRecord record;
     record.unixMilliseconds = at;
     record.localOffsetMinutes = offset;
@@ -26,9 +27,10 @@ cli::CsvRecord Record(std::int64_t at, std::int32_t offset, double elapsed, cons
     return record;
 }
 
-Reading Measured(std::int32_t countHz, double period, double high, double shown,
-                 std::optional<double> duty, const commontest::ShownTexts& texts, bool out) {
-    Reading r = commontest::MakeReading(texts, out, countHz, period, high);
+measure::Reading Measured(std::int32_t countHz, double period, double high, double shown,
+                          std::optional<double> duty, const commontest::ShownTexts& texts,
+                          bool out) {
+    measure::Reading r = commontest::MakeReading(texts, out, countHz, period, high);
     r.shownHz = shown;
     r.dutyPercent = duty;
     return r;
@@ -83,7 +85,8 @@ TEST(CliCsv, RowsGiveEveryColumnAsItIsPrinted) {
 
 TEST(CliCsv, ATextWithAQuoteStaysOneField) {
     // The readout never makes one; a field stays a field whatever it holds.
-    const Reading r = Measured(0, 0.0, 0.0, 0.0, std::nullopt, {"\"", "   ", "  0.0", ""}, false);
+    const measure::Reading r =
+        Measured(0, 0.0, 0.0, 0.0, std::nullopt, {"\"", "   ", "  0.0", ""}, false);
     const std::string row = cli::CsvRow(Record(kAt, 0, 0.0, r));
     EXPECT_NE(row.find(",\"\"\"     0.0\","), std::string::npos) << row;
 }

@@ -5,6 +5,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,25 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     }
 }
 
+// Numbers at the ends of their ranges and with every digit.
+TEST(CliOptions, NumbersAcceptedToTheEndsOfTheirRanges) {
+    const struct {
+        std::vector<const char*> args;
+        std::uint64_t count;
+        std::uint32_t intervalMs;
+    } cases[] = {
+        {{"--count", "9", "--interval", "9"}, 9, 9},
+        {{"--count=123456789", "--interval=1234567"}, 123456789, 1234567},
+        {{"--count", "1000000000", "--interval=86400000"}, 1000000000, 86400000},
+    };
+    for (const auto& c : cases) {
+        const cli::ParsedOptions r = Parse(c.args);
+        ASSERT_TRUE(r.options) << r.error;
+        EXPECT_EQ(r.options->count, c.count) << c.args[0];
+        EXPECT_EQ(r.options->intervalMs, c.intervalMs) << c.args[0];
+    }
+}
+
 struct BadArgs {
     std::vector<const char*> args;
     const char* complaint;
@@ -76,6 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                            BadArgs{{"--count=abc"}, "--count wants"},
                                            BadArgs{{"--count", "99999999999999999999999"},
                                                    "--count wants"},
+                                           BadArgs{{"--count", "1000000001"}, "--count wants"},
                                            BadArgs{{"--csv=1"}, "--csv takes no value"},
                                            BadArgs{{"--stats=yes"}, "--stats takes no value"},
                                            BadArgs{{"--replay"}, "--replay needs a value"},
@@ -83,6 +104,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                            BadArgs{{"--replay", "t", "--interval", "0"},
                                                    "--interval does not go with --replay"},
                                            BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
+                                           // A value is joined with "=" to a long name only.
+                                           BadArgs{{"-h=1"}, "unknown option \"-h=1\""},
                                            BadArgs{{"1000"}, "unexpected argument \"1000\""}));
 
 // A complaint quotes what was given with control and invalid bytes
@@ -112,7 +135,7 @@ TEST(CliBadOptions, QuoteWhatWasGivenSafely) {
 }
 
 /* A reading of 1 kHz with a 0.5 ms high time behind the texts. */
-Reading Sample(double period, const commontest::ShownTexts& shown, bool out) {
+measure::Reading Sample(double period, const commontest::ShownTexts& shown, bool out) {
     return commontest::MakeReading(shown, out, 1000, period, 0.0005);
 }
 

@@ -18,14 +18,14 @@ namespace {
 
 // A reading as far as the summary looks at it: what the cycle decided to
 // show, and whether it was in range.
-Reading In(double hz, std::optional<double> duty) {
-    Reading r;
+measure::Reading In(double hz, std::optional<double> duty) {
+    measure::Reading r;
     r.shownHz = hz;
     r.dutyPercent = duty;
     return r;
 }
-Reading Out() {
-    Reading r;
+measure::Reading Out() {
+    measure::Reading r;
     r.outOfRange = true;
     return r;
 }
@@ -40,17 +40,17 @@ struct Expected {
 
 struct StatsCase {
     const char* name;
-    std::vector<Reading> samples;
+    std::vector<measure::Reading> samples;
     std::uint64_t readings, outOfRange;
     Expected frequency, duty;
     std::optional<double> allanFraction;
 };
 
 // The readings `spacing` seconds apart.
-cli::RunSummary Summarise(const std::vector<Reading>& samples, double spacing = 0.5) {
+cli::RunSummary Summarise(const std::vector<measure::Reading>& samples, double spacing = 0.5) {
     cli::RunStats stats;
     double elapsed = 0.0;
-    for (const Reading& s : samples) {
+    for (const measure::Reading& s : samples) {
         stats.Add(s, elapsed);
         elapsed += spacing;
     }
@@ -156,30 +156,83 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Small series and the summary printed for each: every figure, and "-"
+// where a run lacks one.
 TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
-    const std::vector<Reading> gaps = {In(100, 50),           Out(),         In(130, 40),
-                                       In(120, std::nullopt), In(110, 60.5), Out()};
-    EXPECT_EQ(cli::SummaryText(Summarise(gaps)),
-              "ostrevan-cli: 6 readings, 2 out of range (counted, not in the figures)\n"
-              "frequency Hz: 4 readings, mean 115, sd 12.91, min 100, max 130, largest step 10\n"
-              "duty %: 3 readings, mean 50.16666667, sd 10.25, min 40, max 60.5, "
-              "largest step -\n"
-              "spacing s: mean 0.5, sd 0, min 0.5, max 0.5\n"
-              "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06149 of the mean (2 pairs)\n");
-
-    EXPECT_EQ(cli::SummaryText(Summarise({In(1000.25, std::nullopt), Out()}, 1.25)),
-              "ostrevan-cli: 2 readings, 1 out of range (counted, not in the figures)\n"
-              "frequency Hz: 1 reading, mean 1000.25, sd -, min 1000.25, max 1000.25, "
-              "largest step -\n"
-              "duty %: no reading in range\n"
-              "spacing s: mean 1.25, sd -, min 1.25, max 1.25\n"
-              "Allan deviation at tau 1.25 s: - (no two consecutive readings in range)\n");
-
-    EXPECT_EQ(cli::SummaryText(Summarise({In(5, std::nullopt)})),
-              "ostrevan-cli: 1 reading, 0 out of range\n"
-              "frequency Hz: 1 reading, mean 5, sd -, min 5, max 5, largest step -\n"
-              "duty %: no reading in range\n"
-              "Allan deviation: - (fewer than two readings)\n");
+    struct TextCase {
+        const char* what;
+        std::vector<measure::Reading> samples;
+        double spacing;
+        const char* text;
+    };
+    const TextCase cases[] = {
+        {"gaps",
+         {In(100, 50), Out(), In(130, 40), In(120, std::nullopt), In(110, 60.5), Out()},
+         0.5,
+         "ostrevan-cli: 6 readings, 2 out of range (counted, not in the figures)\n"
+         "frequency Hz: 4 readings, mean 115, sd 12.91, min 100, max 130, largest step 10\n"
+         "duty %: 3 readings, mean 50.16666667, sd 10.25, min 40, max 60.5, "
+         "largest step -\n"
+         "spacing s: mean 0.5, sd 0, min 0.5, max 0.5\n"
+         "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06149 of the mean (2 pairs)\n"},
+        {"one in range, then one out",
+         {In(1000.25, std::nullopt), Out()},
+         1.25,
+         "ostrevan-cli: 2 readings, 1 out of range (counted, not in the figures)\n"
+         "frequency Hz: 1 reading, mean 1000.25, sd -, min 1000.25, max 1000.25, "
+         "largest step -\n"
+         "duty %: no reading in range\n"
+         "spacing s: mean 1.25, sd -, min 1.25, max 1.25\n"
+         "Allan deviation at tau 1.25 s: - (no two consecutive readings in range)\n"},
+        {"one reading",
+         {In(5, std::nullopt)},
+         0.5,
+         "ostrevan-cli: 1 reading, 0 out of range\n"
+         "frequency Hz: 1 reading, mean 5, sd -, min 5, max 5, largest step -\n"
+         "duty %: no reading in range\n"
+         "Allan deviation: - (fewer than two readings)\n"},
+        // The fewest readings that have a spread, a step and a pair.
+        {"two readings",
+         {In(100, 40), In(103, 60)},
+         0.5,
+         "ostrevan-cli: 2 readings, 0 out of range\n"
+         "frequency Hz: 2 readings, mean 101.5, sd 2.121, min 100, max 103, largest step 3\n"
+         "duty %: 2 readings, mean 50, sd 14.14, min 40, max 60, largest step 20\n"
+         "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
+         "Allan deviation at tau 0.5 s: 2.121 Hz, 0.0209 of the mean (1 pair)\n"},
+        // A deviation over a mean of 0 is no figure.
+        {"a mean of 0",
+         {In(0, std::nullopt), In(0, std::nullopt)},
+         0.5,
+         "ostrevan-cli: 2 readings, 0 out of range\n"
+         "frequency Hz: 2 readings, mean 0, sd 0, min 0, max 0, largest step 0\n"
+         "duty %: no reading in range\n"
+         "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
+         "Allan deviation at tau 0.5 s: 0 Hz, - of the mean (1 pair)\n"},
+        // The one out of range is counted among the readings and nowhere
+        // in the figures.
+        {"exactly one out of range",
+         {In(100, 50), In(110, 50), Out()},
+         0.5,
+         "ostrevan-cli: 3 readings, 1 out of range (counted, not in the figures)\n"
+         "frequency Hz: 2 readings, mean 105, sd 7.071, min 100, max 110, largest step 10\n"
+         "duty %: 2 readings, mean 50, sd 0, min 50, max 50, largest step 0\n"
+         "spacing s: mean 0.5, sd 0, min 0.5, max 0.5\n"
+         "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06734 of the mean (1 pair)\n"},
+        // The extremes start from the first value, not from 0.
+        {"every value below zero",
+         {In(-5, std::nullopt), In(-3, std::nullopt)},
+         0.5,
+         "ostrevan-cli: 2 readings, 0 out of range\n"
+         "frequency Hz: 2 readings, mean -4, sd 1.414, min -5, max -3, largest step 2\n"
+         "duty %: no reading in range\n"
+         "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
+         "Allan deviation at tau 0.5 s: 1.414 Hz, 0.3536 of the mean (1 pair)\n"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cli::SummaryText(Summarise(c.samples, c.spacing)), c.text);
+    }
 }
 
 TEST(CliStatsSpacing, TauIsTheMeasuredSpacingWhileItIsSteady) {
