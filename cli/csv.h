@@ -20,6 +20,7 @@ struct CsvRecord {
     std::int32_t localOffsetMinutes = 0;  // the user's zone then, ahead of UTC
     double elapsedSeconds = 0.0;          // since the first reading's start
     measure::Reading reading;
+    double timebasePpm = 0.0;  // the board clock's error it is corrected for
 };
 
 /* The column names, comma-separated, without a line end. */

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "binding/dispatch.h"
@@ -15,6 +16,7 @@
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/plot.h"
 #include "cli/stats.h"
 #include "cli/wall_clock.h"
 #include "device/tolvanio.h"
@@ -30,7 +32,10 @@ using Clock = std::chrono::steady_clock;
 constexpr int kExitNoBoard = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitOutputLost = 3;
-constexpr int kExitBadTrace = 2;        // what was given cannot be used, as with bad arguments
+constexpr int kExitBadTrace = 2;  // what was given cannot be used, as with bad arguments
+// The limit test's other two verdicts (PASS is 0).
+constexpr int kExitLimitFail = 4;
+constexpr int kExitLimitUndecided = 5;
 constexpr long long kWaitSliceMs = 20;  // how soon a wait notices Ctrl-C
 
 // Milliseconds left until `t`, rounded up, so that a wait never ends
@@ -82,6 +87,10 @@ int main(int argc, char** argv) {
         const Written written = WriteOut(cli::HelpText());
         return written.error == 0 ? 0 : OutputLost("the help", written);
     }
+    if (options.version) {
+        const Written written = WriteOut(cli::VersionText());
+        return written.error == 0 ? 0 : OutputLost("the version", written);
+    }
 
     const bool replaying = options.replayPath.has_value();
     bool simulated = false;
@@ -125,7 +134,11 @@ int main(int argc, char** argv) {
     Clock::time_point next = first;
     const double replayFirstSeconds = replaying ? replay::NextCallSeconds() : 0.0;
     std::uint64_t taken = 0;
-    cli::RunStats stats;
+    cli::RunStats stats(options.timebasePpm);
+    cli::RunPlot plot(options.timebasePpm, options.nominalHz);
+    std::optional<cli::NominalCheck> check;
+    if (options.nominalHz)
+        check = cli::NominalCheck{*options.nominalHz, options.targetPpm, options.tolerancePpm};
     while (output.error == 0 && !cli::InterruptRequested() &&
            (!options.count || taken < *options.count) && (!replaying || replay::ReadingFollows())) {
         if (!replaying) WaitUntil(next);
@@ -150,6 +163,7 @@ int main(int argc, char** argv) {
             record.localOffsetMinutes = cli::LocalOffsetMinutes(startedUtcMs);
             record.elapsedSeconds = elapsedSeconds;
             record.reading = reading;
+            record.timebasePpm = options.timebasePpm;
             line = cli::CsvRow(record);
         } else {
             line = cli::ReadingLine(reading);
@@ -157,7 +171,9 @@ int main(int argc, char** argv) {
         output = WriteOut(line + "\n");
         if (output.error != 0) break;
         // The summary covers what was printed.
-        if (options.stats) stats.Add(reading, elapsedSeconds);
+        stats.Add(reading, elapsedSeconds);
+        if (options.plotPath) plot.Add(reading, elapsedSeconds);
+        if (check && check->targetPpm && cli::TargetReached(stats.Summary(), *check)) break;
         // No catching up: a late cycle moves the next one on.
         next = started + interval;
         if (next < Clock::now()) next = Clock::now();
@@ -166,12 +182,25 @@ int main(int argc, char** argv) {
     Tolvan_Close(board);
     // Before the board is said closed: a console closing on Windows ends
     // the process as soon as it is.
-    if (options.stats) std::fputs(cli::SummaryText(stats.Summary()).c_str(), stderr);
+    const cli::RunSummary summary = stats.Summary();
+    if (options.stats) std::fputs(cli::SummaryText(summary, check).c_str(), stderr);
+    std::string plotError;
+    const bool plotted =
+        !options.plotPath || cli::WritePlot(*options.plotPath, plot, summary, &plotError);
     cli::NoteBoardClosed();
     if (output.error != 0) return OutputLost("the readings", output);
     if (replaying && !replay::Problem().empty()) {
         std::fprintf(stderr, "ostrevan-cli: %s\n", replay::Problem().c_str());
         return kExitBadTrace;
     }
-    return cli::InterruptRequested() ? cli::InterruptExitStatus() : 0;
+    if (!plotted) {
+        std::fprintf(stderr, "ostrevan-cli: %s\n", plotError.c_str());
+        return kExitOutputLost;
+    }
+    if (cli::InterruptRequested()) return cli::InterruptExitStatus();
+    const std::optional<cli::Verdict> verdict =
+        check ? cli::SummaryVerdict(summary, *check) : std::nullopt;
+    if (verdict == cli::Verdict::kFail) return kExitLimitFail;
+    if (verdict == cli::Verdict::kUndecided) return kExitLimitUndecided;
+    return 0;
 }

@@ -19,9 +19,21 @@ struct Options {
     /* How many readings; none means until interrupted. */
     std::optional<std::uint64_t> count;
     bool csv = false;
-    /* A summary of the run on standard error at its end. */
+    /* A summary of the run on standard error at its end; --nominal asks
+     * for it too. */
     bool stats = false;
+    /* The crystal check (cli/crystal.h): the frequency the mean is
+     * compared with, the uncertainty in ppm that ends the run early, and
+     * the limit test's tolerance in ppm. The last two need the first. */
+    std::optional<double> nominalHz;
+    std::optional<double> targetPpm;
+    std::optional<double> tolerancePpm;
+    /* The board clock's error in ppm that every reading is corrected for. */
+    double timebasePpm = 0.0;
+    /* Where the run's picture goes, as an SVG file, at its end. */
+    std::optional<std::string> plotPath;
     bool help = false;
+    bool version = false;
     /* A recorded trace to run the cycle on, in place of a board. */
     std::optional<std::string> replayPath;
 };
@@ -34,6 +46,9 @@ struct ParsedOptions {
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
 std::string HelpText();
+
+/* What --version prints: the program's name and version, one line. */
+std::string VersionText();
 
 }  // namespace cli
 

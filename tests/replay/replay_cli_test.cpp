@@ -15,6 +15,7 @@
 #include <windows.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,14 +76,21 @@ std::vector<std::string> Fields(const std::string& row) {
 
 // The readings of a CSV run: each row without the columns that tell when
 // it was taken (time, local_time) or how long after the first (elapsed_s,
-// compared on its own), found by the header's names.
+// compared on its own), found by the header's names; only the columns
+// named in `columns`, when it names any (those of a run recorded by a
+// release with fewer).
 struct Readings {
     std::vector<std::string> rows;
     std::vector<double> elapsed;
     std::vector<double> timeOfDay;  // the time column's seconds since midnight
 };
 
-Readings ReadingsOf(const std::string& csv) {
+std::vector<std::string> Header(const std::string& csv) {
+    const std::vector<std::string> lines = SplitLines(csv);
+    return lines.empty() ? std::vector<std::string>{} : Fields(lines[0]);
+}
+
+Readings ReadingsOf(const std::string& csv, const std::vector<std::string>& columns = {}) {
     const std::vector<std::string> lines = SplitLines(csv);
     Readings readings;
     if (lines.empty()) return readings;
@@ -100,7 +108,9 @@ Readings ReadingsOf(const std::string& csv) {
                 readings.elapsed.push_back(std::atof(fields[c].c_str()));
                 continue;
             }
-            kept += header[c] + "=" + fields[c] + " ";
+            const bool wanted = columns.empty() || std::find(columns.begin(), columns.end(),
+                                                             header[c]) != columns.end();
+            if (wanted) kept += header[c] + "=" + fields[c] + " ";
         }
         readings.rows.push_back(kept);
     }
@@ -127,8 +137,9 @@ enum class Times { kRecorded, kReplays };
 
 void ExpectSameReadings(const std::string& recordedCsv, const std::string& replayedCsv,
                         Times times) {
+    const std::vector<std::string> columns = Header(recordedCsv);
     const Readings recorded = ReadingsOf(recordedCsv);
-    const Readings replayed = ReadingsOf(replayedCsv);
+    const Readings replayed = ReadingsOf(replayedCsv, columns);
     ASSERT_GT(recorded.rows.size(), 0u) << recordedCsv;
     ASSERT_EQ(replayed.rows.size(), recorded.rows.size()) << replayedCsv;
     for (std::size_t i = 0; i < recorded.rows.size(); ++i) {
@@ -139,7 +150,11 @@ void ExpectSameReadings(const std::string& recordedCsv, const std::string& repla
             EXPECT_NEAR(replayed.timeOfDay[i], recorded.timeOfDay[i], 0.004) << "reading " << i + 1;
         }
     }
-    EXPECT_EQ(SplitLines(replayedCsv).front(), SplitLines(recordedCsv).front());
+    const std::vector<std::string> replayedColumns = Header(replayedCsv);
+    for (const std::string& column : columns)
+        EXPECT_NE(std::find(replayedColumns.begin(), replayedColumns.end(), column),
+                  replayedColumns.end())
+            << column;
 }
 
 // The recorded traces beside the test, each with the CSV its run printed.
@@ -234,7 +249,7 @@ TEST(ReplayClock, ThePollsEndWhereTheRecordedOnesDidWhateverTheTimes) {
             std::remove(path.c_str());
             ASSERT_EQ(r.exitCode, 0) << r.err;
             const Readings a = ReadingsOf(expected);
-            const Readings b = ReadingsOf(r.out);
+            const Readings b = ReadingsOf(r.out, Header(expected));
             EXPECT_EQ(b.rows, a.rows);
         }
     }
@@ -426,7 +441,7 @@ TEST(ReplayDamaged, OneLineNamingTheTraceLineAndStatus2) {
         if (readings > 0 || !out.empty()) {
             ASSERT_EQ(out.size(), readings + 1) << r.out;
             for (std::size_t i = 1; i <= readings; ++i)
-                EXPECT_EQ(ReadingsOf(out[0] + "\n" + out[i]).rows,
+                EXPECT_EQ(ReadingsOf(out[0] + "\n" + out[i], Fields(rows[0])).rows,
                           ReadingsOf(rows[0] + "\n" + rows[i]).rows);
         }
     }
@@ -470,6 +485,18 @@ TEST(ReplayAfresh, ARunJustRecordedGivesItsReadingsBack) {
         ExpectSameReadings(recorded.out, replayed.out, Times::kReplays);
 #endif
     }
+}
+
+// The picture of a run is drawn from a replay as from a board.
+TEST(ReplayPlot, DrawsThePictureOfTheRecordedRun) {
+    const std::string picture = "replay_plot.svg";
+    std::remove(picture.c_str());
+    const ChildResult r = Replay(TracePath("60hz"), {"--plot", picture});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string svg = ReadFile(picture);
+    std::remove(picture.c_str());
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
 }
 
 // A run stopped short of the trace's end (--count) ends as a run on a
