@@ -20,6 +20,9 @@
 #include "platform/kernel.h"
 #include "tests/cli/child_process.h"
 #include "tests/common/board_trace.h"
+#if defined(_WIN32)
+#include "tests/common/session_end.h"
+#endif
 
 namespace {
 
@@ -387,6 +390,31 @@ TEST_F(CliRun, AReaderGoingAwayEndsTheRunWithTheBoardClosed) {
 // the tests run on, and on a console of the child's own. So Ctrl-C,
 // Ctrl-Break and the console's close, logoff and shutdown events
 // (cli/interrupt_win32.cpp) are not tested under Wine.
+
+// The session's end reaches the program's hidden window: the run ends as
+// on Ctrl-C, the summary written and the board closed. Its own CTest entry
+// runs it alone: every window of the session gets the messages.
+class CliSessionEnd : public CliRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CliSessionEnd, ClosesTheBoardAndEndsTheRun) {
+    // Bounded, so that a run the session's end missed ends on its own, with
+    // status 0, in a few seconds.
+    const clitest::Child child = clitest::StartChild(
+        kCli, {"--interval", "20", "--count", "250", "--stats"}, Sim("freq=1000"));
+    for (int waited = 0; waited < 2000 && CountStartingWith(Trace(), "Tolvan_TimerStartA(") < 2;
+         waited += 10)
+        Sleep(10);
+    ASSERT_TRUE(commontest::EndSession(GetParam()));
+    const clitest::ChildResult r = clitest::WaitChild(child);
+    EXPECT_EQ(r.exitCode, 130) << r.err;
+    EXPECT_NE(r.err.find("frequency Hz: "), std::string::npos) << r.err;
+    ExpectOpenedAndClosedOnce();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CliSessionEnd, ::testing::ValuesIn(commontest::kSessionEnds),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(p.index == 0 ? "end_session" : "forced_shutdown");
+                         });
 #endif
 
 }  // namespace
