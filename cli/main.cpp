@@ -130,6 +130,10 @@ int main(int argc, char** argv) {
     if (options.stats)
         std::fputs(cli::SummaryText(stats.Summary(), options.intervalMs).c_str(), stderr);
     cli::NoteBoardClosed();
+    // A signal that came while a write was blocked (a reader that stopped
+    // reading) also fails that write, as interrupted: the run ends as the
+    // signal's, not as lost output.
+    if (cli::InterruptRequested()) return cli::InterruptExitStatus();
     if (output.error != 0) return OutputLost("the readings", output);
-    return cli::InterruptRequested() ? cli::InterruptExitStatus() : 0;
+    return 0;
 }

@@ -26,9 +26,10 @@ struct Child {
 };
 
 /* Where the child's standard output goes: a file read back into the
- * result, a full disk, nowhere (closed), or a pipe whose reader has gone
- * already, so that every write to it fails. */
-enum class Output { kCollected, kDiskFull, kClosed, kPipeWithoutReader };
+ * result, a full disk, nowhere (closed), a pipe whose reader has gone
+ * already, so that every write to it fails, or (natively) a small pipe
+ * that is never read, so that a write soon blocks. */
+enum class Output { kCollected, kDiskFull, kClosed, kPipeWithoutReader, kPipeNeverRead };
 
 /* Starts `program` with `args`; TOLVANIO_SIM is set to *sim, or unset. */
 Child StartChild(const std::string& program, const std::vector<std::string>& args,

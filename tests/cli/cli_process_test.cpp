@@ -368,6 +368,27 @@ TEST_P(CliSignalled, ClosesTheBoardBeforeExiting) {
     ExpectOpenedAndClosedOnce();
 }
 
+// The same while a write is blocked on a reader that stopped reading: the
+// signal interrupts the write, and the run still ends as the signal's.
+TEST_P(CliSignalled, WhileAWriteIsBlockedEndsAsTheSignalsWithTheBoardClosed) {
+    const clitest::Child child = clitest::StartChild(
+        kCli, {"--interval", "0", "--csv"}, Sim("freq=5000000"), clitest::Output::kPipeNeverRead);
+    // Blocked once the trace stops growing.
+    std::size_t seen = 0;
+    for (int still = 0, waited = 0; still < 30 && waited < 20000; waited += 10) {
+        Sleep(10);
+        const std::size_t now = Trace().size();
+        still = now == seen ? still + 1 : 0;
+        seen = now;
+    }
+    ASSERT_GT(seen, 0U);
+    clitest::SignalChild(child, GetParam().signal);
+    const clitest::ChildResult r = clitest::WaitChild(child);
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
+    EXPECT_EQ(r.err, "");
+    ExpectOpenedAndClosedOnce();
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignalled,
                          ::testing::Values(Ending{"ctrl_c", SIGINT, 130},
                                            Ending{"hang_up", SIGHUP, 129},
