@@ -32,6 +32,7 @@
 #include "board/library.h"
 #include "board/sim_config.h"
 #include "board/timer_unit.h"
+#include "platform/file_write.h"
 #include "text/message_quote.h"
 
 namespace {
@@ -84,13 +85,14 @@ int AppendLine(const std::string& path, const board::CallLine& line) {
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "a");
     if (file == nullptr) return errno != 0 ? errno : EIO;
+    platform::BeginFileWrite();
     const std::string_view text = line.Text();
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() &&
                          std::fputc('\n', file) != EOF;
     int error = written ? 0 : errno;
     if (std::fclose(file) != 0 && error == 0) error = errno;
     if (error == 0 && !written) error = EIO;
-    return error;
+    return error == 0 ? 0 : platform::FileWriteFailureCause(error);
 }
 
 std::string CannotWriteTrace(const std::string& path, int error) {

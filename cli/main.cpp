@@ -17,6 +17,7 @@
 #include "cli/wall_clock.h"
 #include "device/tolvanio.h"
 #include "measure/cycle.h"
+#include "platform/file_write.h"
 #include "platform/kernel.h"
 
 namespace {
@@ -46,9 +47,11 @@ struct Written {
 // Writes `text` to standard output and flushes it.
 Written WriteOut(const std::string& text) {
     errno = 0;
+    platform::BeginFileWrite();
     if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return {};
     const int error = errno != 0 ? errno : EIO;
-    return {error, cli::WriteFoundNoReader(error)};
+    const bool readerGone = cli::WriteFoundNoReader(error);
+    return {platform::FileWriteFailureCause(error), readerGone};
 }
 
 // Says once what could not be written, unless its reader went away on

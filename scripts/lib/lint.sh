@@ -20,7 +20,7 @@ platform:device
 binding:device
 measure:device,platform
 text:
-board:device,text
+board:device,platform,text
 recorder:device,board
 cli:device,platform,binding,board,measure,text
 winframe:
