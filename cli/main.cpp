@@ -19,6 +19,7 @@
 #include "measure/cycle.h"
 #include "platform/file_write.h"
 #include "platform/kernel.h"
+#include "text/message_quote.h"
 
 namespace {
 
@@ -44,11 +45,14 @@ struct Written {
     bool readerGone = false;  // a pipe whose reader went away
 };
 
-// Writes `text` to standard output and flushes it.
+// Where the readings go: standard output, or the --output file.
+std::FILE* g_out = stdout;
+
+// Writes `text` to the output and flushes it.
 Written WriteOut(const std::string& text) {
     errno = 0;
     platform::BeginFileWrite();
-    if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return {};
+    if (std::fputs(text.c_str(), g_out) != EOF && std::fflush(g_out) == 0) return {};
     const int error = errno != 0 ? errno : EIO;
     const bool readerGone = cli::WriteFoundNoReader(error);
     return {platform::FileWriteFailureCause(error), readerGone};
@@ -79,6 +83,18 @@ int main(int argc, char** argv) {
         return written.error == 0 ? 0 : OutputLost("the help", written);
     }
 
+    // Made anew in the mode standard output has, so that its bytes are the
+    // same; refused before the board is touched.
+    if (options.outputPath) {
+        errno = 0;
+        g_out = std::fopen(options.outputPath->c_str(), "w");
+        if (g_out == nullptr) {
+            std::fprintf(stderr, "ostrevan-cli: cannot write the --output file %s: %s\n",
+                         text::QuoteForMessage(*options.outputPath).c_str(),
+                         std::strerror(errno != 0 ? errno : EIO));
+            return kExitBadArguments;
+        }
+    }
     const cli::DeviceBinding device = cli::BindDevice();
     if (!device.problem.empty()) {
         std::fprintf(stderr, "ostrevan-cli: %s\n", device.problem.c_str());
@@ -128,6 +144,12 @@ int main(int argc, char** argv) {
     }
 
     Tolvan_Close(board);
+    if (g_out != stdout) {
+        errno = 0;
+        platform::BeginFileWrite();
+        if (std::fclose(g_out) != 0 && output.error == 0)
+            output.error = platform::FileWriteFailureCause(errno != 0 ? errno : EIO);
+    }
     // Before the board is said closed: a console closing on Windows ends
     // the process as soon as it is.
     if (options.stats)

@@ -39,7 +39,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        const bool takesValue = name == "--interval" || name == "--count";
+        const bool takesValue = name == "--interval" || name == "--count" || name == "--output";
         const bool known =
             takesValue || name == "--csv" || name == "--stats" || name == "--help" || name == "-h";
         if (!known) {
@@ -76,6 +76,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                 return result;
             }
             options.count = *n;
+        } else if (name == "--output") {
+            if (value->empty()) {
+                result.error = "--output wants a file name";
+                return result;
+            }
+            options.outputPath = std::string(*value);
         } else if (name == "--csv") {
             options.csv = true;
         } else if (name == "--stats") {
@@ -89,7 +95,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
 }
 
 const char* HelpText() {
-    return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--stats]\n"
+    return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--output FILE]\n"
+           "                   [--stats]\n"
            "\n"
            "Reads the frequency counter board from the command line: opens the board,\n"
            "runs one measurement cycle every interval and prints each reading as the\n"
@@ -110,6 +117,11 @@ const char* HelpText() {
            "                 unless a period was measured; display is the MHz, kHz and\n"
            "                 Hz fields as one text and duty the duty field, both in\n"
            "                 double quotes with their spaces; out_of_range is 0 or 1.\n"
+           "  --output FILE  write the readings (or the CSV) to FILE, made anew, in\n"
+           "                 place of standard output: the same bytes, in UTF-8, as a\n"
+           "                 spreadsheet opens them (a shell's > may write another\n"
+           "                 encoding). A file that cannot be written is refused before\n"
+           "                 the board is opened.\n"
            "  --stats        at the end of the run (after N readings, Ctrl-C, or when\n"
            "                 the output went away) print a summary on standard error:\n"
            "                 the number of readings printed and how many were out of\n"
@@ -140,10 +152,11 @@ const char* HelpText() {
            "\n"
            "Exit status: 0 after N readings, 130 after Ctrl-C (on Linux 128 plus the\n"
            "signal's number: 129 when the terminal hangs up, 143 for SIGTERM), 1 when\n"
-           "no board could be opened, 2 for bad arguments, 3 when the output could\n"
-           "not be written: a full disk or a closed output is said on standard error,\n"
-           "a reader that went away (a broken pipe) ends the run quietly. The board\n"
-           "is closed on every path.\n";
+           "no board could be opened, 2 for bad arguments or an --output FILE that\n"
+           "cannot be written, 3 when the output could not be written during the run:\n"
+           "a full disk or a closed output is said on standard error, a reader that\n"
+           "went away (a broken pipe) ends the run quietly. The board is closed on\n"
+           "every path.\n";
 }
 
 }  // namespace cli

@@ -27,6 +27,7 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     EXPECT_FALSE(none.options->csv);
     EXPECT_FALSE(none.options->stats);
     EXPECT_FALSE(none.options->help);
+    EXPECT_FALSE(none.options->outputPath.has_value());
 
     const cli::ParsedOptions spaced =
         Parse({"--interval", "0", "--count", "7", "--csv", "--stats"});
@@ -36,8 +37,10 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     EXPECT_TRUE(spaced.options->csv);
     EXPECT_TRUE(spaced.options->stats);
 
-    const cli::ParsedOptions joined = Parse({"--count=1", "--interval=86400000"});
+    const cli::ParsedOptions joined =
+        Parse({"--count=1", "--interval=86400000", "--output=a b.csv"});
     ASSERT_TRUE(joined.options) << joined.error;
+    EXPECT_EQ(joined.options->outputPath, "a b.csv");
     EXPECT_EQ(joined.options->intervalMs, 86400000u);
     EXPECT_EQ(joined.options->count, 1u);
 
@@ -72,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                            BadArgs{{"--count", "99999999999999999999999"},
                                                    "--count wants"},
                                            BadArgs{{"--csv=1"}, "--csv takes no value"},
+                                           BadArgs{{"--output"}, "--output needs a value"},
+                                           BadArgs{{"--output="}, "--output wants a file name"},
                                            BadArgs{{"--stats=yes"}, "--stats takes no value"},
                                            BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
                                            BadArgs{{"1000"}, "unexpected argument \"1000\""}));

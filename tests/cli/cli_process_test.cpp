@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -103,8 +105,8 @@ TEST_F(CliRun, HelpExplainsEverythingAndTouchesNoBoard) {
     const char* const header =
         "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range";
     for (const char* piece : {"Usage: ostrevan-cli", "--interval MS", "--count N", "--csv", header,
-                              "ISO 8601", "--stats", "Allan deviation", "steady", "Ctrl-C",
-                              "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
+                              "--output FILE", "ISO 8601", "--stats", "Allan deviation", "steady",
+                              "Ctrl-C", "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(Trace().empty());
@@ -137,6 +139,54 @@ TEST_F(CliRun, NoBoardExitsWithOne) {
     EXPECT_NE(bad.err.find("TOLVANIO_SIM: bad value \"fast\" for freq"), std::string::npos)
         << bad.err;
     EXPECT_NE(bad.err.find("no board could be opened"), std::string::npos) << bad.err;
+}
+
+// --output: the readings in a file made anew, byte for byte what standard
+// output gets (its line ends too); a file that cannot be written is refused
+// before the board is opened.
+TEST_F(CliRun, OutputFileHoldsWhatStandardOutputWouldAndReplacesWhatWasThere) {
+    const std::string file = trace_ + ".readings";
+    std::ofstream(file) << "an older run's text, longer than the new one will be\n"
+                        << std::string(500, 'x');
+    const std::vector<std::string> args = {"--count", "2", "--interval", "0"};
+    const clitest::ChildResult toStdout = RunChild(kCli, args, Sim("freq=1000,duty=50"));
+    std::vector<std::string> withFile = args;
+    withFile.insert(withFile.end(), {"--output", file});
+    const clitest::ChildResult toFile = RunChild(kCli, withFile, Sim("freq=1000,duty=50"));
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(toFile.err, "");
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    in.close();
+    std::remove(file.c_str());
+    std::string expected;
+    for (const char c : toStdout.out) {
+#if defined(_WIN32)
+        if (c == '\n') expected += '\r';  // standard output's text mode
+#endif
+        expected += c;
+    }
+    EXPECT_EQ(toStdout.out, std::string(2, ' ') + "M   1 K 000.0 Hz   50.0 %  in range\n" +
+                                "  M   1 K 000.0 Hz   50.0 %  in range\n");
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(CliRun, OutputFileThatCannotBeWrittenIsRefusedWithTwo) {
+    for (const char* file : {"no-such-folder/readings.csv", "."}) {
+        const clitest::ChildResult r =
+            RunChild(kCli, {"--csv", "--count", "1", "--output", file}, Sim(""));
+        EXPECT_EQ(r.exitCode, 2) << file;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(
+            r.err.rfind(
+                "ostrevan-cli: cannot write the --output file \"" + std::string(file) + "\": ", 0),
+            0U)
+            << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+    EXPECT_TRUE(Trace().empty());
 }
 
 TEST_F(CliRun, FailOnTheNthOpenOfTheProcess) {
