@@ -27,7 +27,7 @@
 #include "measure/cycle.h"
 #include "measure/frequency.h"
 #include "measure/ranging.h"
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 
 namespace {
 
@@ -79,11 +79,11 @@ struct Error {
 };
 
 Error ErrorOf(const Reading& r, double trueHz) {
-    const double shown = ShownValueHz(r.frequencyHz, r.periodSeconds);
+    const double shown = r.shownHz;
     Error e{};
     e.shownHz = shown;
     e.errorHz = std::fabs(shown - trueHz);
-    if (ShowsThePeriod(r.frequencyHz, r.periodSeconds)) {
+    if (r.shownFromPeriod) {
         // A period of n ticks where the wave has n + x, 0 <= x < 1: the
         // reciprocal is off by at most what one tick makes of it.
         const ClockCode code = PeriodClockCode(r.frequencyHz).value_or(3);

@@ -1,16 +1,13 @@
 /*
- * The simulated TOLVANIO.dll as a library: the statuses its calls return,
- * and its 14 functions with their names (those are the interface's, from
- * device/functions.h). The timer unit's model, the TOLVANIO_SIM parser and
- * the exports all speak of these, so they stand here once, apart from any
- * of them.
+ * The simulated TOLVANIO.dll as a library: the statuses its calls return.
+ * The timer unit's model, the TOLVANIO_SIM parser and the exports all
+ * speak of these, so they stand here once, apart from any of them; the 14
+ * functions themselves are the interface's (device/functions.h).
  */
 #ifndef OSTREVAN_BOARD_LIBRARY_H
 #define OSTREVAN_BOARD_LIBRARY_H
 
 #include <cstdint>
-
-#include "device/functions.h"
 
 namespace board {
 
@@ -28,12 +25,6 @@ enum Status : std::int32_t {
     kUnplugged = 8,        // the board was unplugged (TOLVANIO_SIM unplug=)
     kInjectedFailure = 9,  // the call was made to fail (TOLVANIO_SIM fail=)
 };
-
-/* The library's functions, by which its model, its parser and its trace
- * speak of them: the interface's own list (device/functions.h). */
-using device::Function;
-using device::FunctionName;
-using device::kFunctionCount;
 
 }  // namespace board
 

@@ -20,7 +20,7 @@ constexpr std::string_view kPrefix = device::kNamePrefix;
 constexpr double kHighestFrequencyHz = 1.0e9;
 constexpr double kHighestDutyPercent = 100.0;
 
-enum class Key { kFreq, kDuty, kBoard, kUnplug, kFail, kTrace, kSeed };
+enum class Key { kFreq, kDuty, kBoard, kUnplug, kFail, kTrace, kTraceTimes, kSeed };
 
 struct KeyInfo {
     Key key;
@@ -29,10 +29,21 @@ struct KeyInfo {
 };
 
 constexpr KeyInfo kKeys[] = {
-    {Key::kFreq, "freq", false},     {Key::kDuty, "duty", false}, {Key::kBoard, "board", false},
-    {Key::kUnplug, "unplug", false}, {Key::kFail, "fail", true},  {Key::kTrace, "trace", false},
+    {Key::kFreq, "freq", false},
+    {Key::kDuty, "duty", false},
+    {Key::kBoard, "board", false},
+    {Key::kUnplug, "unplug", false},
+    {Key::kFail, "fail", true},
+    {Key::kTrace, "trace", false},
+    {Key::kTraceTimes, "trace_times", false},
     {Key::kSeed, "seed", false},
 };
+
+std::string KnownKeys() {
+    std::string known;
+    for (const KeyInfo& info : kKeys) known += (known.empty() ? "" : ", ") + std::string(info.name);
+    return known;
+}
 
 const KeyInfo* FindKey(std::string_view name) {
     for (const KeyInfo& info : kKeys)
@@ -82,10 +93,10 @@ CountError ParseCount(std::string_view text, std::uint64_t& value) {
     return CountError::kNone;
 }
 
-std::optional<Function> ParseFunction(std::string_view name) {
-    for (int i = 0; i < kFunctionCount; ++i) {
-        const Function function = static_cast<Function>(i);
-        const std::string_view full = FunctionName(function);
+std::optional<device::Function> ParseFunction(std::string_view name) {
+    for (int i = 0; i < device::kFunctionCount; ++i) {
+        const device::Function function = static_cast<device::Function>(i);
+        const std::string_view full = device::FunctionName(function);
         if (name == full || name == full.substr(kPrefix.size())) return function;
     }
     return std::nullopt;
@@ -93,7 +104,7 @@ std::optional<Function> ParseFunction(std::string_view name) {
 
 }  // namespace
 
-bool SimConfig::Fails(Function function, std::uint64_t callNumber) const {
+bool SimConfig::Fails(device::Function function, std::uint64_t callNumber) const {
     for (const FailRule& rule : failures)
         if (rule.function == function && (rule.onlyCall == 0 || rule.onlyCall == callNumber))
             return true;
@@ -129,8 +140,7 @@ SimConfigResult ParseSimConfig(const char* text) {
 
         const KeyInfo* info = FindKey(name);
         if (info == nullptr)
-            return fail("unknown key " + QuoteForMessage(name) +
-                        " (known: freq, duty, board, unplug, fail, trace, seed)");
+            return fail("unknown key " + QuoteForMessage(name) + " (known: " + KnownKeys() + ")");
         if (!info->repeatable) {
             if (std::find(given.begin(), given.end(), info->key) != given.end())
                 return fail(std::string(info->name) + " given twice");
@@ -178,7 +188,7 @@ SimConfigResult ParseSimConfig(const char* text) {
             case Key::kFail: {
                 const std::size_t at = value.find('@');
                 FailRule rule;
-                const std::optional<Function> function = ParseFunction(value.substr(0, at));
+                const std::optional<device::Function> function = ParseFunction(value.substr(0, at));
                 if (!function)
                     return bad(
                         "expected a function's name, such as Tolvan_TimerStop or TimerStop, "
@@ -198,6 +208,14 @@ SimConfigResult ParseSimConfig(const char* text) {
             case Key::kTrace:
                 if (value.empty()) return bad("expected a file path");
                 config.tracePath = std::string(value);
+                break;
+            case Key::kTraceTimes:
+                if (value == "1")
+                    config.traceTimes = true;
+                else if (value == "0")
+                    config.traceTimes = false;
+                else
+                    return bad("expected 0 or 1");
                 break;
             case Key::kSeed: {
                 std::uint64_t seed = 0;

@@ -19,6 +19,9 @@
  *                  "Tolvan_" prefix; the key may be given more than once
  *   trace=PATH     one line per call appended to PATH (whether it can be
  *                  written is for the open to find out)
+ *   trace_times=1  each trace line stamped with the process and the call's
+ *                  time since the open (trace/stamp.h); 0, the default, is
+ *                  the call's line alone
  *   seed=N         seeds the input's random phase, so runs repeat exactly
  *
  * Parsing is pure so that it is tested on its own; a bad list gives one
@@ -34,11 +37,12 @@
 #include <vector>
 
 #include "board/library.h"
+#include "device/functions.h"
 
 namespace board {
 
 struct FailRule {
-    Function function = Function::kOpen;
+    device::Function function = device::Function::kOpen;
     /* 0: every call; otherwise only the Nth, counted from 1. */
     std::uint64_t onlyCall = 0;
 };
@@ -50,11 +54,12 @@ struct SimConfig {
     std::optional<double> unplugAfterSeconds;
     std::vector<FailRule> failures;
     std::string tracePath;
+    bool traceTimes = false;
     std::optional<std::uint64_t> seed;
 
     /* Whether the rules make call number `callNumber` (from 1) of
      * `function` fail. */
-    bool Fails(Function function, std::uint64_t callNumber) const;
+    bool Fails(device::Function function, std::uint64_t callNumber) const;
 };
 
 struct SimConfigResult {

@@ -18,8 +18,9 @@
  *    2^code (codes 0 to 3; a channel's ticks fall on a grid that starts when
  *    the channel starts), or code 4, the rising edges of the input signal.
  *    A start counts from the value set with SetCount since the channel's
- *    last start, else from 0; a stop freezes the channel. A new clock code
- *    for a running channel restarts its divider there and then.
+ *    last start, else from 0; SetCount on a running channel sets its count
+ *    there and then; a stop freezes the channel. A new clock code for a
+ *    running channel restarts its divider there and then.
  *  - Each channel has a first and a second capture value, each taken at an
  *    edge of the channel's capture input chosen by its condition: 0 never,
  *    4 at a rising edge, 5 at a falling edge. The count is taken as it

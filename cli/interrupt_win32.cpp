@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 
 #include "cli/interrupt.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 std::atomic<bool> g_interrupted{false};
 std::atomic<bool> g_closed{false};
+std::atomic<bool> g_sessionEnding{false};
 
 // Raises the flag and waits, a few seconds at most, until the main loop has
 // closed the board.
@@ -49,7 +51,10 @@ LRESULT CALLBACK OnSessionMessage(HWND window, UINT message, WPARAM wParam, LPAR
         case WM_QUERYENDSESSION:
             return TRUE;  // the run may always end
         case WM_ENDSESSION:
-            if (wParam != 0) EndAfterTheBoardIsClosed();
+            if (wParam != 0) {
+                g_sessionEnding = true;
+                EndAfterTheBoardIsClosed();
+            }
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);
@@ -74,6 +79,25 @@ DWORD WINAPI SessionWindowThread(LPVOID) {
     return 0;
 }
 
+HANDLE g_sessionThread = nullptr;
+DWORD g_sessionThreadId = 0;
+
+// At the program's end the window's thread is let go in order, not cut off
+// by the process's end in the middle of waiting for a message (Wine then
+// says "wine client error" on standard error now and then).
+void EndSessionWindow() {
+    g_closed = true;
+    // Ending with the session, the thread answers it and the system may end
+    // the process: no waiting for that.
+    if (g_sessionThread == nullptr || g_sessionEnding) return;
+    // Posting fails until the thread has its message queue, which its
+    // first window call makes.
+    for (int tries = 0; tries < 100 && !PostThreadMessageW(g_sessionThreadId, WM_QUIT, 0, 0);
+         ++tries)
+        if (WaitForSingleObject(g_sessionThread, 10) == WAIT_OBJECT_0) return;
+    WaitForSingleObject(g_sessionThread, 1000);
+}
+
 }  // namespace
 
 // Windows has no SIGPIPE: a write to a pipe without a reader fails.
@@ -91,8 +115,8 @@ bool WriteFoundNoReader(int error) {
 
 void InstallInterruptHandler() {
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
-    if (HANDLE thread = CreateThread(nullptr, 0, SessionWindowThread, nullptr, 0, nullptr))
-        CloseHandle(thread);
+    g_sessionThread = CreateThread(nullptr, 0, SessionWindowThread, nullptr, 0, &g_sessionThreadId);
+    if (g_sessionThread != nullptr) std::atexit(EndSessionWindow);
 }
 
 bool InterruptRequested() { return g_interrupted; }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "cli/csv.h"
 #include "cli/device_binding.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
@@ -30,8 +31,10 @@ constexpr int kExitBadArguments = 2;
 constexpr int kExitOutputLost = 3;
 constexpr long long kWaitSliceMs = 20;  // how soon a wait notices Ctrl-C
 
+// Milliseconds left until `t`, rounded up, so that a wait never ends
+// before it.
 long long MsUntil(Clock::time_point t) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
+    return std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count();
 }
 
 void WaitUntil(Clock::time_point t) {
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
 
     // Whoever reads the output may go away (a pipe into head, say), or the
     // disk fill up: that ends the run like Ctrl-C, the board closed first.
-    Written output = options.csv ? WriteOut(std::string(cli::CsvHeader()) + "\n") : Written{};
+    Written output = options.csv ? WriteOut(cli::CsvHeader() + "\n") : Written{};
     const std::chrono::milliseconds interval(options.intervalMs);
     const Clock::time_point first = Clock::now();
     Clock::time_point next = first;
@@ -127,17 +130,24 @@ int main(int argc, char** argv) {
         if (cli::InterruptRequested()) break;
         const Clock::time_point started = Clock::now();
         const std::int64_t startedUtcMs = cli::WallClockUnixMilliseconds();
+        const double elapsedSeconds = std::chrono::duration<double>(started - first).count();
         const Reading reading = RunMeasurementCycle(board);
         ++taken;
-        const std::string line =
-            options.csv
-                ? cli::CsvRow(startedUtcMs, std::chrono::duration<double>(started - first).count(),
-                              reading)
-                : cli::ReadingLine(reading);
+        std::string line;
+        if (options.csv) {
+            cli::CsvRecord record;
+            record.unixMilliseconds = startedUtcMs;
+            record.localOffsetMinutes = cli::LocalOffsetMinutes(startedUtcMs);
+            record.elapsedSeconds = elapsedSeconds;
+            record.reading = reading;
+            line = cli::CsvRow(record);
+        } else {
+            line = cli::ReadingLine(reading);
+        }
         output = WriteOut(line + "\n");
         if (output.error != 0) break;
         // The summary covers what was printed.
-        if (options.stats) stats.Add(cli::SampleOf(reading));
+        if (options.stats) stats.Add(reading, elapsedSeconds);
         // No catching up: a late cycle moves the next one on.
         next = started + interval;
         if (next < Clock::now()) next = Clock::now();
@@ -152,8 +162,8 @@ int main(int argc, char** argv) {
     }
     // Before the board is said closed: a console closing on Windows ends
     // the process as soon as it is.
-    if (options.stats)
-        std::fputs(cli::SummaryText(stats.Summary(), options.intervalMs).c_str(), stderr);
+    if (options.stats) std::fputs(cli::SummaryText(stats.Summary()).c_str(), stderr);
+    std::fflush(stderr);  // the process may be ended as soon as the board is said closed
     cli::NoteBoardClosed();
     // A signal that came while a write was blocked (a reader that stopped
     // reading) also fails that write, as interrupted: the run ends as the

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "cli/csv.h"
 #include "text/message_quote.h"
 
 namespace cli {
@@ -94,7 +95,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     return result;
 }
 
-const char* HelpText() {
+std::string HelpText() {
     return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--output FILE]\n"
            "                   [--stats]\n"
            "\n"
@@ -104,11 +105,19 @@ const char* HelpText() {
            "\n"
            "  --interval MS  milliseconds from the start of one cycle to the start of\n"
            "                 the next (default 500, as the window); 0 runs the cycles\n"
-           "                 back to back. A cycle takes 75 to 150 ms of it.\n"
+           "                 back to back. A cycle itself takes, on the simulated\n"
+           "                 board, about 75 ms up to 250 kHz (13 readings a second),\n"
+           "                 25 ms up to 3 MHz (40), 15 ms up to 6 MHz (66) and 5 ms\n"
+           "                 above (195); longer below 300 Hz, where the counts wait\n"
+           "                 for the signal's own edges (about 9 a second at 60 Hz),\n"
+           "                 and about 150 ms with no signal or below 47.7 Hz, where\n"
+           "                 they wait to their limit (6). A real board adds the time\n"
+           "                 its library's calls take.\n"
            "  --count N      stop after N readings (default: until interrupted)\n"
            "  --csv          print comma-separated values: the header\n"
-           "                   "
-           "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range\n"
+           "                   " +
+           CsvHeader() +
+           "\n"
            "                 then a row per reading. time is the wall-clock time of the\n"
            "                 reading's start in UTC, ISO 8601 with milliseconds\n"
            "                 (2026-12-22T05:31:07.250Z); elapsed_s counts from the start\n"
@@ -116,7 +125,11 @@ const char* HelpText() {
            "                 and -1 when the capture overflowed; high_time_s is empty\n"
            "                 unless a period was measured; display is the MHz, kHz and\n"
            "                 Hz fields as one text and duty the duty field, both in\n"
-           "                 double quotes with their spaces; out_of_range is 0 or 1.\n"
+           "                 double quotes with their spaces; out_of_range is 0 or 1;\n"
+           "                 shown_hz and duty_percent are the values the two fields\n"
+           "                 show, as plain numbers (duty_percent empty without a\n"
+           "                 period); local_time is the start in local time as a\n"
+           "                 spreadsheet reads a date and time (2026-12-22 14:31:07.250).\n"
            "  --output FILE  write the readings (or the CSV) to FILE, made anew, in\n"
            "                 place of standard output: the same bytes, in UTF-8, as a\n"
            "                 spreadsheet opens them (a shell's > may write another\n"
@@ -128,14 +141,15 @@ const char* HelpText() {
            "                 range; for the shown frequency (the value the window shows,\n"
            "                 in Hz) and the duty (in %): the mean, the standard deviation\n"
            "                 (n - 1 in the divisor), the minimum, the maximum and the\n"
-           "                 largest step between two consecutive readings; and the\n"
-           "                 Allan deviation of the frequency at tau = the interval, from\n"
-           "                 consecutive readings, in Hz and as a fraction of the mean.\n"
-           "                 Out-of-range readings are counted, not averaged, and no step\n"
-           "                 is taken across one. The Allan deviation assumes a steady\n"
-           "                 interval, one longer than a cycle takes, so it is not given\n"
-           "                 with --interval 0. A figure that needs more readings than\n"
-           "                 the run had shows as -.\n"
+           "                 largest step between two consecutive readings; the readings'\n"
+           "                 spacing as measured (a cycle may take longer than the\n"
+           "                 interval); and the Allan deviation of the frequency at tau =\n"
+           "                 the mean spacing, from consecutive readings, in Hz and as a\n"
+           "                 fraction of the mean. Out-of-range readings are counted, not\n"
+           "                 averaged, and no step is taken across one. The Allan\n"
+           "                 deviation is not given when the spacing's standard deviation\n"
+           "                 is over a tenth of its mean. A figure that needs more\n"
+           "                 readings than the run had shows as -.\n"
            "  --help, -h     print this text and exit\n"
            "\n"
            "Without --csv a reading reads like the window: the MHz digit, M, the kHz\n"

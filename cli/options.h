@@ -34,7 +34,7 @@ struct ParsedOptions {
 
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
-const char* HelpText();
+std::string HelpText();
 
 }  // namespace cli
 

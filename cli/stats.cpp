@@ -8,18 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "measure/ranging.h"
-
 namespace cli {
-
-StatsSample SampleOf(const Reading& reading) {
-    StatsSample sample;
-    sample.shownHz = ShownValueHz(reading.frequencyHz, reading.periodSeconds);
-    if (HasPeriod(reading.periodSeconds))
-        sample.dutyPercent = DutyPercent(reading.highTimeSeconds, reading.periodSeconds);
-    sample.outOfRange = reading.outOfRange;
-    return sample;
-}
 
 void Series::Add(double value) {
     ++count_;
@@ -58,17 +47,19 @@ SeriesFigures Series::Figures() const {
     return figures;
 }
 
-void RunStats::Add(const StatsSample& sample) {
+void RunStats::Add(const Reading& reading, double elapsedSeconds) {
+    if (readings_ > 0) spacing_.Add(elapsedSeconds - lastElapsedSeconds_);
+    lastElapsedSeconds_ = elapsedSeconds;
     ++readings_;
-    if (sample.outOfRange) {
+    if (reading.outOfRange) {
         ++outOfRange_;
         frequency_.Interrupt();
         duty_.Interrupt();
         return;
     }
-    frequency_.Add(sample.shownHz);
-    if (sample.dutyPercent)
-        duty_.Add(*sample.dutyPercent);
+    frequency_.Add(reading.shownHz);
+    if (reading.dutyPercent)
+        duty_.Add(*reading.dutyPercent);
     else
         duty_.Interrupt();
 }
@@ -79,6 +70,12 @@ RunSummary RunStats::Summary() const {
     summary.outOfRange = outOfRange_;
     summary.frequencyHz = frequency_.Figures();
     summary.dutyPercent = duty_.Figures();
+    summary.spacingSeconds = spacing_.Figures();
+    const SeriesFigures& spacing = summary.spacingSeconds;
+    // One spacing alone is as steady as can be.
+    summary.spacingSteady = spacing.count > 0 && spacing.mean > 0.0 &&
+                            (!spacing.standardDeviation ||
+                             *spacing.standardDeviation <= kMostUnevenSpacing * spacing.mean);
     const SeriesFigures& f = summary.frequencyHz;
     if (f.allanDeviation && f.mean != 0.0)
         summary.allanFraction = *f.allanDeviation / std::fabs(f.mean);
@@ -116,15 +113,23 @@ std::string SeriesLine(const char* name, const SeriesFigures& f) {
 
 }  // namespace
 
-std::string SummaryText(const RunSummary& summary, std::uint32_t intervalMs) {
+std::string SummaryText(const RunSummary& summary) {
     std::string text = "ostrevan-cli: " + Count(summary.readings, "reading", "readings") + ", " +
                        std::to_string(summary.outOfRange) + " out of range" +
                        (summary.outOfRange > 0 ? " (counted, not in the figures)\n" : "\n");
     text += SeriesLine("frequency Hz", summary.frequencyHz);
     text += SeriesLine("duty %", summary.dutyPercent);
-    if (intervalMs == 0) return text + "Allan deviation: not given with --interval 0\n";
 
-    text += "Allan deviation at tau " + Level(static_cast<double>(intervalMs) / 1000.0) + " s: ";
+    const SeriesFigures& spacing = summary.spacingSeconds;
+    if (spacing.count == 0) return text + "Allan deviation: - (fewer than two readings)\n";
+    text += "spacing s: mean " + Spread(spacing.mean) + ", sd " +
+            Spread(spacing.standardDeviation) + ", min " + Spread(spacing.minimum) + ", max " +
+            Spread(spacing.maximum) + "\n";
+    if (!summary.spacingSteady)
+        return text +
+               "Allan deviation: not given, the readings' spacing is too uneven for one tau\n";
+
+    text += "Allan deviation at tau " + Spread(spacing.mean) + " s: ";
     const SeriesFigures& f = summary.frequencyHz;
     if (!f.allanDeviation) return text + "- (no two consecutive readings in range)\n";
     return text + Spread(f.allanDeviation) + " Hz, " + Spread(summary.allanFraction) +

@@ -3,8 +3,12 @@
  * many readings and how many out of range, and for the shown frequency and
  * the duty ratio their mean, standard deviation, extremes, largest step
  * and, for the frequency, the Allan deviation at the spacing of the
- * readings. Pure arithmetic on the readings as they come, in constant
- * memory however long the run; only SampleOf knows what a Reading is.
+ * readings, which is measured, not assumed from --interval: a cycle takes
+ * as long as the signal makes it, so readings asked for 50 ms apart come
+ * 75 to 89 ms apart. Pure arithmetic on the readings as they come, in
+ * constant memory however long the run. The values are the ones the cycle
+ * decided to show (Reading::shownHz and dutyPercent), never worked out
+ * again here.
  *
  * Out-of-range readings are counted and nothing more. A step, and a pair
  * for the Allan deviation, is taken only between two readings that follow
@@ -21,17 +25,6 @@
 #include "measure/cycle.h"
 
 namespace cli {
-
-/* One reading, as far as the summary needs it. */
-struct StatsSample {
-    double shownHz = 0.0;               // the value the readout shows, before its text is split
-    std::optional<double> dutyPercent;  // none without a measured period
-    bool outOfRange = false;
-};
-
-/* The shown value and the duty of a reading, as the cycle worked them out
- * for its texts. */
-StatsSample SampleOf(const Reading& reading);
 
 /* The figures of one quantity over a run. */
 struct SeriesFigures {
@@ -73,11 +66,22 @@ private:
     double squaredSteps_ = 0.0;
 };
 
+/* The Allan deviation is given only while the readings' spacing has a
+ * standard deviation of at most this fraction of its mean: beyond it there
+ * is no one tau that the figure belongs to. */
+constexpr double kMostUnevenSpacing = 0.1;
+
 struct RunSummary {
     std::uint64_t readings = 0;
     std::uint64_t outOfRange = 0;
     SeriesFigures frequencyHz;
     SeriesFigures dutyPercent;
+    /* The time from each reading's start to the next one's, in seconds,
+     * over every reading, in range or not: its mean is tau. */
+    SeriesFigures spacingSeconds;
+    /* Whether the spacing is steady enough for an Allan deviation at its
+     * mean (kMostUnevenSpacing); false with fewer than two readings. */
+    bool spacingSteady = false;
     /* The frequency's Allan deviation over its mean; none without the
      * deviation or with a mean of 0. */
     std::optional<double> allanFraction;
@@ -85,24 +89,26 @@ struct RunSummary {
 
 class RunStats {
 public:
-    /* The next reading of the run. */
-    void Add(const StatsSample& sample);
+    /* The next reading of the run, begun `elapsedSeconds` after the
+     * first. */
+    void Add(const Reading& reading, double elapsedSeconds);
     RunSummary Summary() const;
 
 private:
     std::uint64_t readings_ = 0;
     std::uint64_t outOfRange_ = 0;
+    double lastElapsedSeconds_ = 0.0;
     Series frequency_;
     Series duty_;
+    Series spacing_;
 };
 
 /*
  * The summary as printed, one line each for the counts, the frequency, the
- * duty and the Allan deviation, with a line end after each. The readings
- * were `intervalMs` apart, which is tau; at 0 they were back to back, at no
- * steady spacing, and the Allan deviation is not given.
+ * duty, the readings' spacing and the Allan deviation at tau = the mean
+ * spacing, with a line end after each.
  */
-std::string SummaryText(const RunSummary& summary, std::uint32_t intervalMs);
+std::string SummaryText(const RunSummary& summary);
 
 }  // namespace cli
 

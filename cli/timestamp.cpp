@@ -6,6 +6,7 @@
  */
 #include "cli/timestamp.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace cli {
@@ -43,9 +44,9 @@ CivilDate DateOfDay(std::int64_t daysSince1970) {
     return date;
 }
 
-}  // namespace
-
-std::string IsoUtcTime(std::int64_t unixMilliseconds) {
+// The date and time of day of a time value, written with `separator`
+// between them and `zone` after.
+std::string DateAndTime(std::int64_t unixMilliseconds, char separator, const char* zone) {
     const std::int64_t day = FloorDivide(unixMilliseconds, kMsPerDay);
     // From the remainder, not as the time less the day's start, which for
     // the earliest times lies beyond what an int64 holds.
@@ -62,9 +63,30 @@ std::string IsoUtcTime(std::int64_t unixMilliseconds) {
     const char* sign = date.year < 0 ? "-" : date.year > 9999 ? "+" : "";
     const long long yearDigits = static_cast<long long>(date.year < 0 ? -date.year : date.year);
     char text[64];
-    std::snprintf(text, sizeof text, "%s%04lld-%02d-%02dT%02d:%02d:%02d.%03dZ", sign, yearDigits,
-                  date.month, date.day, hours, minutes, seconds, ms);
+    std::snprintf(text, sizeof text, "%s%04lld-%02d-%02d%c%02d:%02d:%02d.%03d%s", sign, yearDigits,
+                  date.month, date.day, separator, hours, minutes, seconds, ms, zone);
     return text;
+}
+
+}  // namespace
+
+std::string IsoUtcTime(std::int64_t unixMilliseconds) {
+    return DateAndTime(unixMilliseconds, 'T', "Z");
+}
+
+std::string SpreadsheetLocalTime(std::int64_t unixMilliseconds, std::int32_t offsetMinutes) {
+    // Held back from the ends of the range, where the offset would carry
+    // the sum past what an int64 holds.
+    constexpr std::int64_t kOffsetRoomMs = 1000LL * 60 * 60 * 24 * 366;
+    const std::int64_t offsetMs = static_cast<std::int64_t>(offsetMinutes) * 60000;
+    std::int64_t local = unixMilliseconds;
+    if (offsetMs > 0 && unixMilliseconds > INT64_MAX - kOffsetRoomMs)
+        local = INT64_MAX;
+    else if (offsetMs < 0 && unixMilliseconds < INT64_MIN + kOffsetRoomMs)
+        local = INT64_MIN;
+    else if (offsetMs > -kOffsetRoomMs && offsetMs < kOffsetRoomMs)
+        local += offsetMs;
+    return DateAndTime(local, ' ', "");
 }
 
 }  // namespace cli

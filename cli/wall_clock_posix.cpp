@@ -1,6 +1,7 @@
 /*
  * The wall clock off Windows: CLOCK_REALTIME, which counts from 1970 in
- * UTC.
+ * UTC; the zone's offset from the C library's local time (TZ, or the
+ * system's zone).
  */
 #include <ctime>
 
@@ -18,6 +19,13 @@ std::int64_t WallClockUnixMilliseconds() {
     if (seconds > kLimitSeconds) return kLimitSeconds * 1000;
     if (seconds < -kLimitSeconds) return -kLimitSeconds * 1000;
     return seconds * 1000 + static_cast<std::int64_t>(now.tv_nsec / 1000000);
+}
+
+std::int32_t LocalOffsetMinutes(std::int64_t unixMilliseconds) {
+    const auto seconds = static_cast<std::time_t>(unixMilliseconds / 1000);
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr) return 0;
+    return static_cast<std::int32_t>(local.tm_gmtoff / 60);
 }
 
 }  // namespace cli

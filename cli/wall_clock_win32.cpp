@@ -42,4 +42,31 @@ std::int64_t WallClockUnixMilliseconds() {
            static_cast<std::int64_t>(kUnixEpochAsFileTime / 10000);
 }
 
+std::int32_t LocalOffsetMinutes(std::int64_t unixMilliseconds) {
+    const long long fromEpoch = static_cast<long long>(kUnixEpochAsFileTime / 10000);
+    // FILETIME counts from 1601 in 100 ns units that a signed 64 bits hold;
+    // the conversions refuse what lies beyond SYSTEMTIME's year 30827.
+    constexpr long long kLastMs = INT64_MAX / 10000;
+    const long long since1601 = static_cast<long long>(unixMilliseconds) + fromEpoch;
+    if (unixMilliseconds < -fromEpoch || since1601 > kLastMs) return 0;
+    const unsigned long long ticks = static_cast<unsigned long long>(since1601) * 10000;
+    FILETIME utcFile{};
+    utcFile.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+    utcFile.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
+    FILETIME localFile{};
+    if (!FileTimeToSystemTime(&utcFile, &utc) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
+        !SystemTimeToFileTime(&local, &localFile))
+        return 0;
+    // Both are whole milliseconds of the same moment, so the difference is
+    // the offset exactly.
+    const unsigned long long localTicks =
+        (static_cast<unsigned long long>(localFile.dwHighDateTime) << 32) | localFile.dwLowDateTime;
+    const long long differenceMs =
+        static_cast<long long>(localTicks / 10000) - static_cast<long long>(ticks / 10000);
+    return static_cast<std::int32_t>(differenceMs / 60000);
+}
+
 }  // namespace cli

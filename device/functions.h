@@ -5,79 +5,76 @@
  * the tests' fake and the call recorder's trace speak of a function by its
  * Function; the call recorder, its test and the bench find the pointers in
  * a loaded library by name. Declarations only.
+ *
+ * The functions are listed once, in OSTREVAN_DEVICE_FUNCTIONS; the
+ * enumeration, the count, the exported names, the table's members and the
+ * walk over the table are all made from that list, so a function added
+ * there is added everywhere and in the same order.
  */
 #ifndef OSTREVAN_DEVICE_FUNCTIONS_H
 #define OSTREVAN_DEVICE_FUNCTIONS_H
 
 #include "device/tolvanio.h"
 
+/* X(Stem, member): the function Tolvan_<Stem>, Function::k<Stem>, and its
+ * pointer FunctionTable::<member>. Tolvan_Open first, then the 13 functions
+ * that take a handle, in the order the prototypes list them. */
+#define OSTREVAN_DEVICE_FUNCTIONS(X)            \
+    X(Open, open)                               \
+    X(Initialize, initialize)                   \
+    X(Close, close)                             \
+    X(PortRead8, portRead8)                     \
+    X(PortWrite8, portWrite8)                   \
+    X(TimerStop, timerStop)                     \
+    X(TimerStartA, timerStartA)                 \
+    X(TimerSetClk, timerSetClk)                 \
+    X(TimerSetLevel, timerSetLevel)             \
+    X(TimerSetCapture, timerSetCapture)         \
+    X(TimerSetCaptureCnt, timerSetCaptureCnt)   \
+    X(TimerReadCaptureCnt, timerReadCaptureCnt) \
+    X(TimerSetCnt, timerSetCnt)                 \
+    X(TimerSetSinglePulse, timerSetSinglePulse)
+
 namespace device {
 
-/* Tolvan_Open and the 13 functions that take a handle. */
 enum class Function {
-    kOpen,
-    kInitialize,
-    kClose,
-    kPortRead8,
-    kPortWrite8,
-    kTimerStop,
-    kTimerStartA,
-    kTimerSetClk,
-    kTimerSetLevel,
-    kTimerSetCapture,
-    kTimerSetCaptureCnt,
-    kTimerReadCaptureCnt,
-    kTimerSetCnt,
-    kTimerSetSinglePulse,
+#define OSTREVAN_FUNCTION_ENUMERATOR(stem, member) k##stem,
+    OSTREVAN_DEVICE_FUNCTIONS(OSTREVAN_FUNCTION_ENUMERATOR)
+#undef OSTREVAN_FUNCTION_ENUMERATOR
 };
-constexpr int kFunctionCount = 14;
 
 /* What every exported name begins with. */
-constexpr char kNamePrefix[] = "Tolvan_";
+#define OSTREVAN_DEVICE_NAME_PREFIX "Tolvan_"
+constexpr char kNamePrefix[] = OSTREVAN_DEVICE_NAME_PREFIX;
+
+/* "Tolvan_Open" and so on, as the library exports them, in the order of
+ * Function. */
+constexpr const char* kFunctionNames[] = {
+#define OSTREVAN_FUNCTION_NAME(stem, member) OSTREVAN_DEVICE_NAME_PREFIX #stem,
+    OSTREVAN_DEVICE_FUNCTIONS(OSTREVAN_FUNCTION_NAME)
+#undef OSTREVAN_FUNCTION_NAME
+};
+
+constexpr int kFunctionCount = static_cast<int>(sizeof kFunctionNames / sizeof kFunctionNames[0]);
+static_assert(kFunctionCount == 14, "the board library exports 14 functions");
 
 /* An export beside the 14, taking nothing and returning 1, by which the
  * simulated board's TOLVANIO.dll says that it is the simulated board; a
  * real board's library has none. */
 constexpr char kSimulatedBoardMarker[] = "Ostrevan_SimulatedBoard";
 
-/* "Tolvan_Open" and so on, as the library exports them. */
 constexpr const char* FunctionName(Function function) {
-    constexpr const char* kNames[kFunctionCount] = {
-        "Tolvan_Open",
-        "Tolvan_Initialize",
-        "Tolvan_Close",
-        "Tolvan_PortRead8",
-        "Tolvan_PortWrite8",
-        "Tolvan_TimerStop",
-        "Tolvan_TimerStartA",
-        "Tolvan_TimerSetClk",
-        "Tolvan_TimerSetLevel",
-        "Tolvan_TimerSetCapture",
-        "Tolvan_TimerSetCaptureCnt",
-        "Tolvan_TimerReadCaptureCnt",
-        "Tolvan_TimerSetCnt",
-        "Tolvan_TimerSetSinglePulse",
-    };
-    return kNames[static_cast<int>(function)];
+    return kFunctionNames[static_cast<int>(function)];
 }
 
 /* The 14 functions of one loaded library, under the prototypes the program
  * calls; null until found. */
 struct FunctionTable {
-    decltype(&Tolvan_Open) open = nullptr;
-    decltype(&Tolvan_Initialize) initialize = nullptr;
-    decltype(&Tolvan_Close) close = nullptr;
-    decltype(&Tolvan_PortRead8) portRead8 = nullptr;
-    decltype(&Tolvan_PortWrite8) portWrite8 = nullptr;
-    decltype(&Tolvan_TimerStop) timerStop = nullptr;
-    decltype(&Tolvan_TimerStartA) timerStartA = nullptr;
-    decltype(&Tolvan_TimerSetClk) timerSetClk = nullptr;
-    decltype(&Tolvan_TimerSetLevel) timerSetLevel = nullptr;
-    decltype(&Tolvan_TimerSetCapture) timerSetCapture = nullptr;
-    decltype(&Tolvan_TimerSetCaptureCnt) timerSetCaptureCnt = nullptr;
-    decltype(&Tolvan_TimerReadCaptureCnt) timerReadCaptureCnt = nullptr;
-    decltype(&Tolvan_TimerSetCnt) timerSetCnt = nullptr;
-    decltype(&Tolvan_TimerSetSinglePulse) timerSetSinglePulse = nullptr;
+// The member's name is a declarator, which parentheses would not leave one.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
+#define OSTREVAN_FUNCTION_MEMBER(stem, member) decltype(&Tolvan_##stem) member = nullptr;
+    OSTREVAN_DEVICE_FUNCTIONS(OSTREVAN_FUNCTION_MEMBER)
+#undef OSTREVAN_FUNCTION_MEMBER
 };
 
 /* Calls visit(name, pointer) for each pointer of the table, with the name
@@ -85,20 +82,9 @@ struct FunctionTable {
  * table's own member, for the visit to fill. */
 template <typename Visit>
 void ForEachFunction(FunctionTable& table, Visit&& visit) {
-    visit(FunctionName(Function::kOpen), table.open);
-    visit(FunctionName(Function::kInitialize), table.initialize);
-    visit(FunctionName(Function::kClose), table.close);
-    visit(FunctionName(Function::kPortRead8), table.portRead8);
-    visit(FunctionName(Function::kPortWrite8), table.portWrite8);
-    visit(FunctionName(Function::kTimerStop), table.timerStop);
-    visit(FunctionName(Function::kTimerStartA), table.timerStartA);
-    visit(FunctionName(Function::kTimerSetClk), table.timerSetClk);
-    visit(FunctionName(Function::kTimerSetLevel), table.timerSetLevel);
-    visit(FunctionName(Function::kTimerSetCapture), table.timerSetCapture);
-    visit(FunctionName(Function::kTimerSetCaptureCnt), table.timerSetCaptureCnt);
-    visit(FunctionName(Function::kTimerReadCaptureCnt), table.timerReadCaptureCnt);
-    visit(FunctionName(Function::kTimerSetCnt), table.timerSetCnt);
-    visit(FunctionName(Function::kTimerSetSinglePulse), table.timerSetSinglePulse);
+#define OSTREVAN_FUNCTION_VISIT(stem, member) visit(FunctionName(Function::k##stem), table.member);
+    OSTREVAN_DEVICE_FUNCTIONS(OSTREVAN_FUNCTION_VISIT)
+#undef OSTREVAN_FUNCTION_VISIT
 }
 
 }  // namespace device

@@ -32,18 +32,20 @@ Reading RunMeasurementCycle(DeviceHandle handle) {
     if (const std::optional<ClockCode> clock = PeriodClockCode(frequencyHz))
         MeasurePeriod(handle, &periodSeconds, &highTimeSeconds, *clock);
 
-    const std::string shown =
-        FormatOneDecimal(ShownValueHz(frequencyHz, periodSeconds), kFrequencyWidth);
-    return Reading{
-        frequencyHz,
-        periodSeconds,
-        highTimeSeconds,
-        MegaText(shown),
-        KiloText(shown),
-        UnitsText(shown),
-        HasPeriod(periodSeconds)
-            ? FormatOneDecimal(DutyPercent(highTimeSeconds, periodSeconds), kDutyWidth)
-            : std::string(),
-        IsOutOfRange(periodSeconds, frequencyHz, anyCountTaken),
-    };
+    Reading reading;
+    reading.frequencyHz = frequencyHz;
+    reading.periodSeconds = periodSeconds;
+    reading.highTimeSeconds = highTimeSeconds;
+    reading.shownFromPeriod = ShowsThePeriod(frequencyHz, periodSeconds);
+    reading.shownHz = ShownValueHz(frequencyHz, periodSeconds);
+    if (HasPeriod(periodSeconds)) reading.dutyPercent = DutyPercent(highTimeSeconds, periodSeconds);
+
+    const std::string shown = FormatOneDecimal(reading.shownHz, kFrequencyWidth);
+    reading.megaText = MegaText(shown);
+    reading.kiloText = KiloText(shown);
+    reading.unitsText = UnitsText(shown);
+    reading.dutyText =
+        reading.dutyPercent ? FormatOneDecimal(*reading.dutyPercent, kDutyWidth) : std::string();
+    reading.outOfRange = IsOutOfRange(periodSeconds, frequencyHz, anyCountTaken);
+    return reading;
 }

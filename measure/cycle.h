@@ -7,6 +7,7 @@
 #define OSTREVAN_MEASURE_CYCLE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "device/tolvanio.h"
@@ -21,6 +22,16 @@ struct Reading {
     /* The captured high time in seconds; meaningful only while
      * periodSeconds is above 0.0. */
     double highTimeSeconds = 0.0;
+    /* The value the readout shows, in Hz, before it is formatted: the
+     * period's reciprocal where that resolves finer than the count, the
+     * count otherwise. Whatever shows or logs a reading takes it from here,
+     * so that the ranging is decided once, by the cycle. */
+    double shownHz = 0.0;
+    /* Whether shownHz is the period's reciprocal rather than the count. */
+    bool shownFromPeriod = false;
+    /* The duty ratio in percent that dutyText shows; none without a
+     * measured period. */
+    std::optional<double> dutyPercent;
     std::string megaText;   // the MHz digit: one character
     std::string kiloText;   // the kHz digits: three characters
     std::string unitsText;  // the Hz digits with the tenth: five characters

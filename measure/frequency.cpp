@@ -4,7 +4,8 @@
  */
 #include "measure/frequency.h"
 
-#include "measure/timer_unit.h"
+#include "measure/capture_read.h"
+#include "measure/timer_wiring.h"
 #include "platform/kernel.h"
 
 namespace {
@@ -28,8 +29,7 @@ DeviceStatus MeasureFrequency(DeviceHandle handle, std::int32_t* frequencyHz, Cl
                                    kStartStopArg4)) != 0)
         return status;
     if ((status = Tolvan_TimerSetCaptureCnt(handle, kCountChannel, 0, 0)) != 0) return status;
-    if ((status = Tolvan_TimerReadCaptureCnt(handle, kCountChannel, &first, &second)) != 0)
-        return status;
+    if ((status = ReadCaptureValues(handle, kCountChannel, &first, &second)) != 0) return status;
     if ((status = Tolvan_TimerSetClk(handle, kCountChannel, kExternalClockCode)) != 0)
         return status;
     if ((status = Tolvan_TimerSetClk(handle, kGateChannel, code)) != 0) return status;
@@ -50,7 +50,7 @@ DeviceStatus MeasureFrequency(DeviceHandle handle, std::int32_t* frequencyHz, Cl
     // unsigned difference keeps the limit right across a tick-counter wrap.
     const std::uint32_t start = GetTickCount();
     while (static_cast<std::uint32_t>(GetTickCount() - start) < kGateWaitLimitMs) {
-        if ((status = Tolvan_TimerReadCaptureCnt(handle, kCountChannel, &first, &second)) != 0)
+        if ((status = ReadCaptureValues(handle, kCountChannel, &first, &second)) != 0)
             return status;
         if (second != 0) break;
     }

@@ -7,7 +7,8 @@
 
 #include <cstdint>
 
-#include "measure/timer_unit.h"
+#include "measure/capture_read.h"
+#include "measure/timer_wiring.h"
 #include "platform/kernel.h"
 
 namespace {
@@ -52,8 +53,7 @@ DeviceStatus MeasurePeriod(DeviceHandle handle, double* periodSeconds, double* h
 
     std::int32_t highCapture = 0;
     std::int32_t periodCapture = 0;
-    if ((status =
-             Tolvan_TimerReadCaptureCnt(handle, kPeriodChannel, &highCapture, &periodCapture)) != 0)
+    if ((status = ReadCaptureValues(handle, kPeriodChannel, &highCapture, &periodCapture)) != 0)
         return status;
     if ((status = Tolvan_TimerStop(handle, kPeriodChannelMask, kStartStopArg2, kStartStopArg3,
                                    kStartStopArg4)) != 0)

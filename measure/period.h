@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "device/tolvanio.h"
-#include "measure/timer_unit.h"
+#include "measure/timer_wiring.h"
 
 /*
  * Captures one period of the input at clock code `code` (0 to 3) and stores

@@ -3,11 +3,11 @@
  * file stops short for want of room alone, so a failure with no system
  * error is the disk being full; one that fails outright names it.
  */
-#include "platform/file_write.h"
-
 #include <windows.h>
 
 #include <cerrno>
+
+#include "platform/file_write.h"
 
 namespace platform {
 

@@ -3,62 +3,62 @@
  */
 #include "recorder/call_record.h"
 
-#include "recorder/trace_text.h"
+#include "trace/stamp.h"
 
 namespace recorder {
 
-void AppendRecord(board::CallLine& line, const CallRecord& call) {
-    using board::Function;
-    AppendSinceOpen(line, call.sinceOpenNs);
+void AppendRecord(trace::CallLine& line, unsigned long processId, const CallRecord& call) {
+    using device::Function;
+    trace::AppendCallStamp(line, processId, call.sinceOpenNs);
     const std::int32_t* a = call.arguments;
     const std::int32_t r = call.result;
     switch (call.function) {
         case Function::kOpen:
-            board::AppendOpen(line, a[0], r);
+            trace::AppendOpen(line, a[0], r);
             break;
         case Function::kInitialize:
-            board::AppendInitialize(line, a[0], r);
+            trace::AppendInitialize(line, a[0], r);
             break;
         case Function::kClose:
-            board::AppendClose(line, a[0], r);
+            trace::AppendClose(line, a[0], r);
             break;
         case Function::kPortRead8: {
             const auto value = static_cast<std::uint8_t>(call.outputs[0]);
-            board::AppendPortRead8(line, a[0], Unsigned(a[1]), r,
+            trace::AppendPortRead8(line, a[0], Unsigned(a[1]), r,
                                    call.outputNull ? nullptr : &value);
             break;
         }
         case Function::kPortWrite8:
-            board::AppendPortWrite8(line, a[0], Unsigned(a[1]), static_cast<std::uint8_t>(a[2]), r);
+            trace::AppendPortWrite8(line, a[0], Unsigned(a[1]), static_cast<std::uint8_t>(a[2]), r);
             break;
         case Function::kTimerStop:
-            board::AppendTimerStop(line, a[0], a[1], a[2], a[3], a[4], r);
+            trace::AppendTimerStop(line, a[0], a[1], a[2], a[3], a[4], r);
             break;
         case Function::kTimerStartA:
-            board::AppendTimerStartA(line, a[0], a[1], a[2], a[3], a[4], r);
+            trace::AppendTimerStartA(line, a[0], a[1], a[2], a[3], a[4], r);
             break;
         case Function::kTimerSetClk:
-            board::AppendTimerSetClk(line, a[0], a[1], static_cast<ClockCode>(a[2]), r);
+            trace::AppendTimerSetClk(line, a[0], a[1], static_cast<ClockCode>(a[2]), r);
             break;
         case Function::kTimerSetLevel:
-            board::AppendTimerSetLevel(line, a[0], a[1], r);
+            trace::AppendTimerSetLevel(line, a[0], a[1], r);
             break;
         case Function::kTimerSetCapture:
-            board::AppendTimerSetCapture(line, a[0], a[1], a[2], a[3], r);
+            trace::AppendTimerSetCapture(line, a[0], a[1], a[2], a[3], r);
             break;
         case Function::kTimerSetCaptureCnt:
-            board::AppendTimerSetCaptureCnt(line, a[0], a[1], a[2], a[3], r);
+            trace::AppendTimerSetCaptureCnt(line, a[0], a[1], a[2], a[3], r);
             break;
         case Function::kTimerReadCaptureCnt:
-            board::AppendTimerReadCaptureCnt(line, a[0], a[1], r,
+            trace::AppendTimerReadCaptureCnt(line, a[0], a[1], r,
                                              call.outputNull ? nullptr : &call.outputs[0],
                                              call.outputNull ? nullptr : &call.outputs[1]);
             break;
         case Function::kTimerSetCnt:
-            board::AppendTimerSetCnt(line, a[0], a[1], a[2], r);
+            trace::AppendTimerSetCnt(line, a[0], a[1], a[2], r);
             break;
         case Function::kTimerSetSinglePulse:
-            board::AppendTimerSetSinglePulse(line, a[0], a[1], a[2], a[3], a[4], r);
+            trace::AppendTimerSetSinglePulse(line, a[0], a[1], a[2], a[3], a[4], r);
             break;
     }
 }

@@ -10,14 +10,14 @@
 
 #include <cstdint>
 
-#include "board/call_line.h"
-#include "board/library.h"
+#include "device/functions.h"
+#include "trace/call_line.h"
 
 namespace recorder {
 
 struct CallRecord {
     std::int64_t sinceOpenNs = 0;
-    board::Function function = board::Function::kOpen;
+    device::Function function = device::Function::kOpen;
     /* The arguments in the call's order, each as the 32 bits of its slot
      * (an address's and a byte's too); pointers are not kept. */
     std::int32_t arguments[5] = {};
@@ -38,9 +38,9 @@ inline std::int32_t Slot(std::uint32_t value) {
 }
 inline std::uint32_t Unsigned(std::int32_t slot) { return static_cast<std::uint32_t>(slot); }
 
-/* The call's line: its time since the open (recorder/trace_text.h), then
- * the simulated board's line for the call (board/call_line.h). */
-void AppendRecord(board::CallLine& line, const CallRecord& call);
+/* The call's stamped line: the process, its time since the open, then the
+ * simulated board's line for the call (trace/stamp.h). */
+void AppendRecord(trace::CallLine& line, unsigned long processId, const CallRecord& call);
 
 }  // namespace recorder
 

@@ -3,6 +3,8 @@
  */
 #include "recorder/pending_calls.h"
 
+#include "trace/stamp.h"
+
 namespace recorder {
 
 PendingCalls::PendingCalls(std::size_t ceilingCalls) : ceiling_(ceilingCalls) {
@@ -30,26 +32,30 @@ void PendingCalls::TakeInto(PendingBatch& batch) {
     std::swap(batch, waiting_);
 }
 
-void PendingBatch::AppendText(std::string& text) const {
+void PendingBatch::AppendText(std::string& text, unsigned long processId) const {
+    trace::CallLine stamp;
+    trace::AppendNoteStamp(stamp, processId);
+    const std::string_view noteStamp = stamp.Text();
     // A note counts the dropped calls before it among those it follows, so
     // a note after the gap goes after the gap's own line.
     std::size_t note = 0;
     const auto notesUpTo = [&](std::size_t position) {
         for (; note < notes.size() && notes[note].first <= position; ++note) {
+            text.append(noteStamp);
             text.append(notes[note].second);
             text.append("\r\n");
         }
     };
     for (std::size_t i = 0; i < calls.size(); ++i) {
         notesUpTo(i);
-        board::CallLine line;
-        AppendRecord(line, calls[i]);
+        trace::CallLine line;
+        AppendRecord(line, processId, calls[i]);
         text.append(line.Text());
         text.append("\r\n");
     }
     if (dropped > 0) {
         notesUpTo(calls.size());
-        text.append("# ");
+        text.append(noteStamp);
         text.append(std::to_string(dropped));
         text.append(dropped == 1 ? " line" : " lines");
         text.append(" lost here: the trace file did not take them in time\r\n");

@@ -31,10 +31,10 @@ struct PendingBatch {
     std::vector<std::pair<std::size_t, std::string>> notes;
     std::uint64_t dropped = 0;
 
-    /* The batch's text, appended to `text`: a line for each call and note,
-     * each ended with CR LF as Windows text files are, then the note of any
-     * calls dropped. */
-    void AppendText(std::string& text) const;
+    /* The batch's text, appended to `text`: a stamped line (trace/stamp.h)
+     * of process `processId` for each call and note, each ended with CR LF
+     * as Windows text files are, then the note of any calls dropped. */
+    void AppendText(std::string& text, unsigned long processId) const;
 };
 
 class PendingCalls {
@@ -42,7 +42,7 @@ public:
     explicit PendingCalls(std::size_t ceilingCalls);
 
     void AddCall(const CallRecord& call);
-    /* A line of the recorder's own, given without its line end. */
+    /* A note of the recorder's own, given without its stamp or line end. */
     void AddNote(std::string_view line);
 
     /* Moves everything waiting into `batch` (emptied first); nothing waits

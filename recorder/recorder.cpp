@@ -14,7 +14,7 @@
  * names or tolvanio-trace.txt in the user's temporary folder, chosen anew
  * at each Tolvan_Open and appended to: the time the call was made, in
  * milliseconds since the last Tolvan_Open began, then the very line the
- * simulated board writes for that call and its results (board/call_line.h,
+ * simulated board writes for that call and its results (trace/call_line.h,
  * recorder/trace_text.h). Lines that begin with "#" are the recorder's own:
  * the wall-clock time and process of each open, the library it forwards
  * to, and anything that went wrong.
@@ -48,9 +48,9 @@
 #include <string>
 #include <string_view>
 
-#include "board/library.h"
 #include "device/functions.h"
 #include "device/tolvanio.h"
+#include "platform/win32.h"
 #include "recorder/call_record.h"
 #include "recorder/paths.h"
 #include "recorder/pending_calls.h"
@@ -70,6 +70,7 @@ using VendorLibrary = device::FunctionTable;
 
 struct Recorder {
     HMODULE self = nullptr;
+    unsigned long processId = 0;
     std::int64_t ticksPerSecond = 1;
     std::atomic<std::int64_t> openedAtNs{0};
 
@@ -181,22 +182,14 @@ std::wstring SystemText(DWORD error) {
 }
 
 void WriteAll(HANDLE file, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD wrote = 0;
-        if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &wrote,
-                       nullptr) ||
-            wrote == 0) {
-            if (!g->writeFailed) {
-                // Said once, where it can still be read; the lines are lost.
-                g->writeFailed = true;
-                const std::wstring line = L"TOLVANIO recorder: cannot write to the trace file " +
-                                          g->tracePath + L": " + SystemText(GetLastError()) + L"\n";
-                OutputDebugStringW(line.c_str());
-            }
-            return;
-        }
-        done += wrote;
+    std::size_t written = 0;
+    const DWORD error = platform::AppendToFile(file, bytes, written);
+    if (error != 0 && !g->writeFailed) {
+        // Said once, where it can still be read; the lines are lost.
+        g->writeFailed = true;
+        const std::wstring line = L"TOLVANIO recorder: cannot write to the trace file " +
+                                  g->tracePath + L": " + platform::SystemErrorText(error) + L"\n";
+        OutputDebugStringW(line.c_str());
     }
 }
 
@@ -207,7 +200,7 @@ void WriteTaken(bool toDisk) {
     g->pending.TakeInto(g->batch);
     LeaveCriticalSection(&g->lineLock);
     g->piece.clear();
-    g->batch.AppendText(g->piece);
+    g->batch.AppendText(g->piece, g->processId);
     if (g->traceFile != INVALID_HANDLE_VALUE) {
         WriteAll(g->traceFile, g->piece);
         if (toDisk) FlushFileBuffers(g->traceFile);
@@ -253,7 +246,7 @@ void Complain(const std::wstring& what) {
         DWORD wrote = 0;
         WriteFile(err, text.data(), static_cast<DWORD>(text.size()), &wrote, nullptr);
     }
-    AddNote("# " + Narrow(line, CP_UTF8));
+    AddNote(Narrow(line, CP_UTF8));
 }
 
 DWORD WINAPI WriteEveryInterval(void*) {
@@ -287,7 +280,7 @@ std::wstring TracePath() {
 // Appends from now on to `path`, the file it was appending to if the same.
 bool UseTraceFile(const std::wstring& path) {
     if (g->traceFile != INVALID_HANDLE_VALUE && path == g->tracePath) return true;
-    const HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA,
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -391,8 +384,7 @@ std::string OpenedNote() {
     SYSTEMTIME t;
     GetSystemTime(&t);
     return recorder::OpenNote(
-        {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds},
-        static_cast<unsigned long>(GetCurrentProcessId()));
+        {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds}, g->processId);
 }
 
 // The trace file, the flush setting and the library for this open; null
@@ -403,7 +395,7 @@ const VendorLibrary* PrepareOpen() {
     if (UseTraceFile(TracePath())) {
         AddNote(OpenedNote());
         if (ReadFlushSetting()) vendor = LoadVendor();
-        if (vendor) AddNote("# board maker's library: " + Narrow(g->vendorPath, CP_UTF8));
+        if (vendor) AddNote("board maker's library: " + Narrow(g->vendorPath, CP_UTF8));
     }
     LeaveCriticalSection(&g->fileLock);
     return vendor;
@@ -411,7 +403,7 @@ const VendorLibrary* PrepareOpen() {
 
 // The call kept: its time, its arguments as their 32-bit slots and its
 // result; the outputs are the caller's to add.
-recorder::CallRecord Call(std::int64_t sinceOpenNs, board::Function function,
+recorder::CallRecord Call(std::int64_t sinceOpenNs, device::Function function,
                           std::initializer_list<std::int32_t> arguments, std::int32_t result) {
     recorder::CallRecord call;
     call.sinceOpenNs = sinceOpenNs;
@@ -436,7 +428,8 @@ std::int32_t SlotOf(std::uint8_t value) { return value; }
 // Forwards a call that hands nothing back through its arguments, and keeps
 // it with every argument.
 template <typename Pointer, typename... Args>
-DeviceStatus ForwardAndKeep(board::Function which, Pointer VendorLibrary::*function, Args... args) {
+DeviceStatus ForwardAndKeep(device::Function which, Pointer VendorLibrary::*function,
+                            Args... args) {
     const std::int64_t at = SinceOpenNs();
     const DeviceStatus status = Forward(function, args...);
     AddCall(Call(at, which, {SlotOf(args)...}, status));
@@ -450,6 +443,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
         DisableThreadLibraryCalls(instance);
         g = new Recorder;
         g->self = instance;
+        g->processId = GetCurrentProcessId();
         LARGE_INTEGER frequency;
         if (QueryPerformanceFrequency(&frequency) && frequency.QuadPart > 0)
             g->ticksPerSecond = frequency.QuadPart;
@@ -468,7 +462,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     return TRUE;
 }
 
-using board::Function;
+using device::Function;
 
 extern "C" {
 

@@ -8,7 +8,7 @@
 #endif
 #include <windows.h>
 
-namespace uidriver {
+namespace show {
 
 std::wstring Wide(const std::string& text) {
     if (text.empty()) return {};
@@ -29,4 +29,4 @@ std::string Narrow(const std::wstring& text) {
     return narrow;
 }
 
-}  // namespace uidriver
+}  // namespace show

@@ -8,13 +8,13 @@
 
 #include <string>
 
-namespace uidriver {
+namespace show {
 
 /* A text of the ANSI code page as UTF-16. */
 std::wstring Wide(const std::string& text);
 /* UTF-16 in the ANSI code page, as a window shows it to WM_GETTEXT. */
 std::string Narrow(const std::wstring& text);
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

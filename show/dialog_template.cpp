@@ -8,7 +8,7 @@
 
 #include "res/resource.h"
 
-namespace uidriver {
+namespace show {
 namespace {
 
 class TemplateReader {
@@ -231,4 +231,4 @@ const DialogTemplate& VersionBoxAsWritten() {
     return written;
 }
 
-}  // namespace uidriver
+}  // namespace show

@@ -20,7 +20,7 @@
 
 #include "show/ansi_text.h"
 
-namespace uidriver {
+namespace show {
 
 /* The predefined classes as a template names them by ordinal. */
 constexpr WORD kButtonClass = 0x80;
@@ -77,6 +77,6 @@ std::string ItemClassName(const DialogItem& item);
 const DialogTemplate& CounterWindowAsWritten();
 const DialogTemplate& VersionBoxAsWritten();
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

@@ -3,9 +3,9 @@
  */
 #include "show/help_engine.h"
 
-#include "show/window.h"
+#include "show/window_reading.h"
 
-namespace uidriver {
+namespace show {
 
 namespace {
 
@@ -58,4 +58,4 @@ bool EndHelpEngine(const HelpEngine& engine) {
     return ended;
 }
 
-}  // namespace uidriver
+}  // namespace show

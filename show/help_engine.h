@@ -15,7 +15,7 @@
 
 #include "show/process.h"
 
-namespace uidriver {
+namespace show {
 
 /* A visible window of a process other than the program and this one whose
  * caption or controls name a ".HLP" file: the help engine's own window, or
@@ -33,6 +33,6 @@ HelpEngine WaitForHelpEngine(const Program& program, DWORD timeoutMs = kTimeoutM
  * itself. */
 bool EndHelpEngine(const HelpEngine& engine);
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

@@ -4,9 +4,9 @@
 #include "show/input.h"
 
 #include "show/wait.h"
-#include "show/window.h"
+#include "show/window_reading.h"
 
-namespace uidriver {
+namespace show {
 
 void SetText(HWND hWnd, const std::string& text) {
     DWORD_PTR result = 0;
@@ -29,4 +29,4 @@ void SystemCommand(HWND window, WPARAM command) {
     ::PostMessageA(window, WM_SYSCOMMAND, command, 0);
 }
 
-}  // namespace uidriver
+}  // namespace show

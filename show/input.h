@@ -14,7 +14,7 @@
 
 #include <string>
 
-namespace uidriver {
+namespace show {
 
 /* Replaces a control's text, as typing over it would (sent across the
  * process boundary, with a time-out). */
@@ -29,6 +29,6 @@ void PressKey(HWND window, WORD virtualKey);
 /* A system command, as the system menu or the caption's buttons send it. */
 void SystemCommand(HWND window, WPARAM command);
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "show/driver.h"
+#include "show/show.h"
 
 namespace {
 
-using namespace uidriver;
+using namespace show;
 
 int Usage(const char* message) {
     std::fprintf(stderr,

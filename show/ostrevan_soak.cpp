@@ -24,12 +24,12 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "show/driver.h"
 #include "show/process_resources.h"
+#include "show/show.h"
 
 namespace {
 
-using namespace uidriver;
+using namespace show;
 
 struct Options {
     double seconds = 600;

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 
-namespace uidriver {
+namespace show {
 
 namespace {
 
@@ -96,4 +96,4 @@ bool WritePng(const std::string& path, int width, int height, const Bytes& dib) 
     return std::fclose(file) == 0 && written;
 }
 
-}  // namespace uidriver
+}  // namespace show

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace uidriver {
+namespace show {
 
 /* Writes rows of 24-bit pixels (blue, green, red, bottom row first, each row
  * padded to 4 bytes as in a DIB) as a PNG. */
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& dib);
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

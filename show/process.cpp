@@ -11,9 +11,9 @@
 #include <cstring>
 
 #include "show/ansi_text.h"
-#include "show/window.h"
+#include "show/window_reading.h"
 
-namespace uidriver {
+namespace show {
 
 namespace {
 
@@ -66,19 +66,6 @@ std::vector<char> EnvironmentBlock(const std::map<std::string, std::string>& cha
 
 }  // namespace
 
-std::string FolderOf(const std::string& path) {
-    std::string::size_type end = 0;
-    for (std::string::size_type i = 0; i < path.size(); ++i) {
-        const char c = path[i];
-        if (::IsDBCSLeadByte(static_cast<BYTE>(c)) && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
-        if (c == '\\' || c == '/' || c == ':') end = i + 1;
-    }
-    return path.substr(0, end);
-}
-
 std::string ModulePath(HMODULE module) {
     std::string path(MAX_PATH, '\0');
     for (;;) {
@@ -93,8 +80,6 @@ std::string ModulePath(HMODULE module) {
     }
 }
 
-std::string ExecutableFolder() { return FolderOf(ModulePath()); }
-
 std::string EnvironmentVariable(const std::string& name) {
     // Wine's GetEnvironmentVariableA counts the value in UTF-16 units, not
     // in bytes, so a double-byte value comes back cut short; the UTF-16
@@ -106,21 +91,6 @@ std::string EnvironmentVariable(const std::string& name) {
     value.resize(::GetEnvironmentVariableW(wideName.c_str(), value.data(), size));
     return Narrow(value);
 }
-
-std::string ResultsFolder() {
-    std::string folder = EnvironmentVariable("OSTREVAN_TEST_RESULTS");
-    if (folder.empty()) {
-        // Beside the bin folder, named without "..", since the system takes
-        // a long path (one that starts with \\?\) as it is written.
-        const std::string bin = ExecutableFolder();
-        folder = FolderOf(bin.substr(0, bin.size() - 1)) + "test-results";
-    }
-    ::CreateDirectoryW(Wide(folder).c_str(), nullptr);
-    if (FolderOf(folder) != folder) folder += '\\';  // a last 0x5C may be half a character
-    return folder;
-}
-
-std::string ProgramPath() { return ExecutableFolder() + "Ostrevan.exe"; }
 
 std::string ProcessImagePath(DWORD processId) {
     HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
@@ -280,7 +250,7 @@ HWND Program::WaitForWindow(const std::string& caption, const std::string& class
 }
 
 HWND Program::FindOwnedBox(HWND owner) const {
-    HWND box = uidriver::FindOwnedBox(owner);
+    HWND box = show::FindOwnedBox(owner);
     return box != nullptr && ProcessOf(box) == m_processId ? box : nullptr;
 }
 
@@ -290,4 +260,4 @@ HWND Program::WaitForOwnedBox(HWND owner, DWORD timeoutMs) const {
     return found;
 }
 
-}  // namespace uidriver
+}  // namespace show

@@ -1,14 +1,11 @@
 /*
  * Starting the program under test and finding its windows: one run of a
  * process with an environment of the caller's choice, its top-level
- * windows by caption and class, and the boxes it opens. Also where the
- * driver's own files are: the folder of the running executable, the
- * program beside it and the results folder.
+ * windows by caption and class, and the boxes it opens; a module's path
+ * and the environment's values as this process reads them.
  *
  * Paths are the ANSI code page's text, as the program itself reads its
- * own: in code page 932 the second byte of a double-byte character may be
- * 0x5C, which is no backslash there, and a path may be longer than
- * MAX_PATH.
+ * own (see paths.h).
  */
 #ifndef OSTREVAN_SHOW_PROCESS_H
 #define OSTREVAN_SHOW_PROCESS_H
@@ -22,15 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "show/paths.h"
 #include "show/wait.h"
 
-namespace uidriver {
-
-/* The folder part of a path, with its trailing separator, cut at the
- * separators the program cuts its own name at: the last backslash, slash
- * or colon that is one in the ANSI code page, a double-byte character's
- * second byte never taken for one. Empty when the path names no folder. */
-std::string FolderOf(const std::string& path);
+namespace show {
 
 /* The whole path of a module of this process (null: the executable),
  * however long it is. */
@@ -38,14 +30,6 @@ std::string ModulePath(HMODULE module = nullptr);
 /* The value of an environment variable in the ANSI code page; "" when it
  * is not set. */
 std::string EnvironmentVariable(const std::string& name);
-/* The folder of the running test executable, with a trailing backslash. */
-std::string ExecutableFolder();
-/* Where screenshots and other results go: %OSTREVAN_TEST_RESULTS% if set,
- * else "test-results" beside the build's bin folder. Made on demand. */
-std::string ResultsFolder();
-/* The program under test: Ostrevan.exe beside this executable. */
-std::string ProgramPath();
-
 /* One run of the program. The destructor ends a run still going. */
 class Program {
 public:
@@ -83,7 +67,7 @@ public:
     HWND WaitForWindow(const std::string& caption, const std::string& className = "#32770",
                        DWORD timeoutMs = kTimeoutMs) const;
     /* The box of the process owned by `owner` (see FindOwnedBox in
-     * window.h); null when there is none. */
+     * window_reading.h); null when there is none. */
     HWND FindOwnedBox(HWND owner) const;
     HWND WaitForOwnedBox(HWND owner, DWORD timeoutMs = kTimeoutMs) const;
 
@@ -112,6 +96,6 @@ DWORD ProcessRunning(const std::wstring& exe, DWORD timeoutMs = kTimeoutMs);
 /* Visible top-level windows of every process with this caption and class. */
 std::vector<HWND> WindowsNamed(const std::string& caption, const std::string& className = "#32770");
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-namespace uidriver {
+namespace show {
 namespace {
 
 /* Where the process environment block of a 32-bit process names its GDI
@@ -123,4 +123,4 @@ std::string GdiCountMethod() {
            "GetProcessHandleCount where it answers; Wine answers 0 and they show as -1.";
 }
 
-}  // namespace uidriver
+}  // namespace show

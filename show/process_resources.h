@@ -27,7 +27,7 @@
 
 #include <string>
 
-namespace uidriver {
+namespace show {
 
 struct ProcessResources {
     bool valid = false;            // false when the process could not be read
@@ -51,6 +51,6 @@ long CountWindows(DWORD processId);
 /* How the GDI objects are counted here, for a help text. */
 std::string GdiCountMethod();
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

@@ -7,9 +7,9 @@
 #include "show/png.h"
 #include "show/process.h"
 #include "show/wait.h"
-#include "show/window.h"
+#include "show/window_reading.h"
 
-namespace uidriver {
+namespace show {
 
 namespace {
 
@@ -128,4 +128,4 @@ std::string SaveScreenshot(HWND window, const std::string& fileName) {
     return SavePicture(CaptureWindow(window), fileName);
 }
 
-}  // namespace uidriver
+}  // namespace show

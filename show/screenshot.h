@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-namespace uidriver {
+namespace show {
 
 /* A window's pixels: 24-bit rows, blue, green, red, bottom row first, each
  * padded to 4 bytes as in a DIB. Empty when the capture failed. */
@@ -55,6 +55,6 @@ std::string SavePicture(const Picture& picture, const std::string& fileName);
 /* Captures the window and saves it as SavePicture does. */
 std::string SaveScreenshot(HWND window, const std::string& fileName);
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

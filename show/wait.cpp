@@ -3,7 +3,7 @@
  */
 #include "show/wait.h"
 
-namespace uidriver {
+namespace show {
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
     const DWORD start = ::GetTickCount();
@@ -19,4 +19,4 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) {
     }
 }
 
-}  // namespace uidriver
+}  // namespace show

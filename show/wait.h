@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace uidriver {
+namespace show {
 
 constexpr DWORD kTimeoutMs = 20000;
 
@@ -21,6 +21,6 @@ constexpr DWORD kTimeoutMs = 20000;
  * until it holds or the time is up. Returns whether it held. */
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = kTimeoutMs);
 
-}  // namespace uidriver
+}  // namespace show
 
 #endif

@@ -21,8 +21,6 @@ public:
     explicit CCounterDialog(CWnd* pParent = nullptr);
     ~CCounterDialog() override;
 
-    enum { IDD = IDD_COUNTER };
-
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;

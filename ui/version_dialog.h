@@ -14,8 +14,6 @@ public:
     CVersionDialog();
     ~CVersionDialog() override;
 
-    enum { IDD = IDD_VERSION };
-
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 

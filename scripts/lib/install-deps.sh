@@ -4,14 +4,18 @@
 # GoogleTest, the i686 MinGW-w64 cross compiler, 32-bit Wine on the i386
 # architecture, a virtual X server, the Japanese locale and fonts that the
 # window's texts need, the tools that turn a screen grab into a PNG, and
-# the static checks' clang-format, clang-tidy and shellcheck.
+# the static checks' clang-format, clang-tidy and shellcheck, and the
+# office suite's headless spreadsheet and the PDF renderer that draw the
+# guide's picture of a CSV opened in a spreadsheet, and the SVG renderer that
+# draws its wiring picture.
 # Safe to run again: it does nothing when all is present.
 set -eu
 
 packages="cmake ninja-build g++ make googletest libgtest-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
   xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho
-  clang-format clang-tidy shellcheck"
+  clang-format clang-tidy shellcheck
+  libreoffice-calc-nogui poppler-utils librsvg2-bin"
 
 missing=""
 for p in $packages; do

@@ -4,9 +4,15 @@
  * open, and the trace file.
  */
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +20,7 @@
 #include "tests/board/board_session.h"
 #include "tests/common/board_trace.h"
 #include "tests/common/sim_settings.h"
+#include "trace/stamp.h"
 
 namespace {
 
@@ -21,6 +28,14 @@ using boardtest::Session;
 using commontest::ReadTraceLines;
 
 using commontest::SetSimSettings;
+
+unsigned long OwnProcessId() {
+#ifdef _WIN32
+    return GetCurrentProcessId();
+#else
+    return static_cast<unsigned long>(getpid());
+#endif
+}
 
 TEST(Handles, OneBoardOpenAtATimeAndAClosedHandleIsDead) {
     SetSimSettings("");
@@ -124,6 +139,30 @@ TEST_P(OpenRefuses, WithOneClearLine) {
     }
 }
 
+#if defined(_WIN32)
+// Text outside the system's code page, in the settings and in the trace's
+// path, is said as the user wrote it, in UTF-8 on a redirected standard
+// error, whatever the code page.
+TEST(OpenRefuses, TheUsersOwnTextOutsideTheCodePage) {
+    struct Case {
+        const wchar_t* sim;
+        const char* piece;
+    };
+    for (const Case& c : {
+             Case{L"\u5468\u6CE2\u6570=1000", "unknown key \"\u5468\u6CE2\u6570\""},
+             Case{L"trace=no_such_\uD55C\u00E9/x.log",
+                  "cannot write the trace file \"no_such_\uD55C\u00E9/x.log\": "},
+         }) {
+        ASSERT_TRUE(SetEnvironmentVariableW(L"TOLVANIO_SIM", c.sim));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Tolvan_Open(0), 0);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.piece), std::string::npos) << said;
+    }
+    SetSimSettings(std::nullopt);
+}
+#endif
+
 // Windows holds environment values of up to 32,767 characters.
 const std::string kLong(30000, '7');
 
@@ -148,7 +187,10 @@ std::vector<BadSetting> BadSettings() {
         BadSetting{"very_long_key", kLong + "=1", "(30000 bytes in all)"},
         BadSetting{"escape_sequences", "\x1b[2J\x1b[31mX=1", "\"\\x1b[2J\\x1b[31mX\""},
         BadSetting{"newline_in_key", "fr\neq=1", "\"fr\\x0aeq\""},
+#if !defined(_WIN32)
+        // Windows keeps the environment in UTF-16, which holds no such bytes.
         BadSetting{"invalid_bytes", "board=\xff\xfe", "bad value \"\\xff\\xfe\" for board"},
+#endif
         BadSetting{"fail_unknown_function", "fail=Tolvan_Reset", "for fail"},
         BadSetting{"fail_call_zero", "fail=Close@0", "for fail"},
         BadSetting{"fail_call_not_a_number", "fail=Open@-1", "for fail"},
@@ -157,7 +199,8 @@ std::vector<BadSetting> BadSettings() {
                    "cannot write the trace file \"no_such_folder/x.log\": "},
         BadSetting{"trace_is_a_folder", "trace=.", "cannot write the trace file \".\": "},
         BadSetting{"trace_path_too_long", "trace=" + std::string(5000, 'a'),
-                   "cannot write the trace file \"aaaa"}};
+                   "cannot write the trace file \"aaaa"}
+    };
 #if !defined(_WIN32)
     settings.push_back(
         BadSetting{"trace_on_a_full_disk", "trace=/dev/full",
@@ -240,6 +283,40 @@ TEST(Trace, OneLinePerCallWithArgumentsStatusAndOutputs) {
         "Tolvan_TimerSetCnt(h=" + id + ", ch=2, count=0) -> 1",
     };
     EXPECT_EQ(ReadTraceLines(path), expected);
+    std::remove(path.c_str());
+}
+
+// The stamped form: every line the process's and timed from the open, in
+// the order of the calls, with the same call lines as the plain form.
+TEST(Trace, StampedWithTheProcessAndTheTimeSinceTheOpen) {
+    const std::string path = "board_trace_stamped.log";
+    std::remove(path.c_str());
+    DeviceHandle h = 0;
+    {
+        Session board("trace_times=1,trace=" + path);
+        h = board.handle();
+        ASSERT_NE(h, 0);
+        double period = 0.0;
+        double high = 0.0;
+        ASSERT_EQ(MeasurePeriod(h, &period, &high, 0), 0);
+    }
+    const std::vector<std::string> lines = ReadTraceLines(path);
+    ASSERT_GT(lines.size(), 10u);
+    std::int64_t last = 0;
+    for (const std::string& line : lines) {
+        const std::optional<trace::StampedLine> read = trace::ReadStampedLine(line);
+        ASSERT_TRUE(read) << line;
+        EXPECT_EQ(read->processId, OwnProcessId()) << line;
+        EXPECT_FALSE(read->note) << line;
+        EXPECT_GE(read->sinceOpenUs, last) << line;
+        last = read->sinceOpenUs;
+    }
+    const std::string id = std::to_string(h);
+    EXPECT_EQ(trace::ReadStampedLine(lines.front())->text, "Tolvan_Open(0) -> " + id);
+    EXPECT_EQ(trace::ReadStampedLine(lines.front())->sinceOpenUs, 0);
+    EXPECT_EQ(trace::ReadStampedLine(lines.back())->text, "Tolvan_Close(h=" + id + ") -> 0");
+    // The period's wait on the board clock shows in the times.
+    EXPECT_GT(last, 0);
     std::remove(path.c_str());
 }
 

@@ -145,9 +145,37 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"9MHz",
                   "freq=9000000",
                   {8999800, 9000200, 50, {0.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
+        // 8,333,333 Hz is 41,666.7 cycles of the 5 ms gate: a count of
+        // 8,333,200 (in range) or 8,333,400 (out of it), so a signal at the
+        // top alternates; this one sits clearly below it.
+        BoardCase{"top_of_the_range",
+                  "freq=8333000",
+                  {8332800, 8333200, 200, {0.0, 0}, {kUnchecked, 0}, nullptr, "", false}},
+        // Ten million needs eight digits before the point: the MHz field
+        // shows the first and the second is shown nowhere.
+        BoardCase{"10MHz_loses_a_digit",
+                  "freq=10000000",
+                  {10000000, 10000000, 1, {0.0, 0}, {kUnchecked, 0}, "1000000.0", "", true}},
         // 0.8 cycles in the 20 ms gate: a count of 50, or 0 when the gate
         // falls between two edges; 78,125 ticks overflow the capture.
         BoardCase{"40Hz", "freq=40", {0, 50, 50, {-1.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
+        // The bottom of the range: a period of exactly 65,536 ticks at code
+        // 3 fills the 16-bit capture to its last value and still reads; one
+        // tick more (and a hair, so that no phase of the wave fits a period
+        // in fewer) overflows it.
+        BoardCase{"lowest_65536_ticks",
+                  "freq=47.6837158203125,duty=50",
+                  {0,
+                   50,
+                   50,
+                   {65536 * kTick3, 0},
+                   {32768 * kTick3, kTick3},
+                   "     47.7",
+                   " 50.0",
+                   false}},
+        BoardCase{"first_below_65537_ticks",
+                  "freq=47.682988,duty=50",
+                  {0, 50, 50, {-1.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
         // High phases shorter than a tick of the period's clock: the capture
         // holds none of it, as a real capture unit does, so the duty reads
         // one tick of the period and the period stays exact.
@@ -162,6 +190,42 @@ INSTANTIATE_TEST_SUITE_P(
                   "freq=1000,duty=0.0000000000001,seed=3",
                   {950, 1050, 50, {0.001, 0}, {kTick0, 0}, "   1000.0", "  0.0", false}}),
     CaseName<BoardCase>);
+
+// At exactly 8,333,333 Hz the 5 ms gate holds 41,666 or 41,667 cycles as
+// its start falls on the signal, so the readings alternate between
+// 8,333,200 Hz in range and 8,333,400 Hz out of it; both come within a few
+// dozen cycles.
+TEST(WorkedReadings, TheTopOfTheRangeAlternates) {
+    Session board("freq=8333333");
+    ASSERT_NE(board.handle(), 0);
+    int inRange = 0;
+    int outOfRange = 0;
+    for (int i = 0; i < 60 && (inRange == 0 || outOfRange == 0); ++i) {
+        const Reading r = RunMeasurementCycle(board.handle());
+        if (r.frequencyHz == 8333200 && !r.outOfRange) {
+            ++inRange;
+        } else {
+            EXPECT_EQ(r.frequencyHz, 8333400);
+            EXPECT_TRUE(r.outOfRange);
+            ++outOfRange;
+        }
+    }
+    EXPECT_GT(inRange, 0);
+    EXPECT_GT(outOfRange, 0);
+}
+
+// Above 13.1 MHz the 16-bit count wraps: 13.2 MHz counts 66,000 cycles in
+// the 5 ms gate and 264,000 in the 20 ms one, both 92,800 Hz once wrapped,
+// shown in range, with a duty from a capture of a signal far faster than
+// its clock: a value as meaningless as the frequency.
+TEST(WorkedReadings, AboveTheCountersReachTheWrappedCountLooksInRange) {
+    Session board("freq=13200000");
+    ASSERT_NE(board.handle(), 0);
+    const Reading r = RunMeasurementCycle(board.handle());
+    ExpectWithin(r.frequencyHz, 92800, 50);
+    EXPECT_FALSE(r.outOfRange);
+    EXPECT_FALSE(r.dutyText.empty());
+}
 
 TEST(Routines, GateCountWithinOneCountAtEveryClockCode) {
     Session board("freq=123456");

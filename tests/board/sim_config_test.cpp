@@ -10,8 +10,8 @@
 
 namespace {
 
-using board::Function;
 using board::ParseSimConfig;
+using device::Function;
 
 TEST(SimConfig, UnsetOrEmptyGivesTheDefaults) {
     for (const char* text : {static_cast<const char*>(nullptr), ""}) {
@@ -23,6 +23,7 @@ TEST(SimConfig, UnsetOrEmptyGivesTheDefaults) {
         EXPECT_FALSE(r.config->unplugAfterSeconds.has_value());
         EXPECT_TRUE(r.config->failures.empty());
         EXPECT_TRUE(r.config->tracePath.empty());
+        EXPECT_FALSE(r.config->traceTimes);
         EXPECT_FALSE(r.config->seed.has_value());
     }
 }
@@ -30,7 +31,7 @@ TEST(SimConfig, UnsetOrEmptyGivesTheDefaults) {
 TEST(SimConfig, EveryKeyTogether) {
     const board::SimConfigResult r = ParseSimConfig(
         "freq=8333333.5,duty=12.5,board=absent,unplug=0.25,fail=Tolvan_TimerStop,"
-        "fail=PortRead8@2,trace=/tmp/x y.log,seed=42");
+        "fail=PortRead8@2,trace=/tmp/x y.log,trace_times=1,seed=42");
     ASSERT_TRUE(r.config.has_value()) << r.error;
     const board::SimConfig& c = *r.config;
     EXPECT_EQ(c.frequencyHz, 8333333.5);
@@ -38,6 +39,7 @@ TEST(SimConfig, EveryKeyTogether) {
     EXPECT_FALSE(c.boardPresent);
     EXPECT_EQ(c.unplugAfterSeconds, 0.25);
     EXPECT_EQ(c.tracePath, "/tmp/x y.log");
+    EXPECT_TRUE(c.traceTimes);
     EXPECT_EQ(c.seed, 42u);
 
     // fail=NAME fails every call, fail=NAME@N the Nth alone.
@@ -55,9 +57,9 @@ TEST(SimConfig, NoSignalAndTheRangeEnds) {
 }
 
 TEST(SimConfig, EveryFunctionCanBeMadeToFail) {
-    for (int i = 0; i < board::kFunctionCount; ++i) {
+    for (int i = 0; i < device::kFunctionCount; ++i) {
         const Function f = static_cast<Function>(i);
-        const std::string text = std::string("fail=") + board::FunctionName(f) + "@3";
+        const std::string text = std::string("fail=") + device::FunctionName(f) + "@3";
         const board::SimConfigResult r = ParseSimConfig(text.c_str());
         ASSERT_TRUE(r.config.has_value()) << text << ": " << r.error;
         EXPECT_TRUE(r.config->Fails(f, 3)) << text;
@@ -128,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"freq=1e3", "bad value \"1e3\" for freq"},
                       BadCase{"freq=-5", "bad value \"-5\" for freq"},
                       BadCase{"freq=1.", "bad value \"1.\" for freq"},
+                      BadCase{"freq=.5", "bad value \".5\" for freq"},
                       BadCase{"freq=1,5", "\"5\" is not key=value"},
                       BadCase{"freq=1000000001", "for freq"}, BadCase{"freq=inf", "for freq"},
                       BadCase{"duty=100.5", "for duty"}, BadCase{"board=gone", "for board"},
@@ -135,7 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"fail=TimerStop@0", "for fail"},
                       BadCase{"fail=TimerStop@", "for fail"},
                       BadCase{"fail=TimerStop@x", "for fail"}, BadCase{"trace=", "for trace"},
-                      BadCase{"seed=-1", "for seed"}, BadCase{"freq=1,freq=2", "freq given twice"},
+                      BadCase{"trace_times=2", "for trace_times: expected 0 or 1"},
+                      BadCase{"trace_times=yes", "for trace_times"}, BadCase{"seed=-1", "for seed"},
+                      BadCase{"freq=1,freq=2", "freq given twice"},
                       BadCase{"freq=1,,duty=5", "empty entry"}, BadCase{"freq=1,", "empty entry"}));
 
 }  // namespace

@@ -2,7 +2,8 @@
  * The timer unit model on a clock the test moves by hand and a phase the
  * test chooses, so every count and capture is exact. The set-ups are the
  * call sequences the measurement routines make: the gate on channels 1 and
- * 2, the period capture on channel 0.
+ * 2, the period capture on channel 0; and then the model's other documented
+ * behaviours, which those sequences never reach, as calls in and values out.
  */
 #include "board/timer_unit.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -317,6 +319,177 @@ TEST(Reset, StopsEveryChannel) {
     bench.At(10 * kMs);  // a running channel 0 would have overflowed by now
     EXPECT_EQ(bench.StatusByte(), 0x00);
 }
+
+// A sequence of calls on the model and the values it reads back: status
+// bits, captures and the statuses of the calls whose status is the point.
+struct ModelCase {
+    const char* what;
+    InputSignal signal;
+    std::vector<double> phases;
+    std::function<std::vector<std::int32_t>(Bench&)> calls;
+    std::vector<std::int32_t> out;
+};
+
+void PrintTo(const ModelCase& c, std::ostream* out) { *out << c.what; }
+
+class Model : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(Model, ReadsWhatItDocuments) {
+    Bench bench(GetParam().signal, GetParam().phases);
+    EXPECT_EQ(GetParam().calls(bench), GetParam().out);
+}
+
+std::int32_t Overflowed(Bench& bench) { return bench.StatusByte() & 0x01; }
+
+// A tick of code 0 and one of code 1.
+constexpr std::int64_t kTick0Ns = 40;
+constexpr std::int64_t kTick1Ns = 80;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Model,
+    ::testing::Values(
+        // 100 Hz meets its first rising edge, the first capture's clear,
+        // 20 ns after the 65,536th tick of the start: the count passed
+        // 65,535 on the way, though it was cleared long before it is read.
+        ModelCase{"65536_ticks_before_the_first_edge_overflow",
+                  {100.0, 50.0},
+                  {0.262146},
+                  [](Bench& b) {
+                      b.StartPeriod(0);
+                      b.At(4 * kMs);
+                      return std::vector<std::int32_t>{Overflowed(b)};
+                  },
+                  {1}},
+        ModelCase{"65535_ticks_before_the_first_edge_do_not",
+                  {100.0, 50.0},
+                  {0.262142},
+                  [](Bench& b) {
+                      b.StartPeriod(0);
+                      b.At(4 * kMs);
+                      return std::vector<std::int32_t>{Overflowed(b)};
+                  },
+                  {0}},
+        // 1 kHz rises 300,010 ns after the start and falls 500 us later;
+        // calls between every two edges leave the counts as they run.
+        ModelCase{"calls_between_the_edges_change_no_capture",
+                  {1000.0, 50.0},
+                  {0.30001},
+                  [](Bench& b) {
+                      b.StartPeriod(0);
+                      for (const std::int64_t us : {550, 1050, 1550}) {
+                          b.At(us * 1000);
+                          b.Read(0);
+                      }
+                      b.At(2 * kMs);
+                      const Bench::Captures c = b.Read(0);
+                      return std::vector<std::int32_t>{c.first, c.second};
+                  },
+                  {12499, 24999}},
+        // Both values at the rising edge: the first takes the count as it
+        // stands at the edge, before the second's clear, so both hold the
+        // period's ticks less one.
+        ModelCase{"equal_conditions_capture_the_period_twice",
+                  {1000.0, 50.0},
+                  {0.30001},
+                  [](Bench& b) {
+                      std::vector<std::int32_t> out = {
+                          b.unit().SetClock(0, 0), b.unit().SetCapture(0, 4, 4), b.unit().Start(1)};
+                      b.At(5 * kMs + 500000);
+                      const Bench::Captures c = b.Read(0);
+                      out.insert(out.end(), {c.first, c.second});
+                      return out;
+                  },
+                  {0, 0, 0, 24999, 24999}},
+        // Channel 0 started and stopped inside the gate: the gate closes on
+        // time and its count is the gate's alone.
+        ModelCase{"stopping_channel_0_leaves_the_gate_running",
+                  {1000.0, 50.0},
+                  {0.5},
+                  [](Bench& b) {
+                      b.StartGate(1);
+                      b.At(1 * kMs);
+                      b.StartPeriod(0);
+                      b.At(2 * kMs);
+                      const std::int32_t stopped = b.unit().Stop(1);
+                      b.At(GateClose(1));
+                      return std::vector<std::int32_t>{stopped, b.Read(2).second};
+                  },
+                  {0, 5}},
+        // 1.1 kHz in the 5 ms gate counts 5 at phase 0; had channel 0's
+        // start 1 ms in drawn the next phase, 0.1, the wave would rise 5
+        // times more before the gate closes, after the one at 0.91 ms.
+        ModelCase{"starting_channel_0_inside_the_gate_keeps_the_phase",
+                  {1100.0, 50.0},
+                  {0.0, 0.1},
+                  [](Bench& b) {
+                      b.StartGate(1);
+                      b.At(1 * kMs);
+                      b.StartPeriod(0);
+                      b.At(GateClose(1));
+                      return std::vector<std::int32_t>{b.Read(2).second};
+                  },
+                  {5}},
+        // No signal, channel 0 at code 0: from 65,000 the count passes 65,535
+        // at the 536th tick of the start; the next start counts from 0 again.
+        ModelCase{
+            "a_set_count_applies_to_the_next_start_once",
+            {0.0, 50.0},
+            {0.5},
+            [](Bench& b) {
+                std::vector<std::int32_t> out = {b.unit().SetCount(0, 65000), b.unit().Start(1)};
+                b.At(535 * kTick0Ns);
+                out.push_back(Overflowed(b));
+                b.At(536 * kTick0Ns);
+                out.push_back(Overflowed(b));
+                b.At(1 * kMs);
+                b.StartPeriod(0);  // stops, clears the flag, starts
+                b.At(1 * kMs + 536 * kTick0Ns);
+                out.push_back(Overflowed(b));
+                return out;
+            },
+            {0, 0, 0, 1, 0}},
+        // 25 ticks counted when, 20 ns after the last, the running channel
+        // 0 is set to code 1: its ticks then fall 80 ns apart from there, and
+        // the 65,511 still wanted end at 1,020 + 65,511 x 80 ns, not on the
+        // old grid of the start 60 ns before.
+        ModelCase{"setting_a_running_channel_s_clock_restarts_its_divider",
+                  {0.0, 50.0},
+                  {0.5},
+                  [](Bench& b) {
+                      b.StartPeriod(0);
+                      b.At(1020);
+                      std::vector<std::int32_t> out = {b.unit().SetClock(0, 1)};
+                      b.At(1020 + 65511 * kTick1Ns - 1);
+                      out.push_back(Overflowed(b));
+                      b.At(1020 + 65511 * kTick1Ns);
+                      out.push_back(Overflowed(b));
+                      return out;
+                  },
+                  {0, 0, 1}},
+        ModelCase{"levels_0_to_7",
+                  {1000.0, 50.0},
+                  {0.5},
+                  [](Bench& b) {
+                      return std::vector<std::int32_t>{b.unit().SetLevel(0), b.unit().SetLevel(7)};
+                  },
+                  {0, 0}},
+        // On a running channel a set count takes effect there and then: 25
+        // ticks in, the count is 65,000 and passes 65,535 536 ticks later.
+        ModelCase{"a_set_count_on_a_running_channel_applies_at_once",
+                  {0.0, 50.0},
+                  {0.5},
+                  [](Bench& b) {
+                      b.StartPeriod(0);
+                      b.At(1020);
+                      std::vector<std::int32_t> out = {b.unit().SetCount(0, 65000)};
+                      b.At((25 + 536) * kTick0Ns - 1);
+                      out.push_back(Overflowed(b));
+                      b.At((25 + 536) * kTick0Ns);
+                      out.push_back(Overflowed(b));
+                      return out;
+                  },
+                  {0, 0, 1}}),
+    [](const ::testing::TestParamInfo<ModelCase>& p) { return p.param.what; });
 
 struct BadCall {
     const char* what;

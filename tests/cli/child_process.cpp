@@ -1,8 +1,11 @@
 /*
  * The part of running a child that is the same on every platform: where
- * its output goes and how it is read back once the child has ended.
+ * its output goes, how it is read back once the child has ended, and how a
+ * child killed at its deadline is reported.
  */
 #include "tests/cli/child_process.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <fstream>
@@ -13,15 +16,31 @@ namespace {
 
 int g_children = 0;
 
+// A word of the command line as a shell would read it back.
+std::string ShellWord(const std::string& word) {
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 }  // namespace
 
-Child NewChildFiles(long long parentId) {
+Child NewChild(long long parentId, const std::string& program, const std::vector<std::string>& args,
+               const std::optional<std::string>& sim) {
     Child child;
     const std::string stem =
         "child_" + std::to_string(parentId) + "_" + std::to_string(++g_children);
     child.outPath = stem + ".out";
     child.errPath = stem + ".err";
+    child.commandLine = sim ? "TOLVANIO_SIM=" + ShellWord(*sim) + " " : "env -u TOLVANIO_SIM ";
+    child.commandLine += ShellWord(program);
+    for (const std::string& arg : args) child.commandLine += " " + ShellWord(arg);
     return child;
+}
+
+void FailKilledAtDeadline(const Child& child) {
+    ADD_FAILURE() << "still running after " << kChildDeadlineMs
+                  << " ms, so killed: " << child.commandLine;
 }
 
 void TakeOutput(const Child& child, ChildResult& result) {

@@ -2,7 +2,9 @@
  * Runs a program of the build as a child process with a chosen
  * TOLVANIO_SIM and collects what it printed and its exit status, so that
  * ostrevan-cli is tested as a user runs it. On Windows the child is another
- * Windows process of the same Wine session.
+ * Windows process of the same Wine session. A child that outlives its
+ * deadline is killed and the test fails with the command line it ran, so a
+ * program that never ends holds the tests for seconds, not for good.
  */
 #ifndef OSTREVAN_TESTS_CLI_CHILD_PROCESS_H
 #define OSTREVAN_TESTS_CLI_CHILD_PROCESS_H
@@ -13,8 +15,11 @@
 
 namespace clitest {
 
+/* The exit code of a child that was killed at its deadline, or never ran. */
+constexpr int kKilledChild = -1;
+
 struct ChildResult {
-    int exitCode = -1;
+    int exitCode = kKilledChild;
     std::string out;
     std::string err;
 };
@@ -23,7 +28,13 @@ struct Child {
     long long id = 0;  // process id, or the process handle on Windows
     std::string outPath;
     std::string errPath;
+    std::string commandLine;  // as a shell would run it, for a failure's message
 };
+
+/* How long a child may run before it is killed. The longest run the tests
+ * make, ten readings 200 ms apart, takes two seconds; the rest is room for
+ * a loaded machine and for Wine starting a process. */
+constexpr int kChildDeadlineMs = 10000;
 
 /* Where the child's standard output goes: a file read back into the
  * result, a full disk, nowhere (closed), a pipe whose reader has gone
@@ -31,7 +42,9 @@ struct Child {
  * that is never read, so that a write soon blocks. */
 enum class Output { kCollected, kDiskFull, kClosed, kPipeWithoutReader, kPipeNeverRead };
 
-/* Starts `program` with `args`; TOLVANIO_SIM is set to *sim, or unset. */
+/* Starts `program` with `args`; TOLVANIO_SIM is set to *sim, or unset.
+ * WaitChild waits kChildDeadlineMs at most; a child still running then is
+ * killed, the test fails, and exitCode is kKilledChild. */
 Child StartChild(const std::string& program, const std::vector<std::string>& args,
                  const std::optional<std::string>& sim, Output output = Output::kCollected);
 ChildResult WaitChild(const Child& child);
@@ -52,10 +65,13 @@ void SignalChild(const Child& child, int signal);
 std::string ReadText(const std::string& path);
 
 /* For the platform halves: a child's output files, named after the parent
- * so that test processes running side by side never share one; and the
- * files read into `result` and removed once the child has ended. */
-Child NewChildFiles(long long parentId);
+ * so that test processes running side by side never share one, and its
+ * command line; the files read into `result` and removed once the child
+ * has ended; and the failure of a child killed at its deadline. */
+Child NewChild(long long parentId, const std::string& program, const std::vector<std::string>& args,
+               const std::optional<std::string>& sim);
 void TakeOutput(const Child& child, ChildResult& result);
+void FailKilledAtDeadline(const Child& child);
 
 }  // namespace clitest
 

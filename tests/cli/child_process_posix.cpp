@@ -1,13 +1,16 @@
 /*
  * Child processes with fork and exec; the child's output goes to files so
- * that no pipe can fill up and stall it.
+ * that no pipe can fill up and stall it. The wait polls, so that it can end
+ * at the deadline.
  */
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "tests/cli/child_process.h"
 #include "tests/common/sim_settings.h"
@@ -16,7 +19,7 @@ namespace clitest {
 
 Child StartChild(const std::string& program, const std::vector<std::string>& args,
                  const std::optional<std::string>& sim, Output output) {
-    Child child = NewChildFiles(getpid());
+    Child child = NewChild(getpid(), program, args, sim);
     std::vector<std::string> argvText = {program};
     argvText.insert(argvText.end(), args.begin(), args.end());
 
@@ -65,9 +68,24 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
 
 ChildResult WaitChild(const Child& child) {
     ChildResult result;
+    const pid_t pid = static_cast<pid_t>(child.id);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildDeadlineMs);
     int status = 0;
-    if (waitpid(static_cast<pid_t>(child.id), &status, 0) == static_cast<pid_t>(child.id))
+    pid_t ended = -1;  // a fork that failed has nothing to wait for
+    if (pid > 0)
+        while ((ended = waitpid(pid, &status, WNOHANG)) == 0 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (ended == 0) {
+        // Only the child itself: what it started in turn (a shell's
+        // pipeline) ends when its output's reader or writer goes.
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FailKilledAtDeadline(child);
+    } else if (ended == pid) {
         result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
     TakeOutput(child, result);
     return result;
 }

@@ -66,7 +66,7 @@ std::string CommandLineArgument(const std::string& arg) {
 
 Child StartChild(const std::string& program, const std::vector<std::string>& args,
                  const std::optional<std::string>& sim, Output output) {
-    Child child = NewChildFiles(GetCurrentProcessId());
+    Child child = NewChild(GetCurrentProcessId(), program, args, sim);
     commontest::SetSimSettings(sim);
 
     HANDLE out = OutputHandle(child, output);
@@ -94,9 +94,15 @@ ChildResult WaitChild(const Child& child) {
     ChildResult result;
     HANDLE process = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(child.id));
     if (process != nullptr) {
-        WaitForSingleObject(process, INFINITE);
-        DWORD code = 0;
-        if (GetExitCodeProcess(process, &code)) result.exitCode = static_cast<int>(code);
+        if (WaitForSingleObject(process, kChildDeadlineMs) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            if (GetExitCodeProcess(process, &code)) result.exitCode = static_cast<int>(code);
+        } else {
+            TerminateProcess(process, 1);
+            // Its output files stay open until it has gone.
+            WaitForSingleObject(process, kChildDeadlineMs);
+            FailKilledAtDeadline(child);
+        }
         CloseHandle(process);
     }
     TakeOutput(child, result);

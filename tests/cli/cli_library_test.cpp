@@ -38,7 +38,7 @@ clitest::ChildResult RunAmongPlanted(const commontest::PlantedFolders& planted,
     SetEnvironmentVariableA("PATH", planted.PlantedPath().c_str());
     SetEnvironmentVariableA("OSTREVAN_PLANTED_MARK", planted.mark.c_str());
     SetCurrentDirectoryA(planted.here.c_str());
-    const clitest::ChildResult r = clitest::RunChild(exe, args, "");
+    clitest::ChildResult r = clitest::RunChild(exe, args, "");
     SetCurrentDirectoryA(oldFolder);
     SetEnvironmentVariableA("OSTREVAN_PLANTED_MARK", nullptr);
     SetEnvironmentVariableA("PATH", oldPath);

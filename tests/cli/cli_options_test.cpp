@@ -1,10 +1,11 @@
 /*
  * ostrevan-cli's options and output forms, without a board: every way of
  * writing the options, the complaint for each bad one, and the exact text
- * of a line and of a CSV row.
+ * of a line (the CSV's rows are tests/cli/cli_csv_test.cpp).
  */
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,25 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     }
 }
 
+// Numbers at the ends of their ranges and with every digit.
+TEST(CliOptions, NumbersAcceptedToTheEndsOfTheirRanges) {
+    const struct {
+        std::vector<const char*> args;
+        std::uint64_t count;
+        std::uint32_t intervalMs;
+    } cases[] = {
+        {{"--count", "9", "--interval", "9"}, 9, 9},
+        {{"--count=123456789", "--interval=1234567"}, 123456789, 1234567},
+        {{"--count", "1000000000", "--interval=86400000"}, 1000000000, 86400000},
+    };
+    for (const auto& c : cases) {
+        const cli::ParsedOptions r = Parse(c.args);
+        ASSERT_TRUE(r.options) << r.error;
+        EXPECT_EQ(r.options->count, c.count) << c.args[0];
+        EXPECT_EQ(r.options->intervalMs, c.intervalMs) << c.args[0];
+    }
+}
+
 struct BadArgs {
     std::vector<const char*> args;
     const char* complaint;
@@ -74,11 +94,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                            BadArgs{{"--count=abc"}, "--count wants"},
                                            BadArgs{{"--count", "99999999999999999999999"},
                                                    "--count wants"},
+                                           BadArgs{{"--count", "1000000001"}, "--count wants"},
                                            BadArgs{{"--csv=1"}, "--csv takes no value"},
                                            BadArgs{{"--output"}, "--output needs a value"},
                                            BadArgs{{"--output="}, "--output wants a file name"},
                                            BadArgs{{"--stats=yes"}, "--stats takes no value"},
                                            BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
+                                           // A value is joined with "=" to a long name only.
+                                           BadArgs{{"-h=1"}, "unknown option \"-h=1\""},
                                            BadArgs{{"1000"}, "unexpected argument \"1000\""}));
 
 // A complaint quotes what was given with control and invalid bytes
@@ -118,20 +141,6 @@ TEST(CliOutput, ALineReadsLikeTheWindow) {
     // No duty: the column keeps its width.
     EXPECT_EQ(cli::ReadingLine(Sample(-1.0, {" ", "   ", "  0.0", ""}, true)),
               "  M     K   0.0 Hz        %  OUT OF RANGE");
-}
-
-TEST(CliOutput, CsvRowsQuoteTheTextsWithTheirSpaces) {
-    EXPECT_EQ(std::string(cli::CsvHeader()),
-              "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range");
-    // 2026-12-22T05:31:07.250Z.
-    const std::int64_t at = 1797917467250;
-    EXPECT_EQ(cli::CsvRow(at, 1.5, Sample(0.001, {" ", "  1", "000.0", " 50.0"}, false)),
-              "2026-12-22T05:31:07.250Z,1.500,1000,0.001,0.0005,\"   1000.0\",\" 50.0\",0");
-    // Without a measured period the high time means nothing: left empty.
-    EXPECT_EQ(cli::CsvRow(at, 0.0, Sample(-1.0, {" ", "   ", "  0.0", ""}, true)),
-              "2026-12-22T05:31:07.250Z,0.000,1000,-1,,\"      0.0\",\"\",1");
-    EXPECT_EQ(cli::CsvRow(at + 1, 0.0, Sample(0.0, {"4", "000", "000.0", ""}, false)),
-              "2026-12-22T05:31:07.251Z,0.000,1000,0,,\"4000000.0\",\"\",0");
 }
 
 }  // namespace

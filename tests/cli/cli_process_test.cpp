@@ -12,12 +12,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/csv.h"
 #include "cli/timestamp.h"
 #include "platform/kernel.h"
 #include "tests/cli/child_process.h"
@@ -102,11 +104,11 @@ protected:
 TEST_F(CliRun, HelpExplainsEverythingAndTouchesNoBoard) {
     const clitest::ChildResult r = RunChild(kCli, {"--help"}, Sim(""));
     EXPECT_EQ(r.exitCode, 0);
-    const char* const header =
-        "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range";
-    for (const char* piece : {"Usage: ostrevan-cli", "--interval MS", "--count N", "--csv", header,
-                              "--output FILE", "ISO 8601", "--stats", "Allan deviation", "steady",
-                              "Ctrl-C", "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
+    const std::string header = cli::CsvHeader();
+    for (const char* piece :
+         {"Usage: ostrevan-cli", "--interval MS", "--count N", "--csv", header.c_str(),
+          "--output FILE", "ISO 8601", "--stats", "Allan deviation", "spacing", "Ctrl-C",
+          "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(Trace().empty());
@@ -196,23 +198,49 @@ TEST_F(CliRun, FailOnTheNthOpenOfTheProcess) {
     EXPECT_EQ(RunChild(kCli, {"--count", "1", "--interval", "0"}, "fail=Open@2").exitCode, 0);
 }
 
+#if !defined(_WIN32)
+// The UTC time value of an ISO text of the CSV's form.
+std::int64_t UnixMsOfIsoText(const std::string& iso) {
+    tm date{};
+    int ms = 0;
+    if (std::sscanf(iso.c_str(), "%d-%d-%dT%d:%d:%d.%dZ", &date.tm_year, &date.tm_mon,
+                    &date.tm_mday, &date.tm_hour, &date.tm_min, &date.tm_sec, &ms) != 7)
+        return 0;
+    date.tm_year -= 1900;
+    date.tm_mon -= 1;
+    return static_cast<std::int64_t>(timegm(&date)) * 1000 + ms;
+}
+#endif
+
 TEST_F(CliRun, CsvRowsOfOneKilohertz) {
+#if !defined(_WIN32)
+    // The child in Japan's zone, nine hours ahead of UTC all year, whatever
+    // the zone of the machine that runs the test.
+    const char* const zone = std::getenv("TZ");
+    const std::string zoneBefore = zone != nullptr ? zone : "";
+    setenv("TZ", "JST-9", 1);
+#endif
     // The two clocks are read a moment apart; a second either way is room
     // enough for that and no room for a wrong date, hour or time zone.
     const std::string earliest = cli::IsoUtcTime(NowUnixMs() - 1000);
     const clitest::ChildResult r =
         RunChild(kCli, {"--csv", "--count", "3", "--interval", "0"}, Sim("freq=1000,duty=50"));
     const std::string latest = cli::IsoUtcTime(NowUnixMs() + 1000);
+#if !defined(_WIN32)
+    if (zone != nullptr)
+        setenv("TZ", zoneBefore.c_str(), 1);
+    else
+        unsetenv("TZ");
+#endif
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 4u) << r.out;
-    EXPECT_EQ(lines[0],
-              "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range");
+    EXPECT_EQ(lines[0], cli::CsvHeader());
     std::string lastTime = earliest;
     double lastElapsed = -1.0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = SplitFields(lines[i]);
-        ASSERT_EQ(f.size(), 8u) << lines[i];
+        ASSERT_EQ(f.size(), 11u) << lines[i];
         // Texts of one form compare as the times they stand for.
         ASSERT_EQ(f[0].size(), std::string("2026-12-22T05:31:07.250Z").size()) << f[0];
         EXPECT_EQ(f[0][10], 'T') << f[0];
@@ -229,6 +257,19 @@ TEST_F(CliRun, CsvRowsOfOneKilohertz) {
         EXPECT_EQ(f[5], "\"   1000.0\"");
         EXPECT_EQ(f[6], "\" 50.0\"");
         EXPECT_EQ(f[7], "0");
+        // The period's reciprocal and the duty the fields show, as numbers.
+        EXPECT_EQ(f[8], "1000");
+        EXPECT_EQ(f[9], "50");
+        // The same moment in local time, as a spreadsheet reads one.
+#if !defined(_WIN32)
+        EXPECT_EQ(f[10], cli::SpreadsheetLocalTime(UnixMsOfIsoText(f[0]), 540)) << lines[i];
+#else
+        // Wine's zone is the machine's; a zone a whole number of hours
+        // away keeps the minutes, seconds and milliseconds.
+        ASSERT_EQ(f[10].size(), std::string("2026-12-22 14:31:07.250").size()) << f[10];
+        EXPECT_EQ(f[10][10], ' ') << f[10];
+        EXPECT_EQ(f[10].substr(14), f[0].substr(14, 9)) << lines[i];
+#endif
     }
     EXPECT_EQ(SplitFields(lines[1])[1], "0.000") << lines[1];
     ExpectOpenedAndClosedOnce();
@@ -265,9 +306,9 @@ TEST_F(CliRun, AnUnpluggedBoardIsStillClosed) {
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     const std::vector<std::string> f = SplitFields(lines[1]);
-    ASSERT_EQ(f.size(), 8u) << lines[1];
-    EXPECT_EQ(std::vector<std::string>(f.begin() + 2, f.end()),
-              (std::vector<std::string>{"0", "0", "", "\"      0.0\"", "\"\"", "1"}));
+    ASSERT_EQ(f.size(), 11u) << lines[1];
+    EXPECT_EQ(std::vector<std::string>(f.begin() + 2, f.end() - 1),
+              (std::vector<std::string>{"0", "0", "", "\"      0.0\"", "\"\"", "1", "0", ""}));
     ExpectOpenedAndClosedOnce();
 }
 
@@ -278,11 +319,17 @@ TEST_F(CliRun, StatsCountOutOfRangeReadingsAndLeaveTheOutputAsItWas) {
     EXPECT_EQ(r.out,
               "  M     K   0.0 Hz        %  OUT OF RANGE\n"
               "  M     K   0.0 Hz        %  OUT OF RANGE\n");
-    EXPECT_EQ(r.err,
-              "ostrevan-cli: 2 readings, 2 out of range (counted, not in the figures)\n"
-              "frequency Hz: no reading in range\n"
-              "duty %: no reading in range\n"
-              "Allan deviation: not given with --interval 0\n");
+    // The spacing line between them holds the run's own timing.
+    EXPECT_EQ(r.err.rfind("ostrevan-cli: 2 readings, 2 out of range (counted, not in the figures)\n"
+                          "frequency Hz: no reading in range\n"
+                          "duty %: no reading in range\n"
+                          "spacing s: mean ",
+                          0),
+              0u)
+        << r.err;
+    const std::string allan = LineStartingWith(r.err, "Allan deviation at tau ");
+    EXPECT_NE(allan.find(" s: - (no two consecutive readings in range)"), std::string::npos)
+        << r.err;
     ExpectOpenedAndClosedOnce();
 }
 
@@ -325,8 +372,13 @@ TEST_P(CliSteadyStats, SpreadStaysWithinTheQuantisation) {
     EXPECT_LE(FigureAfter(duty, "sd"), signal.dutyStep) << duty;
     EXPECT_LE(FigureAfter(duty, "max") - FigureAfter(duty, "min"), signal.dutyStep) << duty;
 
-    const std::string allan = LineStartingWith(r.err, "Allan deviation at tau 0.2 s: ");
+    // Readings start no sooner than the interval after the last one.
+    const std::string spacing = LineStartingWith(r.err, "spacing s: ");
+    EXPECT_GE(FigureAfter(spacing, "min"), 0.2) << spacing;
+    // Tau is the readings' measured spacing, which --interval 200 sets.
+    const std::string allan = LineStartingWith(r.err, "Allan deviation at tau ");
     ASSERT_FALSE(allan.empty()) << r.err;
+    EXPECT_NEAR(FigureAfter(allan, "tau"), 0.2, 0.01) << allan;
     const double allanHz = FigureAfter(allan, "s:");
     EXPECT_LE(allanHz, signal.frequencyStep) << allan;
     EXPECT_NEAR(FigureAfter(allan, "Hz,"), allanHz / mean, 1e-3 * allanHz / mean + 1e-12) << allan;
@@ -452,7 +504,7 @@ TEST_F(CliRun, AReaderGoingAwayEndsTheRunWithTheBoardClosed) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     // The summary goes to standard error, which is still there.
     EXPECT_GE(FigureAfter(r.err, "ostrevan-cli:"), 1.0) << r.err;
-    EXPECT_NE(r.err.find("Allan deviation: not given"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Allan deviation"), std::string::npos) << r.err;
     ExpectOpenedAndClosedOnce();
 }
 #else
@@ -477,7 +529,10 @@ TEST_P(CliSessionEnd, ClosesTheBoardAndEndsTheRun) {
         Sleep(10);
     ASSERT_TRUE(commontest::EndSession(GetParam()));
     const clitest::ChildResult r = clitest::WaitChild(child);
-    EXPECT_EQ(r.exitCode, 130) << r.err;
+    // Ended early, as on Ctrl-C, unless the system ended the process first
+    // once its window had answered.
+    EXPECT_TRUE(r.exitCode == 130 || r.exitCode == 0) << r.exitCode;
+    EXPECT_LT(FigureAfter(r.err, "ostrevan-cli:"), 250.0) << r.err;
     EXPECT_NE(r.err.find("frequency Hz: "), std::string::npos) << r.err;
     ExpectOpenedAndClosedOnce();
 }

@@ -3,10 +3,9 @@
 # Wine fails otherwise than the Windows handles of the in-process tests:
 # - a pipe whose reader goes away (| head -n 1): the run ends quietly, with
 #   status 3 and nothing said, the board's last call its close;
-# - a disk that fills during the run, under the readings and under the
-#   board's trace: the real cause said. A file-size limit (ulimit -f, its
-#   signal ignored) stands in for the full disk: both cut a write short
-#   with no error of the system's.
+# - a disk that fills under the readings during the run: the real cause
+#   said. A file-size limit (ulimit -f, its signal ignored) stands in for
+#   the full disk: both cut a write short with no error of the system's.
 #
 #   cli_shell_output_test.sh BIN
 set -eu
@@ -52,15 +51,7 @@ esac
   trap '' XFSZ
   ulimit -f 16
   run readings_fill_the_disk 0 --interval 0 --csv >"$work/readings.csv"
-  run trace_fills_the_disk 1 --interval 0 --count 300 >/dev/null
 )
 check readings_fill_the_disk 3 "ostrevan-cli: cannot write the readings: No space left on device"
-# The board's one line (its path quoted, and cut when long) gives the cause.
-said=$(tr -d '\r' <"$work/trace_fills_the_disk.err")
-printf '%s\n' "$said" |
-  grep -qx 'TOLVANIO: cannot write the trace file ".*: No space left on device; the calls after this one are not traced' ||
-  fail "trace_fills_the_disk: said \"$said\""
-check trace_fills_the_disk 0 "$said"
-
 [ "$failures" -eq 0 ] || exit 1
 echo "cli shell output: each ended as it should"

@@ -16,10 +16,19 @@
 
 namespace {
 
-using cli::StatsSample;
-
-StatsSample In(double hz, std::optional<double> duty) { return StatsSample{hz, duty, false}; }
-StatsSample Out() { return StatsSample{0.0, std::nullopt, true}; }
+// A reading as far as the summary looks at it: what the cycle decided to
+// show, and whether it was in range.
+Reading In(double hz, std::optional<double> duty) {
+    Reading r;
+    r.shownHz = hz;
+    r.dutyPercent = duty;
+    return r;
+}
+Reading Out() {
+    Reading r;
+    r.outOfRange = true;
+    return r;
+}
 
 struct Expected {
     std::uint64_t count;
@@ -31,15 +40,20 @@ struct Expected {
 
 struct StatsCase {
     const char* name;
-    std::vector<StatsSample> samples;
+    std::vector<Reading> samples;
     std::uint64_t readings, outOfRange;
     Expected frequency, duty;
     std::optional<double> allanFraction;
 };
 
-cli::RunSummary Summarise(const std::vector<StatsSample>& samples) {
+// The readings `spacing` seconds apart.
+cli::RunSummary Summarise(const std::vector<Reading>& samples, double spacing = 0.5) {
     cli::RunStats stats;
-    for (const StatsSample& s : samples) stats.Add(s);
+    double elapsed = 0.0;
+    for (const Reading& s : samples) {
+        stats.Add(s, elapsed);
+        elapsed += spacing;
+    }
     return stats.Summary();
 }
 
@@ -142,58 +156,121 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// Small series and the summary printed for each: every figure, and "-"
+// where a run lacks one.
 TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
-    const std::vector<StatsSample> gaps = {In(100, 50),           Out(),         In(130, 40),
-                                           In(120, std::nullopt), In(110, 60.5), Out()};
-    EXPECT_EQ(cli::SummaryText(Summarise(gaps), 500),
-              "ostrevan-cli: 6 readings, 2 out of range (counted, not in the figures)\n"
-              "frequency Hz: 4 readings, mean 115, sd 12.91, min 100, max 130, largest step 10\n"
-              "duty %: 3 readings, mean 50.16666667, sd 10.25, min 40, max 60.5, "
-              "largest step -\n"
-              "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06149 of the mean (2 pairs)\n");
-
-    EXPECT_EQ(cli::SummaryText(Summarise({In(1000.25, std::nullopt)}), 1250),
-              "ostrevan-cli: 1 reading, 0 out of range\n"
-              "frequency Hz: 1 reading, mean 1000.25, sd -, min 1000.25, max 1000.25, "
-              "largest step -\n"
-              "duty %: no reading in range\n"
-              "Allan deviation at tau 1.25 s: - (no two consecutive readings in range)\n");
-
-    // Back to back there is no steady tau.
-    EXPECT_EQ(cli::SummaryText(Summarise({}), 0),
-              "ostrevan-cli: 0 readings, 0 out of range\n"
-              "frequency Hz: no reading in range\n"
-              "duty %: no reading in range\n"
-              "Allan deviation: not given with --interval 0\n");
+    struct TextCase {
+        const char* what;
+        std::vector<Reading> samples;
+        double spacing;
+        const char* text;
+    };
+    const TextCase cases[] = {
+        {"gaps",
+         {In(100, 50), Out(), In(130, 40), In(120, std::nullopt), In(110, 60.5), Out()},
+         0.5,
+         "ostrevan-cli: 6 readings, 2 out of range (counted, not in the figures)\n"
+         "frequency Hz: 4 readings, mean 115, sd 12.91, min 100, max 130, largest step 10\n"
+         "duty %: 3 readings, mean 50.16666667, sd 10.25, min 40, max 60.5, "
+         "largest step -\n"
+         "spacing s: mean 0.5, sd 0, min 0.5, max 0.5\n"
+         "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06149 of the mean (2 pairs)\n"},
+        {"one in range, then one out",
+         {In(1000.25, std::nullopt), Out()},
+         1.25,
+         "ostrevan-cli: 2 readings, 1 out of range (counted, not in the figures)\n"
+         "frequency Hz: 1 reading, mean 1000.25, sd -, min 1000.25, max 1000.25, "
+         "largest step -\n"
+         "duty %: no reading in range\n"
+         "spacing s: mean 1.25, sd -, min 1.25, max 1.25\n"
+         "Allan deviation at tau 1.25 s: - (no two consecutive readings in range)\n"},
+        {"one reading",
+         {In(5, std::nullopt)},
+         0.5,
+         "ostrevan-cli: 1 reading, 0 out of range\n"
+         "frequency Hz: 1 reading, mean 5, sd -, min 5, max 5, largest step -\n"
+         "duty %: no reading in range\n"
+         "Allan deviation: - (fewer than two readings)\n"},
+        // The fewest readings that have a spread, a step and a pair.
+        {"two readings",
+         {In(100, 40), In(103, 60)},
+         0.5,
+         "ostrevan-cli: 2 readings, 0 out of range\n"
+         "frequency Hz: 2 readings, mean 101.5, sd 2.121, min 100, max 103, largest step 3\n"
+         "duty %: 2 readings, mean 50, sd 14.14, min 40, max 60, largest step 20\n"
+         "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
+         "Allan deviation at tau 0.5 s: 2.121 Hz, 0.0209 of the mean (1 pair)\n"},
+        // A deviation over a mean of 0 is no figure.
+        {"a mean of 0",
+         {In(0, std::nullopt), In(0, std::nullopt)},
+         0.5,
+         "ostrevan-cli: 2 readings, 0 out of range\n"
+         "frequency Hz: 2 readings, mean 0, sd 0, min 0, max 0, largest step 0\n"
+         "duty %: no reading in range\n"
+         "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
+         "Allan deviation at tau 0.5 s: 0 Hz, - of the mean (1 pair)\n"},
+        // The one out of range is counted among the readings and nowhere
+        // in the figures.
+        {"exactly one out of range",
+         {In(100, 50), In(110, 50), Out()},
+         0.5,
+         "ostrevan-cli: 3 readings, 1 out of range (counted, not in the figures)\n"
+         "frequency Hz: 2 readings, mean 105, sd 7.071, min 100, max 110, largest step 10\n"
+         "duty %: 2 readings, mean 50, sd 0, min 50, max 50, largest step 0\n"
+         "spacing s: mean 0.5, sd 0, min 0.5, max 0.5\n"
+         "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06734 of the mean (1 pair)\n"},
+        // The extremes start from the first value, not from 0.
+        {"every value below zero",
+         {In(-5, std::nullopt), In(-3, std::nullopt)},
+         0.5,
+         "ostrevan-cli: 2 readings, 0 out of range\n"
+         "frequency Hz: 2 readings, mean -4, sd 1.414, min -5, max -3, largest step 2\n"
+         "duty %: no reading in range\n"
+         "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
+         "Allan deviation at tau 0.5 s: 1.414 Hz, 0.3536 of the mean (1 pair)\n"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cli::SummaryText(Summarise(c.samples, c.spacing)), c.text);
+    }
 }
 
-Reading Cycle(std::int32_t countHz, double period, double high, bool out) {
-    Reading r;
-    r.frequencyHz = countHz;
-    r.periodSeconds = period;
-    r.highTimeSeconds = high;
-    r.outOfRange = out;
-    return r;
-}
-
-TEST(CliStatsSample, TakesTheShownValueAndTheDutyOfAPeriod) {
-    // Below 30 kHz the window shows the period's reciprocal, not the count.
-    const StatsSample fine = cli::SampleOf(Cycle(1000, 1.0 / 1234.5, 0.25 / 1234.5, false));
-    EXPECT_DOUBLE_EQ(fine.shownHz, 1234.5);
-    ASSERT_TRUE(fine.dutyPercent);
-    EXPECT_DOUBLE_EQ(*fine.dutyPercent, 25.0);
-    EXPECT_FALSE(fine.outOfRange);
-
-    const StatsSample counted = cli::SampleOf(Cycle(100000, 0.00001, 0.000003, false));
-    EXPECT_DOUBLE_EQ(counted.shownHz, 100000.0);
-    ASSERT_TRUE(counted.dutyPercent);
-    EXPECT_DOUBLE_EQ(*counted.dutyPercent, 30.0);
-
-    // An overflowed capture: the count is shown, there is no duty.
-    const StatsSample overflowed = cli::SampleOf(Cycle(50, -1.0, 0.0000003, true));
-    EXPECT_DOUBLE_EQ(overflowed.shownHz, 50.0);
-    EXPECT_FALSE(overflowed.dutyPercent);
-    EXPECT_TRUE(overflowed.outOfRange);
+TEST(CliStatsSpacing, TauIsTheMeasuredSpacingWhileItIsSteady) {
+    struct SpacingCase {
+        const char* what;
+        std::vector<double> starts;
+        bool steady;
+        double tau;
+    };
+    // Asked for 50 ms apart, cycles of about 80 ms set the spacing; the
+    // interval asked for is nowhere in the figure.
+    const SpacingCase cases[] = {
+        {"cycles longer than the interval", {0.0, 0.080, 0.162, 0.241, 0.322}, true, 0.0805},
+        {"back to back", {0.0, 0.0781, 0.1562, 0.2343}, true, 0.0781},
+        // Spacings 0.1, 0.1, 0.3: sd 0.1155 of a mean of 0.1667.
+        {"one late reading", {0.0, 0.1, 0.2, 0.5}, false, 0.5 / 3},
+        // Spacings of 0.1 and 0.12: sd 0.01414 of a mean of 0.11, a tenth
+        // and more; 0.1 and 0.11: 0.00707 of 0.105, less.
+        {"spread over a tenth", {0.0, 0.1, 0.22}, false, 0.11},
+        {"spread under a tenth", {0.0, 0.1, 0.21}, true, 0.105},
+    };
+    for (const SpacingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cli::RunStats stats;
+        for (std::size_t i = 0; i < c.starts.size(); ++i)
+            stats.Add(In(1000.0 + static_cast<double>(i % 2), std::nullopt), c.starts[i]);
+        const cli::RunSummary summary = stats.Summary();
+        EXPECT_EQ(summary.spacingSteady, c.steady);
+        EXPECT_NEAR(summary.spacingSeconds.mean, c.tau, 1e-12);
+        const std::string text = cli::SummaryText(summary);
+        if (c.steady) {
+            EXPECT_NE(text.find("Allan deviation at tau "), std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find("Allan deviation: not given, the readings' spacing is too uneven"),
+                      std::string::npos)
+                << text;
+        }
+    }
 }
 
 }  // namespace

@@ -7,14 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "measure/ranging.h"
-#include "tests/fake/fake_device.h"
+#include "measure/readout.h"
+#include "measure/timer_wiring.h"
+#include "tests/measure/fake_device.h"
 
 namespace measuretest {
 namespace {
@@ -85,6 +89,14 @@ void ExpectReading(const Reading& r, const Shown& s) {
     EXPECT_EQ(r.unitsText, s.units);
     EXPECT_EQ(r.dutyText, s.duty);
     EXPECT_EQ(r.outOfRange, s.outOfRange);
+    // The numbers behind the texts are the ones the texts were made of.
+    const std::string shown = FormatOneDecimal(r.shownHz, kFrequencyWidth);
+    EXPECT_EQ(MegaText(shown) + KiloText(shown) + UnitsText(shown),
+              std::string(s.mega) + s.kilo + s.units);
+    EXPECT_EQ(r.dutyPercent.has_value(), *s.duty != '\0');
+    if (r.dutyPercent) {
+        EXPECT_EQ(FormatOneDecimal(*r.dutyPercent, kDutyWidth), s.duty);
+    }
 }
 
 struct CycleCase {
@@ -328,6 +340,61 @@ TEST(RunMeasurementCycle, ShowsWhatTheRoutinesLeftWhenTheyFail) {
     }
 }
 
+TEST(RunMeasurementCycle, FallsBackFromValuesNoSixteenBitRegisterHolds) {
+    // A faulty library that says it succeeded with such values: the
+    // reading falls back as for a failed call, never a duty of 114 % or a
+    // period of minutes shown in range.
+    fakedevice::Script capture = BoardScript({5, 20, {12499, 200000}, 0x00});
+    fakedevice::Reset(capture);
+    ExpectReading(RunMeasurementCycle(kHandle), {1000, 0.0, 0.0, " ", "  1", "000.0", "", false});
+
+    // The first count's poll gives a negative value: the 20 ms re-count
+    // stands in for it.
+    fakedevice::Script count;
+    count.captures[2] = {{0, 0}, {0, -5}};
+    AddGateReads(count.captures[2], 20);
+    count.captures[0] = {{12499, 24999}};
+    count.portReads = {0x00, 0x00};
+    fakedevice::Reset(count);
+    ExpectReading(RunMeasurementCycle(kHandle),
+                  {1000, 0.001, 0.0005, " ", "  1", "000.0", " 50.0", false});
+}
+
+TEST(RunMeasurementCycle, GivesTheShownValueAndTheDutyAsNumbers) {
+    struct ShownCase {
+        const char* what;
+        Board board;
+        double shownHz;
+        bool fromPeriod;
+        std::optional<double> duty;
+    };
+    const ShownCase cases[] = {
+        // Below 30 kHz the period's reciprocal, not the count of 50.
+        // 13,021 ticks of a 52,083-tick period.
+        {"60 Hz at 25 %", {0, 1, {13020, 52082}, 0x00}, 1.0 / 0.01666656, true, 1302100.0 / 52083},
+        {"100 kHz at 30 %: the count", {500, 2000, {74, 249}, 0x00}, 100000.0, false, 30.0},
+        {"30,000: the count, the duty from the period",
+         {150, 600, {416, 832}, 0x00},
+         30000.0,
+         false,
+         (417.0 / 25000000 * 100.0) / (833.0 / 25000000)},
+        // An overflowed capture: the count is shown, there is no duty.
+        {"40 Hz, below the range", {0, 1, {0, 0}, 0x01}, 50.0, false, std::nullopt},
+        {"4 MHz, no capture", {20000, 40000, {}, 0x00}, 4000000.0, false, std::nullopt},
+    };
+    for (const ShownCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakedevice::Reset(BoardScript(c.board));
+        const Reading reading = RunMeasurementCycle(kHandle);
+        EXPECT_DOUBLE_EQ(reading.shownHz, c.shownHz);
+        EXPECT_EQ(reading.shownFromPeriod, c.fromPeriod);
+        ASSERT_EQ(reading.dutyPercent.has_value(), c.duty.has_value());
+        if (c.duty) {
+            EXPECT_DOUBLE_EQ(*reading.dutyPercent, *c.duty);
+        }
+    }
+}
+
 TEST(CycleChoices, CompareNegativeAndExtremeCountsAsSigned) {
     // The gate count no longer gives negative values, but the choices
     // still take them as the low end of the range.
@@ -344,6 +411,34 @@ TEST(CycleChoices, CompareNegativeAndExtremeCountsAsSigned) {
     EXPECT_EQ(RecountClockCode(kMax), std::nullopt);
     EXPECT_EQ(PeriodClockCode(kMax), std::nullopt);
     EXPECT_TRUE(IsOutOfRange(0.0, kMax, true));
+}
+
+// The resolution the user's guide gives at its sample frequencies, from the
+// cycle's own choices: below 30 kHz the shown step of one tick of the
+// period's clock, above it one count of the last gate.
+TEST(CycleChoices, GiveTheGuidesResolutionAtItsSampleFrequencies) {
+    struct Row {
+        std::int32_t hz;
+        double resolutionHz;
+    };
+    for (const Row& row : {Row{1000, 0.04}, Row{10000, 4.0}, Row{29990, 36.0}, Row{100000, 50.0},
+                           Row{1000000, 50.0}, Row{5000000, 100.0}, Row{8000000, 200.0}}) {
+        SCOPED_TRACE(row.hz);
+        double resolution = 0.0;
+        const std::optional<ClockCode> periodClock = PeriodClockCode(row.hz);
+        const double tick =
+            periodClock ? static_cast<double>(1 << *periodClock) / kCountClockHz : 0.0;
+        const double ticks = periodClock ? std::floor(1.0 / (row.hz * tick)) : 0.0;
+        if (periodClock && ShowsThePeriod(row.hz, ticks * tick)) {
+            resolution =
+                ShownValueHz(row.hz, ticks * tick) - ShownValueHz(row.hz, (ticks + 1) * tick);
+        } else {
+            const ClockCode gate = RecountClockCode(row.hz).value_or(ClockCode{1});
+            // One count of the gate pulse of kGateTicks at that clock.
+            resolution = static_cast<double>(kCountClockHz) / (kGateTicks << gate);
+        }
+        EXPECT_NEAR(resolution, row.resolutionHz, row.resolutionHz * 0.005);
+    }
 }
 
 }  // namespace

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fake/fake_device.h"
+#include "measure/timer_wiring.h"
+#include "tests/measure/fake_device.h"
 
 namespace measuretest {
 namespace {
@@ -113,6 +114,33 @@ TEST(MeasureFrequency, StopsAtTheFirstFailingCallWithItsStatus) {
     }
 }
 
+TEST(MeasureFrequency, TakesAValueNoSixteenBitRegisterHoldsAsAFailedRead) {
+    // At the read-back and at a poll, either value: the count stops there
+    // and keeps its output, as at a failed call.
+    struct Case {
+        const char* what;
+        std::vector<fakedevice::Capture> reads;
+        std::size_t calls;
+    };
+    const Case cases[] = {
+        {"a negative count at the poll", {{0, 0}, {3, -5}}, 11},
+        {"a first value above 65,535", {{0, 0}, {200000, 1003}}, 11},
+        {"at the read-back", {{65536, 0}, {3, 1003}}, 3},
+        {"a negative read-back", {{0, -1}, {3, 1003}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakedevice::Reset(GateScript(c.reads));
+        const Measured m = Measure(1);
+        EXPECT_EQ(m.status, kErrorImpossibleValue);
+        EXPECT_EQ(m.hz, kPreset);
+        EXPECT_EQ(fakedevice::DeviceCallCount(), c.calls);
+    }
+    // The register's own ends are values like any other.
+    fakedevice::Reset(GateScript({{0, 0}, {65535, 1003}}));
+    EXPECT_EQ(Measure(1).status, 0);
+}
+
 TEST(MeasureFrequency, NegativeStatusesComeBackUnchanged) {
     fakedevice::Script script = GateScript({{0, 0}, {0, 20}});
     script.failFunction = "TimerStop";
@@ -196,9 +224,6 @@ TEST(MeasureFrequency, ConvertsTheCountAsTheWorkedFiguresSay) {
         // Channel 2 wrapped between the captures: still the true count.
         {65000, 464, 3, 1000 * 50},
         {65535, 1, 1, 2 * 200},
-        // Values beyond 16 bits from a misbehaving library: no overflow.
-        {-2147483647 - 1, 2147483647, 0, 65535 * 400},
-        {2147483647, -2147483647 - 1, 3, 1 * 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.second));
@@ -208,6 +233,10 @@ TEST(MeasureFrequency, ConvertsTheCountAsTheWorkedFiguresSay) {
         EXPECT_EQ(m.hz, c.hz);
         EXPECT_EQ(m.hz % (400 >> c.code), 0);
     }
+    // The count never sees values beyond 16 bits (a read that gives one has
+    // failed), but the arithmetic stays defined for them: no overflow.
+    EXPECT_EQ(GateCountToHz(-2147483647 - 1, 2147483647, 0), 65535 * 400);
+    EXPECT_EQ(GateCountToHz(2147483647, -2147483647 - 1, 3), 1 * 50);
 }
 
 }  // namespace

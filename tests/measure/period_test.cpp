@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fake/fake_device.h"
+#include "measure/timer_wiring.h"
+#include "tests/measure/fake_device.h"
 
 namespace measuretest {
 namespace {
@@ -159,8 +160,6 @@ TEST(MeasurePeriod, StopsAtTheFirstFailingCallAndWritesNothing) {
 }
 
 TEST(MeasurePeriod, ConvertsTheCapturesAsTheWorkedFiguresSay) {
-    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
     struct Case {
         const char* what;
         ClockCode code;
@@ -175,10 +174,7 @@ TEST(MeasurePeriod, ConvertsTheCapturesAsTheWorkedFiguresSay) {
         {"overflow beside other bits", 1, 500, 900, 0xFF, -1.0, 501.0 / 12500000},
         {"bit 0 alone decides", 2, 5, 9, 0xFE, 10.0 / 6250000, 6.0 / 6250000},
         {"longest period the counter holds", 3, 65535, 65535, 0x00, 0.02097152, 0.02097152},
-        // Values no 16-bit counter gives, from a misbehaving library: the
-        // arithmetic stays defined and exact.
-        {"largest int32", 0, kMax, kMax, 0x00, 2147483648.0 / 25000000, 2147483648.0 / 25000000},
-        {"smallest int32", 3, kMin, -1, 0x00, 0.0, -2147483647.0 / 3125000},
+        {"shortest", 0, 0, 0, 0x00, 1.0 / 25000000, 1.0 / 25000000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,6 +183,29 @@ TEST(MeasurePeriod, ConvertsTheCapturesAsTheWorkedFiguresSay) {
         EXPECT_EQ(got.status, 0);
         EXPECT_EQ(got.period, c.periodSeconds);
         EXPECT_EQ(got.high, c.highSeconds);
+    }
+}
+
+TEST(MeasurePeriod, TakesAValueNoSixteenBitRegisterHoldsAsAFailedRead) {
+    // A faulty library's capture that succeeded with a value that no
+    // register gives: as though the read had failed, so that no duty of
+    // -262 % or period of minutes is shown as a reading.
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        std::int32_t high, period;
+    };
+    for (const Case& c : {Case{12499, 200000}, Case{-20000, 24999}, Case{65536, 65535}, Case{0, -1},
+                          Case{kMax, kMax}, Case{kMin, kMin}}) {
+        SCOPED_TRACE(std::to_string(c.high) + " / " + std::to_string(c.period));
+        fakedevice::Reset(CaptureScript(c.high, c.period, 0x00));
+        const Captured got = Capture(0);
+        EXPECT_EQ(got.status, kErrorImpossibleValue);
+        EXPECT_EQ(got.period, kPresetPeriod);
+        EXPECT_EQ(got.high, kPresetHigh);
+        // It ends at that read, as at a failed call: 10 calls, the wait
+        // among them.
+        EXPECT_EQ(fakedevice::CallNames().back(), "TimerReadCaptureCnt");
     }
 }
 

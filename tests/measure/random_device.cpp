@@ -20,7 +20,8 @@
 #include "measure/cycle.h"
 #include "measure/frequency.h"
 #include "measure/period.h"
-#include "tests/fake/fake_device.h"
+#include "measure/timer_wiring.h"
+#include "tests/measure/fake_device.h"
 
 namespace measuretest {
 
@@ -131,6 +132,17 @@ public:
     std::int32_t CaptureValue() override {
         const std::int32_t value = DrawCaptureValue();
         if (readingPeriod_) (captureIndex_++ == 0 ? highCapture_ : periodCapture_) = value;
+        // A value no 16-bit register holds fails the read that gave it, as
+        // a status would: the routine must return at once with its own
+        // status for it.
+        if ((value < 0 || value > kHighestCaptureValue) && !justFailed_) {
+            if (firstFailure_ == kNoFailure) {
+                firstFailure_ = calls_ - 1;
+                failureStatus_ = kErrorImpossibleValue;
+            }
+            justFailed_ = true;
+            gateRunning_ = periodRunning_ = periodStopped_ = false;
+        }
         return value;
     }
 

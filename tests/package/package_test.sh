@@ -120,10 +120,12 @@ lines=$(printf '%s\n' "$readings" | tr -d '\r' | grep -c '^  M   1 K 000\.0 Hz  
 if [ "$status" = 0 ] && [ "$lines" = 2 ]; then ok "through the recorder: two readings of 1 kHz, 25 %"
 else fail "through the recorder: status $status, printed: $readings"; fi
 # A call's line without its time since the open.
-calls_of() { tr -d '\r' <"$1" | grep -v '^#' | sed 's/^ *[0-9][0-9.]* //'; }
+# A stamped trace line starts with its process; a call's then with its time.
+unstamped() { tr -d '\r' <"$1" | sed 's/^[0-9][0-9]* //'; }
+calls_of() { unstamped "$1" | grep -v '^#' | sed 's/^ *-\{0,1\}[0-9][0-9.]* //'; }
 trace="$recording/記録.txt"
 if [ -f "$trace" ]; then
-  tr -d '\r' <"$trace" | grep -qFx "# board maker's library: $windows_recording\\TOLVANIO-vendor.dll" ||
+  unstamped "$trace" | grep -qFx "# board maker's library: $windows_recording\\TOLVANIO-vendor.dll" ||
     fail "the trace does not name the library it forwarded to: $(head -n 3 "$trace")"
   calls=$(calls_of "$trace")
   handle=$(printf '%s\n' "$calls" | sed -n '1s/^Tolvan_Open(0) -> \([1-9][0-9]*\)$/\1/p')

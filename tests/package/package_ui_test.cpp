@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "show/driver.h"
+#include "show/show.h"
 
 namespace {
 
-using namespace uidriver;
+using namespace show;
 
 /* The unpacked package's folder, named without a trailing separator: its
  * name ends in 表, whose second byte is 0x5C, so a last byte of 0x5C does

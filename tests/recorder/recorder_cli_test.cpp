@@ -11,12 +11,15 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/cli/child_process.h"
 #include "tests/common/board_trace.h"
 #include "tests/recorder/test_paths.h"
+#include "trace/stamp.h"
 
 namespace {
 
@@ -43,11 +46,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-// A CSV row's readings: everything after the time and elapsed columns,
-// which differ from run to run.
+// A CSV row's readings: everything but the time and elapsed columns at
+// its start and the local time at its end, which differ from run to run.
 std::string Readings(const std::string& row) {
     const std::size_t second = row.find(',', row.find(',') + 1);
-    return second == std::string::npos ? row : row.substr(second + 1);
+    const std::size_t last = row.rfind(',');
+    if (second == std::string::npos || last <= second) return row;
+    return row.substr(second + 1, last - second - 1);
 }
 
 class RecorderThroughCli : public ::testing::Test {
@@ -74,15 +79,15 @@ protected:
     // The recorder's call lines without their time column.
     std::vector<std::string> RecordedCalls() const {
         std::vector<std::string> calls;
-        double last = 0.0;
-        for (const std::string& line : Trace()) {
-            if (line.empty() || line[0] == '#') continue;
-            const double ms = std::atof(line.c_str());
-            EXPECT_GE(ms, last) << line;
-            last = ms;
-            const std::size_t gap = line.find(' ', line.find_first_not_of(' '));
-            calls.push_back(line.substr(gap + 1));
+        std::int64_t last = 0;
+        int unstamped = 0;
+        for (const commontest::Stamped& line : commontest::ReadStamped(Trace(), &unstamped)) {
+            if (line.note) continue;
+            EXPECT_GE(line.sinceOpenUs, last) << line.text;
+            last = line.sinceOpenUs;
+            calls.push_back(line.text);
         }
+        EXPECT_EQ(unstamped, 0);
         return calls;
     }
 
@@ -97,7 +102,7 @@ protected:
         EXPECT_EQ(r.err.find("TOLVANIO_SIM"), std::string::npos) << r.err;
         bool said = false;
         for (const std::string& line : Trace())
-            said = said || line.find("# TOLVANIO recorder: " + why) == 0;
+            said = said || line.find(" # TOLVANIO recorder: " + why) != std::string::npos;
         EXPECT_TRUE(said) << clitest::ReadText(trace_);
         EXPECT_EQ(RecordedCalls(), std::vector<std::string>{"Tolvan_Open(0) -> 0"});
     }
@@ -138,7 +143,9 @@ TEST_P(RecorderSignals, SameReadingsAndEveryCallOfTheBoard) {
     EXPECT_EQ(RecordedCalls(), board);
     const std::vector<std::string> trace = Trace();
     ASSERT_GE(trace.size(), 2u);
-    EXPECT_EQ(trace[1], "# board maker's library: " + FullPath("through\\TOLVANIO-vendor.dll"))
+    EXPECT_NE(
+        trace[1].find(" # board maker's library: " + FullPath("through\\TOLVANIO-vendor.dll")),
+        std::string::npos)
         << trace[1];
 }
 
@@ -150,6 +157,42 @@ TEST_P(RecorderSignals, SameReadingsAndEveryCallOfTheBoard) {
 INSTANTIATE_TEST_SUITE_P(Seeded, RecorderSignals,
                          ::testing::Values("freq=1250,duty=25.001,seed=3",
                                            "freq=100000,duty=30.1,seed=1"));
+
+// Two programs at once through the recorder, on boards that write one
+// stamped trace too: each trace, shared, comes apart by process into each
+// program's whole session, and the recorder's lines of a process are that
+// process's board lines.
+TEST_F(RecorderThroughCli, TwoProcessesSharingTheTracesAreToldApart) {
+    const std::vector<std::string> args = {"--count", "15", "--interval", "0"};
+    const std::string sim = "freq=1000,trace_times=1,trace=" + boardTrace_;
+    const clitest::Child first = clitest::StartChild(kThrough, args, sim);
+    const clitest::Child second = clitest::StartChild(kThrough, args, sim);
+    const clitest::ChildResult a = clitest::WaitChild(first);
+    const clitest::ChildResult b = clitest::WaitChild(second);
+    ASSERT_EQ(a.exitCode, 0) << a.err;
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+
+    using ByProcess = std::map<unsigned long, std::vector<std::string>>;
+    const auto callsByProcess = [](const std::string& path) {
+        ByProcess calls;
+        for (const std::string& line : ReadTraceLines(path)) {
+            const std::optional<trace::StampedLine> read = trace::ReadStampedLine(line);
+            EXPECT_TRUE(read) << path << ": " << line;
+            if (read && !read->note) calls[read->processId].emplace_back(read->text);
+        }
+        return calls;
+    };
+    const ByProcess recorded = callsByProcess(trace_);
+    const ByProcess board = callsByProcess(boardTrace_);
+    ASSERT_EQ(recorded.size(), 2u);
+    for (const auto& [process, calls] : recorded) {
+        ASSERT_GT(calls.size(), 20u) << process;
+        EXPECT_EQ(calls.front().rfind("Tolvan_Open(0) -> ", 0), 0u) << calls.front();
+        EXPECT_EQ(calls.back().rfind("Tolvan_Close(", 0), 0u) << calls.back();
+        ASSERT_EQ(board.count(process), 1u) << process;
+        EXPECT_EQ(board.at(process), calls) << process;
+    }
+}
 
 TEST_F(RecorderThroughCli, NoVendorLibrary) {
     const clitest::ChildResult r = RunChild(kAlone, {"--count", "1"}, "freq=1000");
@@ -176,7 +219,7 @@ TEST_F(RecorderThroughCli, TheVendorLibraryNamedByItsFullPath) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "  M   1 K 000.0 Hz   50.0 %  in range\n");
     EXPECT_EQ(RecordedCalls(), ReadTraceLines(boardTrace_));
-    EXPECT_NE(clitest::ReadText(trace_).find("# board maker's library: " + board + "\n"),
+    EXPECT_NE(clitest::ReadText(trace_).find(" # board maker's library: " + board + "\n"),
               std::string::npos);
 }
 

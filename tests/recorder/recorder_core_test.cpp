@@ -1,6 +1,6 @@
 /*
  * The call recorder's plain pieces: which library and trace file it takes,
- * the time column and the note of its lines, a kept call back into its
+ * the note of an open, a kept call back into its
  * line, and the buffer of calls that waits for the file, with its ceiling.
  */
 #include <gtest/gtest.h>
@@ -75,42 +75,14 @@ TEST(RecorderPaths, TheTraceNamedOrInTheTemporaryFolder) {
     EXPECT_EQ(recorder::ChooseTracePath(L"", L""), L"tolvanio-trace.txt");
 }
 
-TEST(RecorderText, TimeSinceTheOpenInMilliseconds) {
-    struct Case {
-        std::int64_t ns;
-        const char* text;
-    };
-    for (const Case& c : std::vector<Case>{
-             {0, "     0.000 "},
-             {999, "     0.000 "},  // cut to the microsecond, not rounded
-             {1000, "     0.001 "},
-             {4472123, "     4.472 "},
-             {999999999, "   999.999 "},
-             {86400LL * 1000000000, "86400000.000 "},  // a day: wider, never cut
-             {-1500000, "    -1.500 "},
-             {-999, "    -0.000 "},
-             {INT64_MIN, "-9223372036854.775 "},
-             {INT64_MAX, "9223372036854.775 "},
-         }) {
-        board::CallLine line;
-        recorder::AppendSinceOpen(line, c.ns);
-        EXPECT_EQ(line.Text(), c.text) << c.ns;
-    }
-
-    board::CallLine line;
-    recorder::AppendSinceOpen(line, 12345678);
-    board::AppendTimerSetLevel(line, 1, 4, 0);
-    EXPECT_EQ(line.Text(), "    12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0");
-}
-
 TEST(RecorderText, TheNoteOfAnOpen) {
     EXPECT_EQ(recorder::OpenNote({2026, 12, 22, 5, 31, 7, 25}, 1234),
-              "# 2026-12-22T05:31:07.025Z: Tolvan_Open in process 1234");
+              "2026-12-22T05:31:07.025Z: Tolvan_Open in process 1234");
     EXPECT_EQ(recorder::OpenNote({2027, 1, 1, 0, 0, 0, 0}, 4294967295UL),
-              "# 2027-01-01T00:00:00.000Z: Tolvan_Open in process 4294967295");
+              "2027-01-01T00:00:00.000Z: Tolvan_Open in process 4294967295");
 }
 
-recorder::CallRecord Record(std::int64_t ns, board::Function function,
+recorder::CallRecord Record(std::int64_t ns, device::Function function,
                             std::vector<std::int32_t> arguments, std::int32_t result) {
     recorder::CallRecord call;
     call.sinceOpenNs = ns;
@@ -129,7 +101,7 @@ recorder::CallRecord WithOutputs(recorder::CallRecord call, std::int32_t first, 
 }
 
 TEST(RecorderCallRecord, EachKeptCallBecomesTheBoardsLine) {
-    using F = board::Function;
+    using F = device::Function;
     struct Case {
         recorder::CallRecord call;
         const char* line;
@@ -170,9 +142,9 @@ TEST(RecorderCallRecord, EachKeptCallBecomesTheBoardsLine) {
              {Record(0, F::kTimerSetSinglePulse, {1, 1, 1, 62500, 0}, 0),
               "     0.000 Tolvan_TimerSetSinglePulse(h=1, ch=1, mode=1, ticks=62500, 0) -> 0"},
          }) {
-        board::CallLine line;
-        recorder::AppendRecord(line, c.call);
-        EXPECT_EQ(line.Text(), c.line);
+        trace::CallLine line;
+        recorder::AppendRecord(line, 9, c.call);
+        EXPECT_EQ(line.Text(), "9 " + std::string(c.line));
     }
 }
 
@@ -187,24 +159,24 @@ std::string Text(recorder::PendingCalls& pending) {
     pending.TakeInto(batch);
     std::string text = "left over";
     text.clear();
-    batch.AppendText(text);
+    batch.AppendText(text, 77);
     return text;
 }
 
 TEST(RecorderPendingCalls, CallsAndNotesInTheirOrderEndedAsWindowsText) {
-    using F = board::Function;
+    using F = device::Function;
     recorder::PendingCalls pending(1000);
     EXPECT_TRUE(pending.Empty());
-    pending.AddNote("# opened");
+    pending.AddNote("opened");
     pending.AddCall(Record(0, F::kOpen, {0}, 1));
-    pending.AddNote("# library");
+    pending.AddNote("library");
     pending.AddNote("");
     pending.AddCall(Record(2000, F::kClose, {1}, 0));
-    pending.AddNote("# after");
+    pending.AddNote("after");
     EXPECT_FALSE(pending.Empty());
     EXPECT_EQ(Text(pending),
-              "# opened\r\n     0.000 Tolvan_Open(0) -> 1\r\n# library\r\n\r\n"
-              "     0.002 Tolvan_Close(h=1) -> 0\r\n# after\r\n");
+              "77 # opened\r\n77      0.000 Tolvan_Open(0) -> 1\r\n77 # library\r\n77 # \r\n"
+              "77      0.002 Tolvan_Close(h=1) -> 0\r\n77 # after\r\n");
     EXPECT_TRUE(pending.Empty());
     EXPECT_EQ(Text(pending), "");
 
@@ -212,27 +184,27 @@ TEST(RecorderPendingCalls, CallsAndNotesInTheirOrderEndedAsWindowsText) {
     pending.AddCall(Record(0, F::kInitialize, {1}, 0));
     recorder::PendingBatch batch;
     pending.TakeInto(batch);
-    pending.AddNote("# only this");
+    pending.AddNote("only this");
     pending.TakeInto(batch);
     std::string text;
-    batch.AppendText(text);
-    EXPECT_EQ(text, "# only this\r\n");
+    batch.AppendText(text, 77);
+    EXPECT_EQ(text, "77 # only this\r\n");
 }
 
 TEST(RecorderPendingCalls, BeyondTheCeilingCallsAreCountedAndSaidOnce) {
-    using F = board::Function;
+    using F = device::Function;
     recorder::PendingCalls pending(2);
     pending.AddCall(Record(0, F::kInitialize, {1}, 0));
-    pending.AddNote("# kept, before the gap");
+    pending.AddNote("kept, before the gap");
     pending.AddCall(Record(0, F::kClose, {1}, 0));
     pending.AddCall(Record(0, F::kOpen, {0}, 1));
-    pending.AddNote("# kept, after the gap");
+    pending.AddNote("kept, after the gap");
     pending.AddCall(Record(0, F::kOpen, {0}, 2));
     EXPECT_EQ(Text(pending),
-              "     0.000 Tolvan_Initialize(h=1) -> 0\r\n# kept, before the gap\r\n"
-              "     0.000 Tolvan_Close(h=1) -> 0\r\n"
-              "# 2 lines lost here: the trace file did not take them in time\r\n"
-              "# kept, after the gap\r\n");
+              "77      0.000 Tolvan_Initialize(h=1) -> 0\r\n77 # kept, before the gap\r\n"
+              "77      0.000 Tolvan_Close(h=1) -> 0\r\n"
+              "77 # 2 lines lost here: the trace file did not take them in time\r\n"
+              "77 # kept, after the gap\r\n");
     EXPECT_TRUE(pending.Empty());
 
     // Once taken, calls are kept again; a call alone is said so.
@@ -240,14 +212,14 @@ TEST(RecorderPendingCalls, BeyondTheCeilingCallsAreCountedAndSaidOnce) {
     pending.AddCall(Record(0, F::kOpen, {0}, 4));
     pending.AddCall(Record(0, F::kOpen, {0}, 5));
     EXPECT_EQ(Text(pending),
-              "     0.000 Tolvan_Open(0) -> 3\r\n     0.000 Tolvan_Open(0) -> 4\r\n"
-              "# 1 line lost here: the trace file did not take them in time\r\n");
+              "77      0.000 Tolvan_Open(0) -> 3\r\n77      0.000 Tolvan_Open(0) -> 4\r\n"
+              "77 # 1 line lost here: the trace file did not take them in time\r\n");
 
     // Dropped calls alone still wait to be said.
     recorder::PendingCalls none(0);
     none.AddCall(Record(0, F::kOpen, {0}, 1));
     EXPECT_FALSE(none.Empty());
-    EXPECT_EQ(Text(none), "# 1 line lost here: the trace file did not take them in time\r\n");
+    EXPECT_EQ(Text(none), "77 # 1 line lost here: the trace file did not take them in time\r\n");
 }
 
 }  // namespace

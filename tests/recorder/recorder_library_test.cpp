@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "board/call_line.h"
 #include "device/functions.h"
 #include "device/tolvanio.h"
 #include "tests/common/board_trace.h"
 #include "tests/recorder/echo_library.h"
 #include "tests/recorder/test_paths.h"
+#include "trace/call_line.h"
 
 namespace {
 
@@ -46,18 +46,9 @@ void SetEnv(const char* name, const std::string& value) {
     SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
 }
 
-// A call's line without its time column.
-std::string CallPart(const std::string& line) {
-    const std::size_t digits = line.find_first_not_of(' ');
-    const std::size_t gap = line.find(' ', digits);
-    return gap == std::string::npos ? line : line.substr(gap + 1);
-}
-
+// The calls' lines of a stamped trace, without their stamps.
 std::vector<std::string> CallLines(const std::vector<std::string>& lines) {
-    std::vector<std::string> calls;
-    for (const std::string& line : lines)
-        if (line.rfind('#', 0) != 0) calls.push_back(CallPart(line));
-    return calls;
+    return commontest::TextsOf(commontest::ReadStamped(lines));
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& piece) {
@@ -125,7 +116,7 @@ protected:
         EXPECT_NE(g_debugOutput.find("TOLVANIO recorder: " + why), std::string::npos)
             << g_debugOutput;
         const std::vector<std::string> trace = ReadTraceLines(tracePath);
-        EXPECT_TRUE(Contains(trace, "# TOLVANIO recorder: " + why)) << why;
+        EXPECT_TRUE(Contains(trace, " # TOLVANIO recorder: " + why)) << why;
         EXPECT_EQ(CallLines(trace), std::vector<std::string>{"Tolvan_Open(0) -> 0"});
     }
 
@@ -232,7 +223,7 @@ struct Forwarded {
     std::int32_t result;
     const char* function;
     std::vector<std::int64_t> arguments;
-    std::function<void(board::CallLine&)> line;
+    std::function<void(trace::CallLine&)> line;
 };
 
 TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
@@ -251,87 +242,87 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
          echo::kOpenHandleBase + 5,
          "Tolvan_Open",
          {5},
-         [](board::CallLine& l) { board::AppendOpen(l, 5, echo::kOpenHandleBase + 5); }},
+         [](trace::CallLine& l) { trace::AppendOpen(l, 5, echo::kOpenHandleBase + 5); }},
         {[](const Recorder& r) { return r.initialize(-3); },
          s + 1,
          "Tolvan_Initialize",
          {-3},
-         [=](board::CallLine& l) { board::AppendInitialize(l, -3, s + 1); }},
+         [=](trace::CallLine& l) { trace::AppendInitialize(l, -3, s + 1); }},
         {[&](const Recorder& r) { return r.portRead8(kMax, 0xFFFFFFFFu, &value); },
          0,
          "Tolvan_PortRead8",
          {kMax, 0xFFFFFFFFLL, at(&value)},
-         [&](board::CallLine& l) {
-             board::AppendPortRead8(l, kMax, 0xFFFFFFFFu, 0, &echo::kPortValue);
+         [&](trace::CallLine& l) {
+             trace::AppendPortRead8(l, kMax, 0xFFFFFFFFu, 0, &echo::kPortValue);
          }},
         {[](const Recorder& r) { return r.portRead8(1, 0xFFFF66, nullptr); },
          99,
          "Tolvan_PortRead8",
          {1, 0xFFFF66, 0},
-         [](board::CallLine& l) { board::AppendPortRead8(l, 1, 0xFFFF66, 99, nullptr); }},
+         [](trace::CallLine& l) { trace::AppendPortRead8(l, 1, 0xFFFF66, 99, nullptr); }},
         // A byte and a clock code at their top: they arrive as the same byte.
         {[](const Recorder& r) { return r.portWrite8(1, 0x800000, 0xFF); },
          s + 3,
          "Tolvan_PortWrite8",
          {1, 0x800000, 0xFF},
-         [=](board::CallLine& l) { board::AppendPortWrite8(l, 1, 0x800000, 0xFF, s + 3); }},
+         [=](trace::CallLine& l) { trace::AppendPortWrite8(l, 1, 0x800000, 0xFF, s + 3); }},
         {[=](const Recorder& r) { return r.timerStop(1, kMin, -1, 0, kMax); },
          s + 5,
          "Tolvan_TimerStop",
          {1, kMin, -1, 0, kMax},
-         [=](board::CallLine& l) { board::AppendTimerStop(l, 1, kMin, -1, 0, kMax, s + 5); }},
+         [=](trace::CallLine& l) { trace::AppendTimerStop(l, 1, kMin, -1, 0, kMax, s + 5); }},
         {[](const Recorder& r) { return r.timerStartA(1, 6, -1, 2, 3); },
          s + 5,
          "Tolvan_TimerStartA",
          {1, 6, -1, 2, 3},
-         [=](board::CallLine& l) { board::AppendTimerStartA(l, 1, 6, -1, 2, 3, s + 5); }},
+         [=](trace::CallLine& l) { trace::AppendTimerStartA(l, 1, 6, -1, 2, 3, s + 5); }},
         {[](const Recorder& r) { return r.timerSetClk(1, 2, 0xFF); },
          s + 3,
          "Tolvan_TimerSetClk",
          {1, 2, 0xFF},
-         [=](board::CallLine& l) { board::AppendTimerSetClk(l, 1, 2, 0xFF, s + 3); }},
+         [=](trace::CallLine& l) { trace::AppendTimerSetClk(l, 1, 2, 0xFF, s + 3); }},
         {[](const Recorder& r) { return r.timerSetLevel(1, -4); },
          s + 2,
          "Tolvan_TimerSetLevel",
          {1, -4},
-         [=](board::CallLine& l) { board::AppendTimerSetLevel(l, 1, -4, s + 2); }},
+         [=](trace::CallLine& l) { trace::AppendTimerSetLevel(l, 1, -4, s + 2); }},
         {[](const Recorder& r) { return r.timerSetCapture(1, 2, 5, 4); },
          s + 4,
          "Tolvan_TimerSetCapture",
          {1, 2, 5, 4},
-         [=](board::CallLine& l) { board::AppendTimerSetCapture(l, 1, 2, 5, 4, s + 4); }},
+         [=](trace::CallLine& l) { trace::AppendTimerSetCapture(l, 1, 2, 5, 4, s + 4); }},
         {[](const Recorder& r) { return r.timerSetCaptureCnt(1, 0, 65535, -65536); },
          s + 4,
          "Tolvan_TimerSetCaptureCnt",
          {1, 0, 65535, -65536},
-         [=](board::CallLine& l) {
-             board::AppendTimerSetCaptureCnt(l, 1, 0, 65535, -65536, s + 4);
+         [=](trace::CallLine& l) {
+             trace::AppendTimerSetCaptureCnt(l, 1, 0, 65535, -65536, s + 4);
          }},
         {[&](const Recorder& r) { return r.timerReadCaptureCnt(1, 3, &first, &second); },
          0,
          "Tolvan_TimerReadCaptureCnt",
          {1, 3, at(&first), at(&second)},
-         [](board::CallLine& l) {
-             board::AppendTimerReadCaptureCnt(l, 1, 3, 0, &echo::kFirstCapture,
+         [](trace::CallLine& l) {
+             trace::AppendTimerReadCaptureCnt(l, 1, 3, 0, &echo::kFirstCapture,
                                               &echo::kSecondCapture);
          }},
         {[](const Recorder& r) { return r.timerSetCnt(1, 2, kMin); },
          s + 3,
          "Tolvan_TimerSetCnt",
          {1, 2, kMin},
-         [=](board::CallLine& l) { board::AppendTimerSetCnt(l, 1, 2, kMin, s + 3); }},
+         [=](trace::CallLine& l) { trace::AppendTimerSetCnt(l, 1, 2, kMin, s + 3); }},
         {[](const Recorder& r) { return r.timerSetSinglePulse(1, 1, 1, 62500, -9); },
          s + 5,
          "Tolvan_TimerSetSinglePulse",
          {1, 1, 1, 62500, -9},
-         [=](board::CallLine& l) {
-             board::AppendTimerSetSinglePulse(l, 1, 1, 1, 62500, -9, s + 5);
+         [=](trace::CallLine& l) {
+             trace::AppendTimerSetSinglePulse(l, 1, 1, 1, 62500, -9, s + 5);
          }},
         {[](const Recorder& r) { return r.close(1005); },
          s + 1,
          "Tolvan_Close",
          {1005},
-         [=](board::CallLine& l) { board::AppendClose(l, 1005, s + 1); }},
+         [=](trace::CallLine& l) { trace::AppendClose(l, 1005, s + 1); }},
     };
 
     std::vector<std::string> expectedLines;
@@ -347,7 +338,7 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
         EXPECT_EQ(std::vector<std::int64_t>(got.arguments, got.arguments + got.argumentCount),
                   c.arguments)
             << c.function;
-        board::CallLine line;
+        trace::CallLine line;
         c.line(line);
         expectedLines.emplace_back(line.Text());
     }
@@ -357,23 +348,30 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
     EXPECT_EQ(second, echo::kSecondCapture);
 
     // The close wrote the lines out: one per call, the notes before them.
-    const std::vector<std::string> trace = ReadTraceLines(trace_);
-    ASSERT_GE(trace.size(), 2u);
-    EXPECT_EQ(trace[0].rfind("# 20", 0), 0u) << trace[0];
-    EXPECT_NE(trace[0].find(": Tolvan_Open in process " + std::to_string(GetCurrentProcessId())),
-              std::string::npos)
-        << trace[0];
-    EXPECT_EQ(trace[1], "# board maker's library: " + kEcho);
-    EXPECT_EQ(CallLines(trace), expectedLines);
+    const std::vector<std::string> lines = ReadTraceLines(trace_);
+    int unstamped = 0;
+    const std::vector<commontest::Stamped> trace = commontest::ReadStamped(lines, &unstamped);
+    EXPECT_EQ(unstamped, 0);
+    ASSERT_GE(trace.size(), 3u);
+    for (const commontest::Stamped& line : trace)
+        EXPECT_EQ(line.processId, GetCurrentProcessId()) << line.text;
+    EXPECT_TRUE(trace[0].note);
+    EXPECT_EQ(trace[0].text.rfind("20", 0), 0u) << trace[0].text;
+    EXPECT_NE(
+        trace[0].text.find(": Tolvan_Open in process " + std::to_string(GetCurrentProcessId())),
+        std::string::npos)
+        << trace[0].text;
+    EXPECT_TRUE(trace[1].note);
+    EXPECT_EQ(trace[1].text, "board maker's library: " + kEcho);
+    EXPECT_EQ(CallLines(lines), expectedLines);
     // Times from the open on, in order, the open's own at 0.
-    double last = 0.0;
+    std::int64_t last = 0;
     for (std::size_t i = 2; i < trace.size(); ++i) {
-        const double ms = std::atof(trace[i].c_str());
-        EXPECT_GE(ms, last) << trace[i];
-        EXPECT_LT(ms, 60000.0) << trace[i];
-        last = ms;
+        EXPECT_GE(trace[i].sinceOpenUs, last) << trace[i].text;
+        EXPECT_LT(trace[i].sinceOpenUs, 60000000) << trace[i].text;
+        last = trace[i].sinceOpenUs;
     }
-    EXPECT_EQ(trace[2], "     0.000 " + expectedLines[0]);
+    EXPECT_EQ(lines[2], std::to_string(GetCurrentProcessId()) + "      0.000 " + expectedLines[0]);
 }
 
 TEST_F(RecorderForwards, TheTraceReachesTheFileWithoutAClose) {

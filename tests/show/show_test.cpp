@@ -6,17 +6,18 @@
  * copies Ostrevan.exe and the simulated board's TOLVANIO.dll into a folder
  * of its own under the results folder.
  */
+#include "show/show.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "res/resource.h"
-#include "show/driver.h"
 
 namespace {
 
-using namespace uidriver;
+using namespace show;
 
 /* The system's name for a path of any length. */
 std::wstring Extended(const std::string& path) { return L"\\\\?\\" + Wide(path); }

@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "show/driver.h"
+#include "show/show.h"
 #include "tests/common/board_trace.h"
-#include "tests/common/program_fixture.h"
+#include "tests/ui/program_fixture.h"
 
 namespace {
 
 // The driver, the trace's readers and the program's fixture.
-using namespace uidriver;
+using namespace show;
 using namespace commontest;
 using namespace uitest;
 

@@ -5,9 +5,12 @@
  * own process: its fonts, icons and system menu live there, as do the help
  * request and the order of the calls a tick makes. The scenarios that the
  * tests of the real program run too are owned here for the order of the
- * calls, the ranges (every version command, 0x10 to 0x1F) and where the
- * boxes open; the real program's tests keep what needs its process (ticks,
- * the board's trace, the keyboard, the registry, icon pictures).
+ * calls and the ranges (every version command, 0x10 to 0x1F); the real
+ * program's tests keep what needs its process (ticks, the board's trace,
+ * the keyboard, the registry, icon pictures). What the window layer does
+ * for any dialog (dispatch, the modal run and the owner, where a box opens,
+ * the F1 key's modifiers, the help engine's failure) is tested with the
+ * layer, in tests/winframe/.
  */
 #include <gtest/gtest.h>
 
@@ -16,33 +19,24 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "show/driver.h"
-#include "tests/common/counter_texts.h"
+#include "show/show.h"
 #include "tests/common/readings.h"
+#include "tests/ui/counter_texts.h"
 #include "tests/ui/fake_counter_board.h"
-#include "tests/ui/modal_script.h"
+#include "tests/winframe/modal_script.h"
+#include "tests/winframe/test_app.h"
 #include "ui/counter_dialog.h"
 #include "ui/version_dialog.h"
 #include "winframe/winframe.h"
 
 namespace {
 
-class TestApp : public CWinApp {
-public:
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(TestApp, CWinApp)
-ON_COMMAND(ID_HELP, CWinApp::OnHelp)
-END_MESSAGE_MAP()
-
-TestApp theTestApp;
-
-using commontest::kStartTexts;
 using commontest::MakeReading;
-using uidriver::FindOwnedBox;
-using uidriver::Text;
-using uitest::ModalScript;
+using show::FindOwnedBox;
+using show::Text;
+using uitest::kStartTexts;
+using winframetest::ModalScript;
+using winframetest::theTestApp;
 
 /* ---- Recorders -------------------------------------------------------- */
 
@@ -53,12 +47,11 @@ struct HelpCall {
     ULONG_PTR data;
 };
 std::vector<HelpCall> g_helpCalls;
-BOOL g_helpResult = TRUE;
 
 BOOL WINAPI RecordWinHelp(HWND hWnd, LPCWSTR file, UINT command, ULONG_PTR data) {
     g_helpCalls.push_back(
         {hWnd, file != nullptr ? winframe::ToProgramText(file) : "", command, data});
-    return g_helpResult;
+    return TRUE;
 }
 
 /* What reached the controls: WM_SETTEXT by control id, BM_SETCHECK with its
@@ -91,7 +84,6 @@ protected:
         theTestApp.m_pMainWnd = &dialog;
         winframe::g_pfnWinHelp = &RecordWinHelp;
         g_helpCalls.clear();
-        g_helpResult = TRUE;
         g_controlLog.clear();
         fakeboard::Reset();
         g_hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &RecordSentMessages, nullptr,
@@ -106,7 +98,7 @@ protected:
     HWND Main() const { return dialog.m_hWnd; }
     HWND Item(int id) const { return ::GetDlgItem(dialog.m_hWnd, id); }
     std::string ItemText(int id) const { return Text(Item(id)); }
-    std::vector<std::string> Readout() const { return uidriver::Readout(Main()); }
+    std::vector<std::string> Readout() const { return show::Readout(Main()); }
     void Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
         ::PostMessageA(Main(), message, wParam, lParam);
     }
@@ -318,8 +310,8 @@ TEST_F(CounterWindow, NoBoardShowsTheWarningOwnedByTheWindowAndStaysDisconnected
         EXPECT_EQ(Text(::GetDlgItem(box, 0xFFFF)), "デバイスがオープンできませんでした。");
         // One button, OK.
         std::vector<std::string> buttons;
-        for (HWND child : uidriver::Children(box)) {
-            if (uidriver::ClassName(child) == "Button") buttons.push_back(Text(child));
+        for (HWND child : show::Children(box)) {
+            if (show::ClassName(child) == "Button") buttons.push_back(Text(child));
         }
         EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
         EXPECT_NE(::GetDlgItem(box, IDOK), nullptr);
@@ -407,20 +399,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 /* ---- Help --------------------------------------------------------------- */
 
-void PressF1(HWND target, BYTE modifier = 0) {
+/* F1 with no modifier held, whatever the keyboard's state was. */
+void PressF1(HWND target) {
     BYTE keys[256] = {};
     ::GetKeyboardState(keys);
     for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) keys[vk] = 0;
-    if (modifier != 0) keys[modifier] = 0x80;
     ::SetKeyboardState(keys);
     ::PostMessageA(target, WM_KEYDOWN, VK_F1, 1);
-}
-
-void ReleaseModifiers() {
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU}) keys[vk] = 0;
-    ::SetKeyboardState(keys);
 }
 
 TEST_F(CounterWindow, F1AsksForTheTopicOfTheDialogHoldingTheFocus) {
@@ -450,35 +435,6 @@ TEST_F(CounterWindow, F1AsksForTheTopicOfTheDialogHoldingTheFocus) {
     script.Run(dialog);
 }
 
-TEST_F(CounterWindow, F1WithShiftCtrlOrAltAsksForNothing) {
-    script.Do("F1 with each modifier, then a plain one to flush",
-              [&] { PressF1(::GetFocus(), VK_SHIFT); });
-    script.Do("", [&] { PressF1(::GetFocus(), VK_CONTROL); });
-    script.Do("", [&] { PressF1(::GetFocus(), VK_MENU); });
-    script.Do("", [&] { PressF1(::GetFocus()); });
-    script.Then("the plain one arrives", [&] { return !g_helpCalls.empty(); });
-    script.Do("", [&] {
-        ReleaseModifiers();
-        EXPECT_EQ(g_helpCalls.size(), 1u);
-    });
-    script.Run(dialog);
-    ReleaseModifiers();
-}
-
-TEST_F(CounterWindow, HelpEngineFailureShowsTheFrameworkMessage) {
-    g_helpResult = FALSE;
-    HWND box = nullptr;
-    script.Do("F1", [&] { PressF1(::GetFocus()); });
-    script.Then("the message box", [&] { return (box = FindOwnedBox(Main())) != nullptr; });
-    script.Do("read and dismiss it", [&] {
-        EXPECT_EQ(Text(::GetDlgItem(box, 0xFFFF)), "ﾍﾙﾌﾟの起動に失敗しました。");
-        EXPECT_EQ(Text(box), theTestApp.m_pszAppName);
-        ::PostMessageA(box, WM_COMMAND, IDOK, 0);
-    });
-    script.Then("gone", [&] { return FindOwnedBox(Main()) == nullptr; });
-    script.Run(dialog);
-}
-
 /* ---- The version box ---------------------------------------------------- */
 
 class SystemCommand : public CounterWindow, public ::testing::WithParamInterface<UINT> {};
@@ -499,19 +455,12 @@ TEST_P(SystemCommand, InTheVersionRangeOpensTheBox) {
     });
     script.Do("look at it", [&] {
         EXPECT_EQ(Text(box), "Ostrevanのﾊﾞｰｼﾞｮﾝ情報");
-        EXPECT_FALSE(::IsWindowEnabled(Main()));
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(box, IDOK));
-        RECT r{};
-        ::GetWindowRect(box, &r);
-        EXPECT_NEAR((r.left + r.right) / 2.0, (before.left + before.right) / 2.0, 1);
-        EXPECT_NEAR((r.top + r.bottom) / 2.0, (before.top + before.bottom) / 2.0, 1);
         ::PostMessageA(box, WM_COMMAND, IDOK, 0);
     });
     script.Then("wait for it to close and the counter to be active",
                 [&] { return FindOwnedBox(Main()) == nullptr && ::GetActiveWindow() == Main(); });
     script.Do("the counter window is as before", [&] {
-        EXPECT_TRUE(::IsWindowEnabled(Main()));
-        EXPECT_EQ(::GetActiveWindow(), Main());
         EXPECT_EQ(Readout(), kStartTexts);
         EXPECT_EQ(ItemText(IDC_CONNECT), "接続");
         EXPECT_TRUE(fakeboard::Log().empty()) << "the box touched the board";
@@ -524,62 +473,6 @@ TEST_P(SystemCommand, InTheVersionRangeOpensTheBox) {
 
 // The whole range the system menu's item answers to, 0x10 to 0x1F.
 INSTANTIATE_TEST_SUITE_P(Ids, SystemCommand, ::testing::Range(0x10u, 0x20u));
-
-// Where the counter window sits decides where the box opens: over it, but
-// inside the work area, or in the middle of the work area when the counter
-// window is minimised.
-struct Placement {
-    const char* name;
-    void (*place)(HWND counter, const RECT& area);
-    bool centredOnArea;
-};
-
-class VersionBoxPlacement : public CounterWindow,
-                            public ::testing::WithParamInterface<Placement> {};
-
-TEST_P(VersionBoxPlacement, StaysInsideTheWorkArea) {
-    RECT area{};
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    HWND box = nullptr;
-    script.Do("place the counter window and open the box", [&] {
-        GetParam().place(Main(), area);
-        Post(WM_SYSCOMMAND, IDM_VERSIONBOX);
-    });
-    script.Then("wait for the box", [&] { return (box = FindOwnedBox(Main())) != nullptr; });
-    script.Do("look where it is", [&] {
-        RECT r{};
-        ::GetWindowRect(box, &r);
-        EXPECT_GE(r.left, area.left);
-        EXPECT_GE(r.top, area.top);
-        EXPECT_LE(r.right, area.right);
-        EXPECT_LE(r.bottom, area.bottom);
-        if (GetParam().centredOnArea) {
-            EXPECT_NEAR((r.left + r.right) / 2.0, (area.left + area.right) / 2.0, 1);
-            EXPECT_NEAR((r.top + r.bottom) / 2.0, (area.top + area.bottom) / 2.0, 1);
-        }
-        ::PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
-    });
-    script.Then("box gone", [&] { return FindOwnedBox(Main()) == nullptr; });
-    script.Run(dialog);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Places, VersionBoxPlacement,
-    ::testing::Values(Placement{"PastTheRightEdge",
-                                [](HWND c, const RECT& area) {
-                                    ::SetWindowPos(c, nullptr, area.right - 60, area.top + 100, 0,
-                                                   0, SWP_NOSIZE | SWP_NOZORDER);
-                                },
-                                false},
-                      Placement{"AboveTheTopLeftCorner",
-                                [](HWND c, const RECT& area) {
-                                    ::SetWindowPos(c, nullptr, area.left - 150, area.top - 100, 0,
-                                                   0, SWP_NOSIZE | SWP_NOZORDER);
-                                },
-                                false},
-                      Placement{"Minimised",
-                                [](HWND c, const RECT&) { ::ShowWindow(c, SW_MINIMIZE); }, true}),
-    [](const ::testing::TestParamInfo<Placement>& param) { return std::string(param.param.name); });
 
 TEST_F(CounterWindow, OtherSystemCommandsKeepTheirOwnEffect) {
     script.Do("0x20 opens nothing", [&] {

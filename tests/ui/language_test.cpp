@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "show/driver.h"
+#include "show/show.h"
 
 namespace {
 
-using namespace uidriver;
+using namespace show;
 
 const wchar_t kDescription[] =
     L"16ビットタイマを用いた周波数カウンタです。47\xFF5E"

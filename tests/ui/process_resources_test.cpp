@@ -14,9 +14,9 @@
 
 namespace {
 
-using uidriver::CountGdiObjects;
-using uidriver::CountWindows;
-using uidriver::SampleProcess;
+using show::CountGdiObjects;
+using show::CountWindows;
+using show::SampleProcess;
 
 class ProcessResources : public ::testing::Test {
 protected:
@@ -116,7 +116,7 @@ TEST_F(ProcessResources, WindowsOfEveryKindAreCountedHiddenOnesAndChildrenToo) {
 }
 
 TEST_F(ProcessResources, PrivateMemoryFollowsWhatIsCommitted) {
-    const uidriver::ProcessResources before = SampleProcess(self);
+    const show::ProcessResources before = SampleProcess(self);
     ASSERT_TRUE(before.valid);
     EXPECT_GT(before.workingSetBytes, 0u);
     EXPECT_EQ(before.windows, CountWindows(::GetCurrentProcessId()));
@@ -128,9 +128,9 @@ TEST_F(ProcessResources, PrivateMemoryFollowsWhatIsCommitted) {
     // Written to: Wine counts a page once it is in memory (see
     // process_resources.h), as a leak's pages are.
     std::memset(block, 1, kBytes);
-    const uidriver::ProcessResources committed = SampleProcess(self);
+    const show::ProcessResources committed = SampleProcess(self);
     ::VirtualFree(block, 0, MEM_RELEASE);
-    const uidriver::ProcessResources after = SampleProcess(self);
+    const show::ProcessResources after = SampleProcess(self);
     EXPECT_GE(committed.privateBytes, before.privateBytes + kBytes);
     EXPECT_LE(after.privateBytes + kBytes, committed.privateBytes);
 }

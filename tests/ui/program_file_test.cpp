@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace uidriver;
+using namespace show;
 
 const std::string kExe = ProgramPath();
 

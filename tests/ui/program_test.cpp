@@ -14,16 +14,16 @@
 
 #include "res/resource.h"
 #include "show/dialog_template.h"
-#include "show/driver.h"
+#include "show/show.h"
 #include "tests/common/board_trace.h"
 #include "tests/common/planted_folders.h"
-#include "tests/common/program_fixture.h"
 #include "tests/common/session_end.h"
+#include "tests/ui/program_fixture.h"
 
 namespace {
 
 // The driver, the trace's readers and the program's fixture.
-using namespace uidriver;
+using namespace show;
 using namespace commontest;
 using namespace uitest;
 
@@ -187,6 +187,35 @@ INSTANTIATE_TEST_SUITE_P(
                              }},
                       Ending{"CloseBox", [](HWND c) { SystemCommand(c, SC_CLOSE); }}),
     TestName);
+
+// The keyboard's way to connect, as the user guide gives it: the focus
+// starts on the exit button, one Tab moves it to the connect button, and
+// Space or Enter presses that.
+struct KeyPress {
+    const char* name;
+    WORD key;
+};
+
+class ConnectsFromTheKeyboard : public Counter, public ::testing::WithParamInterface<KeyPress> {};
+
+TEST_P(ConnectsFromTheKeyboard, TabThenTheKey) {
+    const std::string trace = FreshTrace(std::string("keyboard-") + GetParam().name);
+    StartWith("trace=" + trace);
+    PressKey(counter, VK_TAB);
+    ASSERT_TRUE(WaitFor([this] { return FocusOf(counter) == Control(counter, IDC_CONNECT); }));
+    PressKey(counter, GetParam().key);
+    ASSERT_TRUE(WaitForText(Control(counter, IDC_CONNECT), "切断"));
+    Click(Control(counter, IDCANCEL));
+    ExpectEnds();
+    EXPECT_EQ(CountStartingWith(ReadTraceLines(trace), "Tolvan_Open("), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ConnectsFromTheKeyboard,
+                         ::testing::Values(KeyPress{"Space", VK_SPACE},
+                                           KeyPress{"Enter", VK_RETURN}),
+                         [](const ::testing::TestParamInfo<KeyPress>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // The ways of ending while connected, each closing the board once in
 // order, are the in-process window tests'; here the real process ends and

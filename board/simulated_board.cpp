@@ -1,0 +1,334 @@
+/*
+ * The simulated board behind the 14 functions of TOLVANIO.dll: one board on
+ * the cable, configured from TOLVANIO_SIM at each open, its timer unit run
+ * on the real monotonic clock, every call optionally traced to a file.
+ * They are reached as a table, board::Functions(): the native programs
+ * use it directly, and board/exports.cpp gives them the library's names.
+ *
+ * The statuses are board::Status, in board/library.h. Tolvan_Open returns
+ * 0 for no board: board=absent, a bad TOLVANIO_SIM, a trace file that
+ * cannot be written, an argument other than 0, a failure asked for, or a
+ * board already open.
+ *
+ * A call with the open handle is checked in this order: unplugged, made to
+ * fail, then its arguments. Tolvan_Close releases the handle even when it
+ * fails, so a caller that ignores its status (as the counter does) can
+ * always open again. The start and stop calls' last three arguments and
+ * the single pulse's last are accepted as they come and not used.
+ */
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "board/functions.h"
+#include "board/host.h"
+#include "board/library.h"
+#include "board/sim_config.h"
+#include "board/timer_unit.h"
+#include "text/message_quote.h"
+#include "trace/call_line.h"
+#include "trace/stamp.h"
+
+namespace {
+
+using board::TimerUnit;
+using device::Function;
+
+std::int64_t MonotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Session {
+    DeviceHandle handle = 0;
+    board::SimConfig config;
+    std::int64_t openedAtNs = 0;
+    std::uint64_t calls[device::kFunctionCount] = {};
+    std::mt19937_64 random;
+    std::unique_ptr<TimerUnit> unit;
+};
+
+// Where the calls are traced: the path of the last open whose configuration
+// was good, and whether a write to it has failed since; whether its lines
+// are stamped, and the open their times count from.
+struct TraceFile {
+    std::string path;
+    bool broken = false;
+    bool stamped = false;
+    std::int64_t openedAtNs = 0;
+};
+
+// The library's whole state. Calls come one at a time from the counter's
+// one thread, but the lock keeps any other caller correct as well.
+std::mutex g_lock;
+std::unique_ptr<Session> g_session;
+DeviceHandle g_lastHandle = 0;
+std::uint64_t g_openCalls = 0;
+TraceFile g_trace;
+
+void Complain(const std::string& what) { board::WriteComplaint("TOLVANIO: " + what); }
+
+std::string CannotWriteTrace(const std::string& path, const std::string& why) {
+    return "cannot write the trace file " + text::QuoteForMessage(path) + ": " + why;
+}
+
+// A failed write is said once; the calls after it are not traced, so that
+// the file never holds a trace with a hole in it.
+void Trace(const trace::CallLine& line) {
+    if (g_trace.path.empty() || g_trace.broken) return;
+    const std::string error = board::AppendLine(g_trace.path, line.Text());
+    if (error.empty()) return;
+    g_trace.broken = true;
+    Complain(CannotWriteTrace(g_trace.path, error) + "; the calls after this one are not traced");
+}
+
+// Whether a call on `handle` reaches the board, and if not, why.
+DeviceStatus Admit(Function function, DeviceHandle handle) {
+    if (!g_session || handle == 0 || handle != g_session->handle) return board::kBadHandle;
+    Session& s = *g_session;
+    const std::uint64_t call = ++s.calls[static_cast<int>(function)];
+    if (s.config.unplugAfterSeconds &&
+        static_cast<double>(MonotonicNs() - s.openedAtNs) >= *s.config.unplugAfterSeconds * 1e9)
+        return board::kUnplugged;
+    if (s.config.Fails(function, call)) return board::kInjectedFailure;
+    return board::kOk;
+}
+
+// One call on a handle, the same for the 13 functions that take one: under
+// the lock, admitted, the unit's operation (only when admitted), then the
+// trace line that `describe` makes from the status. Tolvan_Close lets go
+// of the board whenever the handle was the open one, even when it fails.
+// Tolvan_Open takes the same steps in an order of its own: it has no
+// handle to admit, and whether its trace line can be written decides
+// whether it opens at all. A stamped line's time is the call's start, as
+// the recorder's is.
+template <typename Operation, typename Describe>
+DeviceStatus Serve(Function function, DeviceHandle handle, Operation operation, Describe describe) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    const std::int64_t calledAtNs = MonotonicNs();
+    DeviceStatus status = Admit(function, handle);
+    if (status == board::kOk) status = operation(*g_session->unit);
+    if (function == Function::kClose && status != board::kBadHandle) g_session.reset();
+    trace::CallLine line;
+    if (g_trace.stamped)
+        trace::AppendCallStamp(line, board::CurrentProcessId(), calledAtNs - g_trace.openedAtNs);
+    describe(line, status);
+    Trace(line);
+    return status;
+}
+
+std::unique_ptr<Session> NewSession(const board::SimConfig& config, DeviceHandle handle) {
+    auto session = std::make_unique<Session>();
+    session->handle = handle;
+    session->config = config;
+    session->openedAtNs = MonotonicNs();
+    session->random.seed(config.seed ? *config.seed
+                                     : static_cast<std::uint64_t>(session->openedAtNs));
+    std::mt19937_64* random = &session->random;
+    session->unit = std::make_unique<TimerUnit>(
+        board::InputSignal{config.frequencyHz, config.dutyPercent}, MonotonicNs,
+        [random] { return std::uniform_real_distribution<double>(0.0, 1.0)(*random); });
+    return session;
+}
+
+// The 14 functions, under names of their own so that a program may link
+// them beside the Tolvan_* names of its own dispatch; board/exports.cpp
+// gives them the library's names.
+
+DeviceHandle TOLVAN_CALL Open(std::int32_t reserved) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    const std::int64_t calledAtNs = MonotonicNs();
+    ++g_openCalls;
+    const std::optional<std::string> settings = board::ReadSettingsText();
+    const board::SimConfigResult parsed =
+        board::ParseSimConfig(settings ? settings->c_str() : nullptr);
+    if (!parsed.config) {
+        Complain(parsed.error);
+        return 0;
+    }
+    const board::SimConfig& config = *parsed.config;
+    std::unique_ptr<Session> opened;
+    if (reserved == 0 && config.boardPresent && !g_session &&
+        !config.Fails(Function::kOpen, g_openCalls))
+        opened = NewSession(config, g_lastHandle >= 0x7FFFFFFF ? 1 : g_lastHandle + 1);
+    const DeviceHandle handle = opened ? opened->handle : 0;
+
+    // The trace file is refused like any other bad setting: its first line,
+    // this call's, must reach it.
+    trace::CallLine line;
+    if (config.traceTimes) trace::AppendCallStamp(line, board::CurrentProcessId(), 0);
+    trace::AppendOpen(line, reserved, handle);
+    if (!config.tracePath.empty()) {
+        const std::string error = board::AppendLine(config.tracePath, line.Text());
+        if (!error.empty()) {
+            Complain("TOLVANIO_SIM: " + CannotWriteTrace(config.tracePath, error));
+            return 0;
+        }
+    }
+    g_trace = TraceFile{config.tracePath, false, config.traceTimes, calledAtNs};
+    if (opened) {
+        g_lastHandle = handle;
+        g_session = std::move(opened);
+    }
+    return handle;
+}
+
+DeviceStatus TOLVAN_CALL Initialize(DeviceHandle handle) {
+    return Serve(
+        Function::kInitialize, handle,
+        [](TimerUnit& unit) {
+            unit.Reset();
+            return DeviceStatus{board::kOk};
+        },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendInitialize(line, handle, status);
+        });
+}
+
+DeviceStatus TOLVAN_CALL Close(DeviceHandle handle) {
+    return Serve(
+        Function::kClose, handle, [](TimerUnit&) { return DeviceStatus{board::kOk}; },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendClose(line, handle, status);
+        });
+}
+
+DeviceStatus TOLVAN_CALL PortRead8(DeviceHandle handle, std::uint32_t address,
+                                   std::uint8_t* value) {
+    return Serve(
+        Function::kPortRead8, handle,
+        [&](TimerUnit& unit) { return unit.ReadPort(address, value); },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendPortRead8(line, handle, address, status, value);
+        });
+}
+
+DeviceStatus TOLVAN_CALL PortWrite8(DeviceHandle handle, std::uint32_t address,
+                                    std::uint8_t value) {
+    return Serve(
+        Function::kPortWrite8, handle,
+        [&](TimerUnit& unit) { return unit.WritePort(address, value); },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendPortWrite8(line, handle, address, value, status);
+        });
+}
+
+DeviceStatus TOLVAN_CALL TimerStop(DeviceHandle handle, ChannelMask channels, std::int32_t arg2,
+                                   std::int32_t arg3, std::int32_t arg4) {
+    return Serve(
+        Function::kTimerStop, handle, [&](TimerUnit& unit) { return unit.Stop(channels); },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerStop(line, handle, channels, arg2, arg3, arg4, status);
+        });
+}
+
+DeviceStatus TOLVAN_CALL TimerStartA(DeviceHandle handle, ChannelMask channels, std::int32_t arg2,
+                                     std::int32_t arg3, std::int32_t arg4) {
+    return Serve(
+        Function::kTimerStartA, handle, [&](TimerUnit& unit) { return unit.Start(channels); },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerStartA(line, handle, channels, arg2, arg3, arg4, status);
+        });
+}
+
+DeviceStatus TOLVAN_CALL TimerSetClk(DeviceHandle handle, std::int32_t channel, ClockCode code) {
+    return Serve(
+        Function::kTimerSetClk, handle,
+        [&](TimerUnit& unit) { return unit.SetClock(channel, code); },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetClk(line, handle, channel, code, status);
+        });
+}
+
+DeviceStatus TOLVAN_CALL TimerSetLevel(DeviceHandle handle, std::int32_t level) {
+    return Serve(
+        Function::kTimerSetLevel, handle, [&](TimerUnit& unit) { return unit.SetLevel(level); },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetLevel(line, handle, level, status);
+        });
+}
+
+DeviceStatus TOLVAN_CALL TimerSetCapture(DeviceHandle handle, std::int32_t channel,
+                                         std::int32_t firstCondition,
+                                         std::int32_t secondCondition) {
+    return Serve(
+        Function::kTimerSetCapture, handle,
+        [&](TimerUnit& unit) { return unit.SetCapture(channel, firstCondition, secondCondition); },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetCapture(line, handle, channel, firstCondition, secondCondition,
+                                         status);
+        });
+}
+
+DeviceStatus TOLVAN_CALL TimerSetCaptureCnt(DeviceHandle handle, std::int32_t channel,
+                                            std::int32_t first, std::int32_t second) {
+    return Serve(
+        Function::kTimerSetCaptureCnt, handle,
+        [&](TimerUnit& unit) { return unit.SetCaptureValues(channel, first, second); },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetCaptureCnt(line, handle, channel, first, second, status);
+        });
+}
+
+DeviceStatus TOLVAN_CALL TimerReadCaptureCnt(DeviceHandle handle, std::int32_t channel,
+                                             std::int32_t* first, std::int32_t* second) {
+    return Serve(
+        Function::kTimerReadCaptureCnt, handle,
+        [&](TimerUnit& unit) { return unit.ReadCaptureValues(channel, first, second); },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerReadCaptureCnt(line, handle, channel, status, first, second);
+        });
+}
+
+DeviceStatus TOLVAN_CALL TimerSetCnt(DeviceHandle handle, std::int32_t channel,
+                                     std::int32_t count) {
+    return Serve(
+        Function::kTimerSetCnt, handle,
+        [&](TimerUnit& unit) { return unit.SetCount(channel, count); },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetCnt(line, handle, channel, count, status);
+        });
+}
+
+DeviceStatus TOLVAN_CALL TimerSetSinglePulse(DeviceHandle handle, std::int32_t channel,
+                                             std::int32_t arg2, std::int32_t ticks,
+                                             std::int32_t arg4) {
+    return Serve(
+        Function::kTimerSetSinglePulse, handle,
+        [&](TimerUnit& unit) { return unit.SetSinglePulse(channel, arg2, ticks); },
+        [&](trace::CallLine& line, DeviceStatus status) {
+            trace::AppendTimerSetSinglePulse(line, handle, channel, arg2, ticks, arg4, status);
+        });
+}
+
+}  // namespace
+
+namespace board {
+
+const device::FunctionTable& Functions() {
+    static const device::FunctionTable table = [] {
+        device::FunctionTable t;
+        t.open = Open;
+        t.initialize = Initialize;
+        t.close = Close;
+        t.portRead8 = PortRead8;
+        t.portWrite8 = PortWrite8;
+        t.timerStop = TimerStop;
+        t.timerStartA = TimerStartA;
+        t.timerSetClk = TimerSetClk;
+        t.timerSetLevel = TimerSetLevel;
+        t.timerSetCapture = TimerSetCapture;
+        t.timerSetCaptureCnt = TimerSetCaptureCnt;
+        t.timerReadCaptureCnt = TimerReadCaptureCnt;
+        t.timerSetCnt = TimerSetCnt;
+        t.timerSetSinglePulse = TimerSetSinglePulse;
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace board

@@ -1,0 +1,92 @@
+/*
+ * The CSV's columns. The first eight are those of the first releases,
+ * which users' sheets and scripts read by position: new columns go at the
+ * end. The readout texts are quoted so that their spaces are kept; the
+ * numbers are plain, in a precision that keeps what the board resolves.
+ */
+#include "cli/csv.h"
+
+#include <cstdio>
+
+#include "cli/timestamp.h"
+#include "measure/ranging.h"
+
+namespace cli {
+namespace {
+
+std::string Number(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The texts hold only spaces, digits, points and minus signs, so no quote
+// inside needs doubling; still, doubling keeps any text a valid CSV field.
+std::string CsvField(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+struct CsvColumn {
+    const char* name;
+    std::string (*value)(const CsvRecord& record);
+};
+
+// Ten significant digits keep the millihertz of a reciprocal reading up to
+// the megahertz, as the summary prints its levels.
+const CsvColumn kColumns[] = {
+    {"time", [](const CsvRecord& c) { return IsoUtcTime(c.unixMilliseconds); }},
+    {"elapsed_s", [](const CsvRecord& c) { return Number("%.3f", c.elapsedSeconds); }},
+    {"frequency_hz", [](const CsvRecord& c) { return std::to_string(c.reading.frequencyHz); }},
+    {"period_s", [](const CsvRecord& c) { return Number("%.9g", c.reading.periodSeconds); }},
+    // The high time means something only with a measured period.
+    {"high_time_s",
+     [](const CsvRecord& c) {
+         return HasPeriod(c.reading.periodSeconds) ? Number("%.9g", c.reading.highTimeSeconds)
+                                                   : std::string();
+     }},
+    {"display",
+     [](const CsvRecord& c) {
+         return CsvField(c.reading.megaText + c.reading.kiloText + c.reading.unitsText);
+     }},
+    {"duty", [](const CsvRecord& c) { return CsvField(c.reading.dutyText); }},
+    {"out_of_range",
+     [](const CsvRecord& c) { return std::string(c.reading.outOfRange ? "1" : "0"); }},
+    {"shown_hz", [](const CsvRecord& c) { return Number("%.10g", c.reading.shownHz); }},
+    {"duty_percent",
+     [](const CsvRecord& c) {
+         return c.reading.dutyPercent ? Number("%.10g", *c.reading.dutyPercent) : std::string();
+     }},
+    {"local_time",
+     [](const CsvRecord& c) {
+         return SpreadsheetLocalTime(c.unixMilliseconds, c.localOffsetMinutes);
+     }},
+};
+
+}  // namespace
+
+std::string CsvHeader() {
+    std::string header;
+    for (const CsvColumn& column : kColumns) {
+        if (!header.empty()) header += ',';
+        header += column.name;
+    }
+    return header;
+}
+
+std::string CsvRow(const CsvRecord& record) {
+    std::string row;
+    bool first = true;
+    for (const CsvColumn& column : kColumns) {
+        if (!first) row += ',';
+        first = false;
+        row += column.value(record);
+    }
+    return row;
+}
+
+}  // namespace cli
