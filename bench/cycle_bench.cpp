@@ -59,15 +59,16 @@ DeviceHandle OpenAt(double hz) {
 
 // One gate pulse of channel 1 at this clock code, in milliseconds.
 double GateMs(ClockCode code) {
-    return 1000.0 * kGateTicks * static_cast<double>(1 << code) / kCountClockHz;
+    return 1000.0 * measure::kGateTicks * static_cast<double>(1 << code) / measure::kCountClockHz;
 }
 
 // The waits a cycle at this count must spend: the 5 ms gate, the re-count's
 // gate, and the capture's sleep where a period is taken.
 double FixedWaitsMs(std::int32_t countHz) {
     double ms = GateMs(1);
-    if (const std::optional<ClockCode> gate = RecountClockCode(countHz)) ms += GateMs(*gate);
-    if (PeriodClockCode(countHz)) ms += 50.0;
+    if (const std::optional<ClockCode> gate = measure::RecountClockCode(countHz))
+        ms += GateMs(*gate);
+    if (measure::PeriodClockCode(countHz)) ms += 50.0;
     return ms;
 }
 
@@ -78,7 +79,7 @@ struct Error {
     double boundHz;
 };
 
-Error ErrorOf(const Reading& r, double trueHz) {
+Error ErrorOf(const measure::Reading& r, double trueHz) {
     const double shown = r.shownHz;
     Error e{};
     e.shownHz = shown;
@@ -86,15 +87,15 @@ Error ErrorOf(const Reading& r, double trueHz) {
     if (r.shownFromPeriod) {
         // A period of n ticks where the wave has n + x, 0 <= x < 1: the
         // reciprocal is off by at most what one tick makes of it.
-        const ClockCode code = PeriodClockCode(r.frequencyHz).value_or(3);
-        const double tick = static_cast<double>(1 << code) / kCountClockHz;
+        const ClockCode code = measure::PeriodClockCode(r.frequencyHz).value_or(3);
+        const double tick = static_cast<double>(1 << code) / measure::kCountClockHz;
         const double period = 1.0 / trueHz;
         e.method = "period";
         e.boundHz = 1.0 / (period - tick) - trueHz;
     } else {
-        const ClockCode code = RecountClockCode(r.frequencyHz).value_or(1);
+        const ClockCode code = measure::RecountClockCode(r.frequencyHz).value_or(1);
         e.method = "gate";
-        e.boundHz = static_cast<double>(kHzPerCountAtCode0 >> code);
+        e.boundHz = static_cast<double>(measure::kHzPerCountAtCode0 >> code);
     }
     return e;
 }
@@ -109,12 +110,12 @@ bool TimeCycles() {
             std::printf("  no board for %.0f Hz\n", hz);
             return false;
         }
-        RunMeasurementCycle(board);  // first touch of everything, not timed
+        measure::RunMeasurementCycle(board);  // first touch of everything, not timed
         double wallMs = 0.0;
         double waitsMs = 0.0;
         for (int i = 0; i < kTimedCycles; ++i) {
             const Clock::time_point start = Clock::now();
-            const Reading r = RunMeasurementCycle(board);
+            const measure::Reading r = measure::RunMeasurementCycle(board);
             wallMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             waitsMs += FixedWaitsMs(r.frequencyHz);
         }
@@ -148,7 +149,7 @@ bool SweepErrors() {
         Error worst{};
         bool within = true;
         for (int i = 0; i < kSweepCycles; ++i) {
-            const Error e = ErrorOf(RunMeasurementCycle(board), hz);
+            const Error e = ErrorOf(measure::RunMeasurementCycle(board), hz);
             // A bound's own rounding is no miss: allow a part in 10^9.
             within = within && e.errorHz <= e.boundHz * (1.0 + 1e-9);
             if (i == 0 || e.errorHz > worst.errorHz) worst = e;

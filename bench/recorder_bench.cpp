@@ -9,8 +9,12 @@
  * most (it polls the captures while a gate runs), straight to the board and
  * through the recorder, in rounds that alternate, and prints the best
  * round's time per call of each and their difference; then the same
- * through the recorder with TOLVANIO_TRACE_FLUSH=1, which puts each line on
- * the disk within its call. Between rounds it waits for the recorder's
+ * through the recorder with TOLVANIO_TRACE_FLUSH=1, where each call wakes
+ * the recorder's writer to write and flush the file at once, off the
+ * calling thread, so that the call itself should cost what it does without
+ * (the measurement cycle is these calls). Last, the measurement cycle
+ * itself through the recorder, with and without flushing: the mean time of
+ * a cycle over some cycles each. Between rounds it waits for the recorder's
  * writer, so that its buffer never reaches its ceiling and every line is
  * written (it says so if one was not). The trace goes to the file named on
  * the command line, or ostrevan-recorder-bench.txt in the temporary folder,
@@ -24,8 +28,10 @@
 #include <fstream>
 #include <string>
 
+#include "binding/dispatch.h"
 #include "device/functions.h"
 #include "device/tolvanio.h"
+#include "measure/cycle.h"
 
 namespace {
 
@@ -34,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kCallsPerRound = 10000;
 constexpr int kRounds = 20;
 constexpr int kFlushedCalls = 500;
+constexpr int kCycles = 20;
 
 using Library = device::FunctionTable;
 
@@ -83,6 +90,19 @@ double TimeCalls(const Library& library, DeviceHandle board, int calls) {
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / calls;
 }
 
+// Milliseconds a measurement cycle through the recorder, on a board opened
+// with the flush setting as it is now.
+double TimeCycles(const Library& recorder) {
+    const DeviceHandle handle = recorder.open(0);
+    if (handle == 0) return -1.0;
+    measure::RunMeasurementCycle(handle);  // the first cycle sets the board up
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < kCycles; ++i) measure::RunMeasurementCycle(handle);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    recorder.close(handle);
+    return ms / kCycles;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,8 +139,19 @@ int main(int argc, char** argv) {
     SetEnvironmentVariableA("TOLVANIO_TRACE_FLUSH", "1");
     handle = recorder.open(0);
     recorder.initialize(handle);
-    const double flushed = TimeCalls(recorder, handle, kFlushedCalls);
+    double flushed = 1e30;
+    for (int round = 0; round < kRounds; ++round) {
+        flushed = std::min(flushed, TimeCalls(recorder, handle, kFlushedCalls));
+        Sleep(250);
+    }
     recorder.close(handle);
+
+    // The cycle's own calls go to the recorder.
+    binding::Use(recorder);
+    SetEnvironmentVariableA("TOLVANIO_TRACE_FLUSH", "0");
+    const double cycle = TimeCycles(recorder);
+    SetEnvironmentVariableA("TOLVANIO_TRACE_FLUSH", "1");
+    const double cycleFlushed = TimeCycles(recorder);
 
     std::ifstream in(trace, std::ios::binary);
     long lines = 0;
@@ -139,8 +170,11 @@ int main(int argc, char** argv) {
     std::printf("  straight to the board      %8.0f ns a call\n", direct);
     std::printf("  through the recorder       %8.0f ns a call (+%.0f ns)\n", through,
                 through - direct);
-    std::printf("  through it, flushed each   %8.0f ns a call (%d calls)\n", flushed,
-                kFlushedCalls);
+    std::printf("  through it, flushing       %8.0f ns a call (best of %d rounds of %d calls)\n",
+                flushed, kRounds, kFlushedCalls);
+    std::printf("a measurement cycle at 1 kHz through the recorder, mean of %d\n", kCycles);
+    std::printf("  not flushing               %8.1f ms\n", cycle);
+    std::printf("  flushing                   %8.1f ms\n", cycleFlushed);
     std::printf("trace: %ld lines, %lld bytes, %s\n", lines, bytes,
                 lost == 0 ? "none lost" : "SOME LOST (the buffer's ceiling was reached)");
     return lost == 0 ? 0 : 1;

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include "cli/crystal.h"
 #include "cli/timestamp.h"
 #include "measure/ranging.h"
 
@@ -46,8 +47,9 @@ const CsvColumn kColumns[] = {
     // The high time means something only with a measured period.
     {"high_time_s",
      [](const CsvRecord& c) {
-         return HasPeriod(c.reading.periodSeconds) ? Number("%.9g", c.reading.highTimeSeconds)
-                                                   : std::string();
+         return measure::HasPeriod(c.reading.periodSeconds)
+                    ? Number("%.9g", c.reading.highTimeSeconds)
+                    : std::string();
      }},
     {"display",
      [](const CsvRecord& c) {
@@ -65,6 +67,13 @@ const CsvColumn kColumns[] = {
      [](const CsvRecord& c) {
          return SpreadsheetLocalTime(c.unixMilliseconds, c.localOffsetMinutes);
      }},
+    // The shown value corrected for the board clock, and the error it was
+    // corrected for: shown_hz again and 0 without --timebase-ppm.
+    {"corrected_hz",
+     [](const CsvRecord& c) {
+         return Number("%.10g", CorrectedForTimebase(c.reading.shownHz, c.timebasePpm));
+     }},
+    {"timebase_ppm", [](const CsvRecord& c) { return Number("%.10g", c.timebasePpm); }},
 };
 
 }  // namespace

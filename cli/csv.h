@@ -19,7 +19,8 @@ struct CsvRecord {
     std::int64_t unixMilliseconds = 0;    // its start on the wall clock (cli/wall_clock.h)
     std::int32_t localOffsetMinutes = 0;  // the user's zone then, ahead of UTC
     double elapsedSeconds = 0.0;          // since the first reading's start
-    Reading reading;
+    measure::Reading reading;
+    double timebasePpm = 0.0;  // the board clock's error it is corrected for
 };
 
 /* The column names, comma-separated, without a line end. */

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "cli/csv.h"
@@ -14,6 +15,7 @@
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/output.h"
+#include "cli/plot.h"
 #include "cli/stats.h"
 #include "cli/wall_clock.h"
 #include "device/tolvanio.h"
@@ -29,6 +31,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kExitNoBoard = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitOutputLost = 3;
+// The limit test's other two verdicts (PASS is 0).
+constexpr int kExitLimitFail = 4;
+constexpr int kExitLimitUndecided = 5;
 constexpr long long kWaitSliceMs = 20;  // how soon a wait notices Ctrl-C
 
 // Milliseconds left until `t`, rounded up, so that a wait never ends
@@ -85,6 +90,10 @@ int main(int argc, char** argv) {
         const Written written = WriteOut(cli::HelpText());
         return written.error == 0 ? 0 : OutputLost("the help", written);
     }
+    if (options.version) {
+        const Written written = WriteOut(cli::VersionText());
+        return written.error == 0 ? 0 : OutputLost("the version", written);
+    }
 
     // Made anew in the mode standard output has, so that its bytes are the
     // same; refused before the board is touched.
@@ -123,7 +132,11 @@ int main(int argc, char** argv) {
     const Clock::time_point first = Clock::now();
     Clock::time_point next = first;
     std::uint64_t taken = 0;
-    cli::RunStats stats;
+    cli::RunStats stats(options.timebasePpm);
+    cli::RunPlot plot(options.timebasePpm, options.nominalHz);
+    std::optional<cli::NominalCheck> check;
+    if (options.nominalHz)
+        check = cli::NominalCheck{*options.nominalHz, options.targetPpm, options.tolerancePpm};
     while (output.error == 0 && !cli::InterruptRequested() &&
            (!options.count || taken < *options.count)) {
         WaitUntil(next);
@@ -131,7 +144,7 @@ int main(int argc, char** argv) {
         const Clock::time_point started = Clock::now();
         const std::int64_t startedUtcMs = cli::WallClockUnixMilliseconds();
         const double elapsedSeconds = std::chrono::duration<double>(started - first).count();
-        const Reading reading = RunMeasurementCycle(board);
+        const measure::Reading reading = measure::RunMeasurementCycle(board);
         ++taken;
         std::string line;
         if (options.csv) {
@@ -140,6 +153,7 @@ int main(int argc, char** argv) {
             record.localOffsetMinutes = cli::LocalOffsetMinutes(startedUtcMs);
             record.elapsedSeconds = elapsedSeconds;
             record.reading = reading;
+            record.timebasePpm = options.timebasePpm;
             line = cli::CsvRow(record);
         } else {
             line = cli::ReadingLine(reading);
@@ -147,7 +161,9 @@ int main(int argc, char** argv) {
         output = WriteOut(line + "\n");
         if (output.error != 0) break;
         // The summary covers what was printed.
-        if (options.stats) stats.Add(reading, elapsedSeconds);
+        stats.Add(reading, elapsedSeconds);
+        if (options.plotPath) plot.Add(reading, elapsedSeconds);
+        if (check && check->targetPpm && cli::TargetReached(stats.Summary(), *check)) break;
         // No catching up: a late cycle moves the next one on.
         next = started + interval;
         if (next < Clock::now()) next = Clock::now();
@@ -162,7 +178,11 @@ int main(int argc, char** argv) {
     }
     // Before the board is said closed: a console closing on Windows ends
     // the process as soon as it is.
-    if (options.stats) std::fputs(cli::SummaryText(stats.Summary()).c_str(), stderr);
+    const cli::RunSummary summary = stats.Summary();
+    if (options.stats) std::fputs(cli::SummaryText(summary, check).c_str(), stderr);
+    std::string plotError;
+    const bool plotted =
+        !options.plotPath || cli::WritePlot(*options.plotPath, plot, summary, &plotError);
     std::fflush(stderr);  // the process may be ended as soon as the board is said closed
     cli::NoteBoardClosed();
     // A signal that came while a write was blocked (a reader that stopped
@@ -170,5 +190,13 @@ int main(int argc, char** argv) {
     // signal's, not as lost output.
     if (cli::InterruptRequested()) return cli::InterruptExitStatus();
     if (output.error != 0) return OutputLost("the readings", output);
+    if (!plotted) {
+        std::fprintf(stderr, "ostrevan-cli: %s\n", plotError.c_str());
+        return kExitOutputLost;
+    }
+    const std::optional<cli::Verdict> verdict =
+        check ? cli::SummaryVerdict(summary, *check) : std::nullopt;
+    if (verdict == cli::Verdict::kFail) return kExitLimitFail;
+    if (verdict == cli::Verdict::kUndecided) return kExitLimitUndecided;
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "cli/options.h"
 
 #include <charconv>
+#include <cmath>
 #include <string_view>
 
 #include "cli/csv.h"
@@ -27,6 +28,45 @@ std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t hi
     return value;
 }
 
+// A decimal number: an optional minus sign where `signedAllowed`, digits
+// and at most one point; no exponent, no infinity, no NaN.
+std::optional<double> ParseDecimal(std::string_view text, bool signedAllowed, double highest) {
+    std::string_view digits = text;
+    if (signedAllowed && !digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+    if (digits.empty() || digits == ".") return std::nullopt;
+    bool point = false;
+    for (const char c : digits) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    double value = 0.0;
+    const auto r =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value) ||
+        std::fabs(value) > highest)
+        return std::nullopt;
+    return value;
+}
+
+constexpr double kHighestNominalHz = 1e9;
+constexpr double kLargestPpm = 1e5;  // a tenth: no clock or crystal is further off
+
+// The options that take a value, and those that take none.
+constexpr std::string_view kValueOptions[] = {"--interval",   "--count",         "--nominal",
+                                              "--target-ppm", "--tolerance-ppm", "--timebase-ppm",
+                                              "--plot",       "--output"};
+constexpr std::string_view kFlagOptions[] = {"--csv", "--stats", "--help", "-h", "--version"};
+
+template <std::size_t N>
+bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
+    for (const std::string_view n : names)
+        if (n == name) return true;
+    return false;
+}
+
 }  // namespace
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
@@ -40,9 +80,8 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             name = arg.substr(0, eq);
             value = arg.substr(eq + 1);
         }
-        const bool takesValue = name == "--interval" || name == "--count" || name == "--output";
-        const bool known =
-            takesValue || name == "--csv" || name == "--stats" || name == "--help" || name == "-h";
+        const bool takesValue = OneOf(name, kValueOptions);
+        const bool known = takesValue || OneOf(name, kFlagOptions);
         if (!known) {
             result.error = !name.empty() && name.front() == '-'
                                ? "unknown option " + text::QuoteForMessage(name)
@@ -83,21 +122,67 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                 return result;
             }
             options.outputPath = std::string(*value);
+        } else if (name == "--nominal") {
+            const auto hz = ParseDecimal(*value, false, kHighestNominalHz);
+            if (!hz || *hz <= 0.0) {
+                result.error =
+                    "--nominal wants a frequency in Hz above 0 and up to 1000000000, not " +
+                    text::QuoteForMessage(*value);
+                return result;
+            }
+            options.nominalHz = *hz;
+            options.stats = true;
+        } else if (name == "--target-ppm" || name == "--tolerance-ppm") {
+            const auto ppm = ParseDecimal(*value, false, kLargestPpm);
+            if (!ppm || *ppm <= 0.0) {
+                result.error = std::string(name) + " wants ppm above 0 and up to 100000, not " +
+                               text::QuoteForMessage(*value);
+                return result;
+            }
+            (name == "--target-ppm" ? options.targetPpm : options.tolerancePpm) = *ppm;
+        } else if (name == "--timebase-ppm") {
+            const auto ppm = ParseDecimal(*value, true, kLargestPpm);
+            if (!ppm) {
+                result.error = "--timebase-ppm wants ppm from -100000 to 100000, not " +
+                               text::QuoteForMessage(*value);
+                return result;
+            }
+            options.timebasePpm = *ppm;
+        } else if (name == "--plot") {
+            if (value->empty()) {
+                result.error = "--plot needs a file name";
+                return result;
+            }
+            options.plotPath = std::string(*value);
         } else if (name == "--csv") {
             options.csv = true;
         } else if (name == "--stats") {
             options.stats = true;
+        } else if (name == "--version") {
+            options.version = true;
         } else {
             options.help = true;
         }
+    }
+    if (!options.nominalHz && (options.targetPpm || options.tolerancePpm)) {
+        result.error = std::string(options.targetPpm ? "--target-ppm" : "--tolerance-ppm") +
+                       " needs --nominal";
+        return result;
     }
     result.options = options;
     return result;
 }
 
+std::string VersionText() {
+    // The version is res/version.h's, which CMake reads and hands down.
+    return "ostrevan-cli " OSTREVAN_VERSION
+           " (Ostrevan's frequency counter from the command line)\n";
+}
+
 std::string HelpText() {
     return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--output FILE]\n"
-           "                   [--stats]\n"
+           "                    [--stats] [--nominal HZ [--target-ppm P]\n"
+           "                    [--tolerance-ppm T]] [--timebase-ppm X] [--plot FILE.svg]\n"
            "\n"
            "Reads the frequency counter board from the command line: opens the board,\n"
            "runs one measurement cycle every interval and prints each reading as the\n"
@@ -129,7 +214,10 @@ std::string HelpText() {
            "                 shown_hz and duty_percent are the values the two fields\n"
            "                 show, as plain numbers (duty_percent empty without a\n"
            "                 period); local_time is the start in local time as a\n"
-           "                 spreadsheet reads a date and time (2026-12-22 14:31:07.250).\n"
+           "                 spreadsheet reads a date and time (2026-12-22 14:31:07.250);\n"
+           "                 corrected_hz is shown_hz corrected by --timebase-ppm and\n"
+           "                 timebase_ppm the X it was corrected for (shown_hz and 0\n"
+           "                 without the option).\n"
            "  --output FILE  write the readings (or the CSV) to FILE, made anew, in\n"
            "                 place of standard output: the same bytes, in UTF-8, as a\n"
            "                 spreadsheet opens them (a shell's > may write another\n"
@@ -148,9 +236,55 @@ std::string HelpText() {
            "                 fraction of the mean. Out-of-range readings are counted, not\n"
            "                 averaged, and no step is taken across one. The Allan\n"
            "                 deviation is not given when the spacing's standard deviation\n"
-           "                 is over a tenth of its mean. A figure that needs more\n"
-           "                 readings than the run had shows as -.\n"
+           "                 is over a tenth of its mean; it is given again at each\n"
+           "                 octave, tau = m tau0 for m = 2, 4, 8 ... while a stretch of\n"
+           "                 the run holds 2m readings, overlapping (every start up to\n"
+           "                 m = 1024, a start every m/1024 readings above), with its\n"
+           "                 number of terms. An\n"
+           "                 out-of-range reading breaks the series: a term lies wholly\n"
+           "                 within one unbroken stretch and the terms of all stretches\n"
+           "                 are pooled. Then the standard error of the mean of the\n"
+           "                 frequency, sd / sqrt(n). A figure that needs more readings\n"
+           "                 than the run had shows as -.\n"
+           "  --nominal HZ   the frequency the signal should have (a crystal's 4000000,\n"
+           "                 say); the summary, printed as with --stats, adds the mean's\n"
+           "                 offset from it in Hz and ppm with its standard uncertainty\n"
+           "  --target-ppm P end the run early, at the first reading from the tenth on\n"
+           "                 where the offset's standard uncertainty is P ppm or less;\n"
+           "                 when it is never reached the run goes on to --count (or\n"
+           "                 Ctrl-C) and the summary says it was not. Readings that\n"
+           "                 never vary cannot reach a target below their resolution.\n"
+           "  --tolerance-ppm T  a limit test: the summary ends with PASS when the\n"
+           "                 offset plus and minus two standard uncertainties (about 95 %\n"
+           "                 confidence) lies within +-T ppm, FAIL when it lies wholly\n"
+           "                 outside, UNDECIDED when it straddles a limit or there was\n"
+           "                 no uncertainty to judge by (fewer than two readings in range)\n"
+           "  --timebase-ppm X  correct every frequency for a board clock X ppm fast\n"
+           "                 (negative: slow), which reads low by 1 / (1 + X/10^6): the\n"
+           "                 summary, the plot and the CSV's corrected_hz use the\n"
+           "                 corrected value and say so. To find X, read a reference of\n"
+           "                 known frequency F with --nominal F: X = (F / mean - 1) x\n"
+           "                 10^6, about minus the offset in ppm shown.\n"
+           "  --plot FILE.svg  at the end of the run, write a picture of it as one SVG\n"
+           "                 file a browser opens: the frequency over time (out-of-range\n"
+           "                 readings marked in red, the nominal dashed), the duty over\n"
+           "                 time, a histogram of the frequency, and the Allan deviation\n"
+           "                 against tau on log-log axes. A long run is drawn as the\n"
+           "                 extremes of its readings in each of 800 columns of time;\n"
+           "                 the figures are from every reading.\n"
+           "  --version      print the program's name and version and exit\n"
            "  --help, -h     print this text and exit\n"
+           "\n"
+           "What the uncertainty assumes: the standard error of the mean holds for\n"
+           "readings whose errors are independent (white frequency noise). Drift and\n"
+           "1/f noise make neighbouring readings alike and the standard error too\n"
+           "small; the Allan deviation shows it when it stops falling as tau grows.\n"
+           "A reading moves in steps (one count of the gate: 50 Hz at 20 ms, 100 Hz\n"
+           "at 10 ms, 200 Hz at 5 ms; or one tick of the period's clock), and the mean\n"
+           "resolves finer only while the readings dither between steps: when every\n"
+           "reading is the same, the uncertainty is taken as the step over sqrt(12)\n"
+           "whatever the number of readings. The board clock's own error is not in\n"
+           "it: that is --timebase-ppm's.\n"
            "\n"
            "Without --csv a reading reads like the window: the MHz digit, M, the kHz\n"
            "digits, K, the Hz digits, Hz, the duty in %, then \"in range\" or\n"
@@ -167,10 +301,12 @@ std::string HelpText() {
            "Exit status: 0 after N readings, 130 after Ctrl-C (on Linux 128 plus the\n"
            "signal's number: 129 when the terminal hangs up, 143 for SIGTERM), 1 when\n"
            "no board could be opened, 2 for bad arguments or an --output FILE that\n"
-           "cannot be written, 3 when the output could not be written during the run:\n"
-           "a full disk or a closed output is said on standard error, a reader that\n"
-           "went away (a broken pipe) ends the run quietly. The board is closed on\n"
-           "every path.\n";
+           "cannot be written, 3 when the output or the plot could not be written\n"
+           "during the run: a full disk or a closed output is said on standard error,\n"
+           "a reader that went away (a broken pipe) ends the run quietly. With\n"
+           "--tolerance-ppm, a run that ends after N readings or on its target exits\n"
+           "0 for PASS, 4 for FAIL and 5 for UNDECIDED. The board is closed on every\n"
+           "path.\n";
 }
 
 }  // namespace cli

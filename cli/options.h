@@ -22,9 +22,21 @@ struct Options {
     /* A file the readings go to in place of standard output, the same
      * bytes; none for standard output. */
     std::optional<std::string> outputPath;
-    /* A summary of the run on standard error at its end. */
+    /* A summary of the run on standard error at its end; --nominal asks
+     * for it too. */
     bool stats = false;
+    /* The crystal check (cli/crystal.h): the frequency the mean is
+     * compared with, the uncertainty in ppm that ends the run early, and
+     * the limit test's tolerance in ppm. The last two need the first. */
+    std::optional<double> nominalHz;
+    std::optional<double> targetPpm;
+    std::optional<double> tolerancePpm;
+    /* The board clock's error in ppm that every reading is corrected for. */
+    double timebasePpm = 0.0;
+    /* Where the run's picture goes, as an SVG file, at its end. */
+    std::optional<std::string> plotPath;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedOptions {
@@ -35,6 +47,9 @@ struct ParsedOptions {
 ParsedOptions ParseOptions(int argc, const char* const* argv);
 
 std::string HelpText();
+
+/* What --version prints: the program's name and version, one line. */
+std::string VersionText();
 
 }  // namespace cli
 

@@ -7,11 +7,12 @@
 #include "measure/readout.h"
 
 namespace cli {
-std::string ReadingLine(const Reading& r) {
+std::string ReadingLine(const measure::Reading& r) {
     // The duty field's text is five characters, or empty with no period:
     // padded so that the columns stay put either way.
     return r.megaText + " M " + r.kiloText + " K " + r.unitsText + " Hz  " +
-           PadLeft(r.dutyText, kDutyWidth) + " %  " + (r.outOfRange ? "OUT OF RANGE" : "in range");
+           measure::PadLeft(r.dutyText, measure::kDutyWidth) + " %  " +
+           (r.outOfRange ? "OUT OF RANGE" : "in range");
 }
 
 }  // namespace cli

@@ -12,7 +12,7 @@
 namespace cli {
 
 /* "  M   1 K 000.0 Hz   50.0 %  in range", without a line end. */
-std::string ReadingLine(const Reading& reading);
+std::string ReadingLine(const measure::Reading& reading);
 
 }  // namespace cli
 

@@ -37,8 +37,10 @@ SeriesFigures Series::Figures() const {
     figures.mean = mean_;
     figures.minimum = minimum_;
     figures.maximum = maximum_;
-    if (count_ >= 2)
+    if (count_ >= 2) {
         figures.standardDeviation = std::sqrt(squaredDeviations_ / static_cast<double>(count_ - 1));
+        figures.standardError = *figures.standardDeviation / std::sqrt(static_cast<double>(count_));
+    }
     figures.steps = steps_;
     if (steps_ > 0) {
         figures.largestStep = largestStep_;
@@ -47,17 +49,22 @@ SeriesFigures Series::Figures() const {
     return figures;
 }
 
-void RunStats::Add(const Reading& reading, double elapsedSeconds) {
+void RunStats::Add(const measure::Reading& reading, double elapsedSeconds) {
     if (readings_ > 0) spacing_.Add(elapsedSeconds - lastElapsedSeconds_);
     lastElapsedSeconds_ = elapsedSeconds;
     ++readings_;
     if (reading.outOfRange) {
         ++outOfRange_;
         frequency_.Interrupt();
+        allan_.Interrupt();
         duty_.Interrupt();
         return;
     }
-    frequency_.Add(reading.shownHz);
+    const double hz = CorrectedForTimebase(reading.shownHz, timebasePpm_);
+    frequency_.Add(hz);
+    allan_.Add(hz);
+    const double resolution = ReadingResolutionHz(reading);
+    if (resolution > resolutionHz_) resolutionHz_ = resolution;
     if (reading.dutyPercent)
         duty_.Add(*reading.dutyPercent);
     else
@@ -79,7 +86,29 @@ RunSummary RunStats::Summary() const {
     const SeriesFigures& f = summary.frequencyHz;
     if (f.allanDeviation && f.mean != 0.0)
         summary.allanFraction = *f.allanDeviation / std::fabs(f.mean);
+    summary.allanOctaves = allan_.Octaves();
+    summary.resolutionHz = resolutionHz_;
+    summary.timebasePpm = timebasePpm_;
     return summary;
+}
+
+std::optional<Offset> OffsetOf(const RunSummary& summary, double nominalHz) {
+    const SeriesFigures& f = summary.frequencyHz;
+    if (f.count == 0) return std::nullopt;
+    return OffsetFromNominal(
+        f.mean, UncertaintyOfMean(f.count, f.standardDeviation, summary.resolutionHz), nominalHz);
+}
+
+bool TargetReached(const RunSummary& summary, const NominalCheck& check) {
+    if (!check.targetPpm || summary.frequencyHz.count < kFewestReadingsForTarget) return false;
+    const std::optional<Offset> offset = OffsetOf(summary, check.nominalHz);
+    return offset && offset->uncertaintyPpm && *offset->uncertaintyPpm <= *check.targetPpm;
+}
+
+std::optional<Verdict> SummaryVerdict(const RunSummary& summary, const NominalCheck& check) {
+    if (!check.tolerancePpm) return std::nullopt;
+    const std::optional<Offset> offset = OffsetOf(summary, check.nominalHz);
+    return offset ? LimitVerdict(*offset, *check.tolerancePpm) : Verdict::kUndecided;
 }
 
 namespace {
@@ -99,6 +128,12 @@ std::string Spread(const std::optional<double>& value) {
     return text;
 }
 
+std::string Signed(double value) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%+.4g", value);
+    return text;
+}
+
 std::string Count(std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -111,17 +146,27 @@ std::string SeriesLine(const char* name, const SeriesFigures& f) {
            ", largest step " + Spread(f.largestStep) + "\n";
 }
 
-}  // namespace
+// The Allan deviation at m tau0 for each octave above the first, which
+// the line of the tau0 itself gives.
+std::string OctaveLines(const RunSummary& summary) {
+    std::string text;
+    const double tau0 = summary.spacingSeconds.mean;
+    const double mean = std::fabs(summary.frequencyHz.mean);
+    for (const AllanOctave& o : summary.allanOctaves) {
+        if (o.factor == 1) continue;
+        const std::optional<double> fraction =
+            mean != 0.0 ? std::optional<double>(o.deviation / mean) : std::nullopt;
+        text += "Allan deviation at tau " + Spread(tau0 * static_cast<double>(o.factor)) + " s (" +
+                std::to_string(o.factor) + " tau0): " + Spread(o.deviation) + " Hz, " +
+                Spread(fraction) + " of the mean (" + Count(o.terms, "term", "terms") + ")\n";
+    }
+    return text;
+}
 
-std::string SummaryText(const RunSummary& summary) {
-    std::string text = "ostrevan-cli: " + Count(summary.readings, "reading", "readings") + ", " +
-                       std::to_string(summary.outOfRange) + " out of range" +
-                       (summary.outOfRange > 0 ? " (counted, not in the figures)\n" : "\n");
-    text += SeriesLine("frequency Hz", summary.frequencyHz);
-    text += SeriesLine("duty %", summary.dutyPercent);
-
+std::string StabilityLines(const RunSummary& summary) {
+    std::string text;
     const SeriesFigures& spacing = summary.spacingSeconds;
-    if (spacing.count == 0) return text + "Allan deviation: - (fewer than two readings)\n";
+    if (spacing.count == 0) return "Allan deviation: - (fewer than two readings)\n";
     text += "spacing s: mean " + Spread(spacing.mean) + ", sd " +
             Spread(spacing.standardDeviation) + ", min " + Spread(spacing.minimum) + ", max " +
             Spread(spacing.maximum) + "\n";
@@ -133,7 +178,71 @@ std::string SummaryText(const RunSummary& summary) {
     const SeriesFigures& f = summary.frequencyHz;
     if (!f.allanDeviation) return text + "- (no two consecutive readings in range)\n";
     return text + Spread(f.allanDeviation) + " Hz, " + Spread(summary.allanFraction) +
-           " of the mean (" + Count(f.steps, "pair", "pairs") + ")\n";
+           " of the mean (" + Count(f.steps, "pair", "pairs") + ")\n" + OctaveLines(summary);
+}
+
+const char* BasisNote(UncertaintyBasis basis) {
+    switch (basis) {
+        case UncertaintyBasis::kSpread:
+            break;
+        case UncertaintyBasis::kAveragedRounding:
+            return " (the readings' step over sqrt(12 n), above their standard error)";
+        case UncertaintyBasis::kOneRounding:
+            return " (every reading the same: one reading's step over sqrt(12))";
+    }
+    return "";
+}
+
+std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
+    const std::string nominal = Level(check.nominalHz);
+    const std::optional<Offset> offset = OffsetOf(summary, check.nominalHz);
+    std::string text = "offset from " + nominal + " Hz: ";
+    if (!offset) {
+        text += "- (no reading in range)\n";
+    } else {
+        text += Signed(offset->hz) + " Hz, " + Signed(offset->ppm) + " ppm, standard uncertainty " +
+                Spread(offset->uncertaintyHz) + " Hz, " + Spread(offset->uncertaintyPpm) + " ppm" +
+                BasisNote(offset->basis) + "\n";
+    }
+    if (check.targetPpm) {
+        const std::uint64_t n = summary.frequencyHz.count;
+        text += "target " + Spread(*check.targetPpm) + " ppm: ";
+        if (TargetReached(summary, check)) {
+            text += "reached after " + Count(n, "reading", "readings") + " in range\n";
+        } else {
+            text += "not reached after " + Count(n, "reading", "readings") + " in range";
+            if (offset && offset->basis == UncertaintyBasis::kOneRounding)
+                text += "; the readings do not vary, so more of them cannot lower the uncertainty";
+            text += "\n";
+        }
+    }
+    if (check.tolerancePpm) {
+        text += "limit test +-" + Spread(*check.tolerancePpm) +
+                " ppm, offset +- 2 standard uncertainties (about 95 % confidence): " +
+                VerdictName(*SummaryVerdict(summary, check)) + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string SummaryText(const RunSummary& summary, const std::optional<NominalCheck>& check) {
+    std::string text = "ostrevan-cli: " + Count(summary.readings, "reading", "readings") + ", " +
+                       std::to_string(summary.outOfRange) + " out of range" +
+                       (summary.outOfRange > 0 ? " (counted, not in the figures)\n" : "\n");
+    if (summary.timebasePpm != 0.0)
+        text += "frequency corrected for a board clock " + Signed(summary.timebasePpm) +
+                " ppm off: each reading times " +
+                Level(CorrectedForTimebase(1.0, summary.timebasePpm)) + "\n";
+    text += SeriesLine("frequency Hz", summary.frequencyHz);
+    if (summary.frequencyHz.count > 0)
+        text += "frequency Hz: standard error of the mean " +
+                Spread(summary.frequencyHz.standardError) + " (readings taken as independent)\n";
+    text += SeriesLine("duty %", summary.dutyPercent);
+
+    text += StabilityLines(summary);
+    if (check) text += NominalLines(summary, *check);
+    return text;
 }
 
 }  // namespace cli

@@ -21,7 +21,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "cli/allan.h"
+#include "cli/crystal.h"
 #include "measure/cycle.h"
 
 namespace cli {
@@ -34,6 +37,9 @@ struct SeriesFigures {
     double maximum = 0.0;
     /* Of the sample (n - 1 in the divisor); needs two values. */
     std::optional<double> standardDeviation;
+    /* The standard deviation over sqrt(count): the mean's own spread for
+     * independent readings (cli/crystal.h says when they are not). */
+    std::optional<double> standardError;
     /* Pairs of consecutive values, and the largest difference in one. */
     std::uint64_t steps = 0;
     std::optional<double> largestStep;
@@ -85,13 +91,38 @@ struct RunSummary {
     /* The frequency's Allan deviation over its mean; none without the
      * deviation or with a mean of 0. */
     std::optional<double> allanFraction;
+    /* The frequency's overlapping Allan deviation at m = 1, 2, 4, ...
+     * readings, those with a term (cli/allan.h). */
+    std::vector<AllanOctave> allanOctaves;
+    /* The largest step of one reading in range (cli/crystal.h). */
+    double resolutionHz = 0.0;
+    /* The board clock's error the frequencies were corrected for. */
+    double timebasePpm = 0.0;
 };
+
+/* What the run's mean is checked against: --nominal, and with it
+ * --target-ppm and --tolerance-ppm when given. */
+struct NominalCheck {
+    double nominalHz = 0.0;
+    std::optional<double> targetPpm;
+    std::optional<double> tolerancePpm;
+};
+
+/* The offset of the summary's mean frequency from the nominal; none
+ * without a reading in range. */
+std::optional<Offset> OffsetOf(const RunSummary& summary, double nominalHz);
+
+/* Whether the offset's uncertainty is at or below the target, from
+ * kFewestReadingsForTarget readings in range on. */
+bool TargetReached(const RunSummary& summary, const NominalCheck& check);
 
 class RunStats {
 public:
+    /* Every frequency corrected for a board clock `timebasePpm` off. */
+    explicit RunStats(double timebasePpm = 0.0) : timebasePpm_(timebasePpm) {}
     /* The next reading of the run, begun `elapsedSeconds` after the
      * first. */
-    void Add(const Reading& reading, double elapsedSeconds);
+    void Add(const measure::Reading& reading, double elapsedSeconds);
     RunSummary Summary() const;
 
 private:
@@ -101,14 +132,23 @@ private:
     Series frequency_;
     Series duty_;
     Series spacing_;
+    OctaveAllan allan_;
+    double timebasePpm_;
+    double resolutionHz_ = 0.0;
 };
 
 /*
- * The summary as printed, one line each for the counts, the frequency, the
- * duty, the readings' spacing and the Allan deviation at tau = the mean
- * spacing, with a line end after each.
+ * The summary as printed, one line each for the counts, the frequency and
+ * its mean's standard error, the duty, the readings' spacing, the Allan
+ * deviation at tau = the mean spacing and at its octaves, and, given a
+ * nominal, the offset, the target and the verdict, with a line end after
+ * each.
  */
-std::string SummaryText(const RunSummary& summary);
+std::string SummaryText(const RunSummary& summary,
+                        const std::optional<NominalCheck>& check = std::nullopt);
+
+/* The verdict the summary ends with, when a tolerance was given. */
+std::optional<Verdict> SummaryVerdict(const RunSummary& summary, const NominalCheck& check);
 
 }  // namespace cli
 

@@ -5,6 +5,8 @@
 
 #include "measure/timer_wiring.h"
 
+namespace measure {
+
 namespace {
 
 constexpr bool FitsTheRegister(std::int32_t value) {
@@ -19,3 +21,5 @@ DeviceStatus ReadCaptureValues(DeviceHandle handle, std::int32_t channel, std::i
     if (status != 0) return status;
     return FitsTheRegister(*first) && FitsTheRegister(*second) ? 0 : kErrorImpossibleValue;
 }
+
+}  // namespace measure

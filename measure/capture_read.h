@@ -10,6 +10,8 @@
 
 #include "device/tolvanio.h"
 
+namespace measure {
+
 /*
  * Tolvan_TimerReadCaptureCnt on `channel` into *first and *second. Its
  * status when it fails; kErrorImpossibleValue when it succeeded with a value
@@ -18,5 +20,7 @@
  */
 DeviceStatus ReadCaptureValues(DeviceHandle handle, std::int32_t channel, std::int32_t* first,
                                std::int32_t* second);
+
+}  // namespace measure
 
 #endif

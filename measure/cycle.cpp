@@ -12,6 +12,8 @@
 #include "measure/ranging.h"
 #include "measure/readout.h"
 
+namespace measure {
+
 namespace {
 
 constexpr ClockCode kFirstGateCode = 1;  // 5 ms
@@ -49,3 +51,5 @@ Reading RunMeasurementCycle(DeviceHandle handle) {
     reading.outOfRange = IsOutOfRange(periodSeconds, frequencyHz, anyCountTaken);
     return reading;
 }
+
+}  // namespace measure

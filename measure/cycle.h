@@ -12,6 +12,8 @@
 
 #include "device/tolvanio.h"
 
+namespace measure {
+
 /* What one cycle measured and what the window shows of it. */
 struct Reading {
     /* The gate count in Hz after auto-ranging; 0 when no count succeeded. */
@@ -45,5 +47,7 @@ struct Reading {
  * values they left are used as they stand. Blocks for up to about 150 ms.
  */
 Reading RunMeasurementCycle(DeviceHandle handle);
+
+}  // namespace measure
 
 #endif

@@ -8,6 +8,8 @@
 #include "measure/timer_wiring.h"
 #include "platform/kernel.h"
 
+namespace measure {
+
 namespace {
 
 // The gate's set-up values that only this count passes.
@@ -61,3 +63,5 @@ DeviceStatus MeasureFrequency(DeviceHandle handle, std::int32_t* frequencyHz, Cl
     *frequencyHz = GateCountToHz(first, second, code);
     return 0;
 }
+
+}  // namespace measure

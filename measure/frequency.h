@@ -11,6 +11,8 @@
 #include "device/tolvanio.h"
 #include "measure/timer_wiring.h"
 
+namespace measure {
+
 /*
  * Counts the input for one gate at clock code `code` (0 to 3) and stores
  * the frequency in hertz in *frequencyHz. Returns 0 on success,
@@ -37,5 +39,7 @@ constexpr std::int32_t GateCountToHz(std::int32_t first, std::int32_t second, Cl
     return static_cast<std::int32_t>(cycles * static_cast<std::uint32_t>(kHzPerCountAtCode0)) /
            (std::int32_t{1} << (code & kHighestInternalClockCode));
 }
+
+}  // namespace measure
 
 #endif

@@ -11,6 +11,8 @@
 #include "measure/timer_wiring.h"
 #include "platform/kernel.h"
 
+namespace measure {
+
 namespace {
 
 // Bit 2 goes out as 0 once per capture; the flag write after it carries the
@@ -73,3 +75,5 @@ DeviceStatus MeasurePeriod(DeviceHandle handle, double* periodSeconds, double* h
     if (highTimeSeconds != nullptr) *highTimeSeconds = highTime;
     return 0;
 }
+
+}  // namespace measure

@@ -11,6 +11,8 @@
 #include "device/tolvanio.h"
 #include "measure/timer_wiring.h"
 
+namespace measure {
+
 /*
  * Captures one period of the input at clock code `code` (0 to 3) and stores
  * it in seconds in *periodSeconds, or kOverflowPeriod when channel 0
@@ -37,5 +39,7 @@ constexpr double CaptureToSeconds(std::int32_t capture, ClockCode code) {
         kCountClockHz / (std::int32_t{1} << (code & kHighestInternalClockCode));
     return static_cast<double>(std::int64_t{capture} + 1) / static_cast<double>(rate);
 }
+
+}  // namespace measure
 
 #endif

@@ -14,6 +14,8 @@
 #include "device/tolvanio.h"
 #include "measure/period.h"
 
+namespace measure {
+
 /*
  * The longer gate to count again with after the first, 5 ms count: 20 ms
  * (code 3) up to 3 MHz, 10 ms (code 2) up to 6 MHz, where one gate still
@@ -74,5 +76,7 @@ constexpr double DutyPercent(double highTimeSeconds, double periodSeconds) {
 constexpr bool IsOutOfRange(double periodSeconds, std::int32_t countHz, bool anyCountTaken) {
     return periodSeconds == kOverflowPeriod || countHz > 8333333 || !anyCountTaken;
 }
+
+}  // namespace measure
 
 #endif

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace measure {
+
 namespace {
 
 constexpr std::size_t kSignificant = 17;
@@ -93,3 +95,5 @@ std::string KiloText(const std::string& text) {
 std::string UnitsText(const std::string& text) {
     return text.substr(text.size() >= 5 ? text.size() - 5 : 0);
 }
+
+}  // namespace measure

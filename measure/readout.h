@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <string>
 
+namespace measure {
+
 /*
  * A finite double's magnitude to 17 significant digits, rounded to nearest
  * with ties to even: the value is 0.<digits> x 10^exponent. Zero gives
@@ -56,5 +58,7 @@ std::string PadLeft(std::string text, std::size_t width);
 std::string MegaText(const std::string& text);
 std::string KiloText(const std::string& text);
 std::string UnitsText(const std::string& text);
+
+}  // namespace measure
 
 #endif

@@ -17,6 +17,8 @@
 
 #include "device/tolvanio.h"
 
+namespace measure {
+
 /* The internal count clock; codes 0 to 3 divide it by 2^code. */
 constexpr std::int32_t kCountClockHz = 25000000;
 /* The highest clock code of the internal clock, and the highest code the
@@ -78,5 +80,7 @@ constexpr std::uint8_t kOverflowFlagBit = 0x01;
 /* Its bit 2, which the period capture writes as 0 once per run and nothing
  * reads; the other bits go back as they were read. */
 constexpr std::uint8_t kOverflowByteBit2 = 0x04;
+
+}  // namespace measure
 
 #endif

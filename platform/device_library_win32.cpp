@@ -18,25 +18,10 @@
 #include <cstring>
 
 #include "platform/device_library.h"
+#include "platform/win32.h"
 
 namespace platform {
 namespace {
-
-// The executable's path however long (GetModuleFileNameW truncates
-// silently to the buffer it is given).
-std::wstring ProgramPath() {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return std::wstring();
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 std::wstring FolderOf(const std::wstring& path) {
     const std::wstring::size_type slash = path.find_last_of(L"\\/");
@@ -47,7 +32,7 @@ std::wstring FolderOf(const std::wstring& path) {
 
 DeviceLibrary LoadDeviceLibrary() {
     DeviceLibrary library;
-    library.folder = FolderOf(ProgramPath());
+    library.folder = FolderOf(ModulePath(nullptr));
     const std::wstring path = library.folder + L"\\" + kDeviceLibraryName;
     if (library.folder.empty() || ::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         library.fault = DeviceLibraryFault::kMissing;
@@ -81,15 +66,6 @@ DeviceLibrary LoadDeviceLibrary() {
     return library;
 }
 
-std::string Utf8Of(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    if (size <= 0) return std::string();
-    std::string utf8(static_cast<std::string::size_type>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size,
-                          nullptr, nullptr);
-    return utf8;
-}
+std::string Utf8Of(const std::wstring& text) { return NarrowTo(text, CP_UTF8); }
 
 }  // namespace platform

@@ -21,14 +21,14 @@ std::wstring WideFrom(std::string_view text, UINT codePage) {
     return wide;
 }
 
-std::string NarrowTo(std::wstring_view text, UINT codePage) {
+std::string NarrowTo(std::wstring_view text, UINT codePage, Unmappable unmappable) {
     if (text.empty() || text.size() > 0x7FFFFFFF) return {};
     const int size = static_cast<int>(text.size());
     // UTF-8 takes neither flag nor default character (WideCharToMultiByte,
     // learn.microsoft.com/windows/win32/api/stringapiset/nf-stringapiset-widechartomultibyte).
-    const bool utf8 = codePage == CP_UTF8;
-    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-    const char* fallback = utf8 ? nullptr : "?";
+    const bool plain = codePage == CP_UTF8 || unmappable == Unmappable::kBestFit;
+    const DWORD flags = plain ? 0 : WC_NO_BEST_FIT_CHARS;
+    const char* fallback = plain ? nullptr : "?";
     const int length =
         ::WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, fallback, nullptr);
     if (length <= 0) return {};
@@ -91,13 +91,16 @@ DWORD AppendToFile(HANDLE file, std::string_view bytes, std::size_t& written) {
     // out no reader, only the next appender, which waits for it (LockFileEx,
     // learn.microsoft.com/windows/win32/api/fileapi/nf-fileapi-lockfileex:
     // a range may lie beyond the end of the file).
+    // A pipe or a device has no end to seek to and no range to lock: what
+    // is written goes to it in order.
+    const bool disk = ::GetFileType(file) == FILE_TYPE_DISK;
     OVERLAPPED lockAt = {};
     lockAt.Offset = 0;
     lockAt.OffsetHigh = 0x7FFFFFFF;
-    const bool locked = ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lockAt) != 0;
+    const bool locked = disk && ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &lockAt) != 0;
     DWORD error = 0;
     LARGE_INTEGER none = {};
-    if (!::SetFilePointerEx(file, none, nullptr, FILE_END)) error = ::GetLastError();
+    if (disk && !::SetFilePointerEx(file, none, nullptr, FILE_END)) error = ::GetLastError();
     while (error == 0 && written < bytes.size()) {
         const std::size_t left = bytes.size() - written;
         const DWORD piece = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);

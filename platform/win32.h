@@ -21,10 +21,16 @@ namespace platform {
  * it become U+FFFD (or the code page's own default character). */
 std::wstring WideFrom(std::string_view text, UINT codePage);
 
-/* UTF-16 in code page `codePage`. A character the code page cannot hold
- * becomes '?', never a look-alike that would read as something else (for
- * UTF-8, which holds every character, the flags do not apply). */
-std::string NarrowTo(std::wstring_view text, UINT codePage);
+/* How a character that the code page cannot hold is written. */
+enum class Unmappable {
+    kQuestionMark,  // '?', never a look-alike that would read as something else
+    kBestFit,       // the system's nearest character, as its A functions give it
+};
+
+/* UTF-16 in code page `codePage` (UTF-8, which holds every character,
+ * has nothing unmappable). */
+std::string NarrowTo(std::wstring_view text, UINT codePage,
+                     Unmappable unmappable = Unmappable::kQuestionMark);
 
 /* The module's whole path (null: the program's), however long; empty if
  * the system gives none. */

@@ -3,6 +3,8 @@
  */
 #include "recorder/paths.h"
 
+#include "recorder/messages.h"
+
 namespace recorder {
 namespace {
 
@@ -26,9 +28,9 @@ VendorChoice ChooseVendorPath(std::wstring_view named, std::wstring_view recorde
     if (!named.empty()) {
         if (IsFullPath(named)) return {std::wstring(named), {}};
         return {{},
-                L"TOLVANIO_VENDOR must be the full path of the board maker's library, such as "
-                L"C:\\Board\\TOLVANIO.dll, not \"" +
-                    std::wstring(named) + L"\""};
+                "TOLVANIO_VENDOR must be the full path of the board maker's library, such as "
+                "C:\\Board\\TOLVANIO.dll, not " +
+                    Quoted(named)};
     }
     const std::size_t cut = recorderPath.find_last_of(L"\\/");
     const std::wstring_view folder =
@@ -37,9 +39,27 @@ VendorChoice ChooseVendorPath(std::wstring_view named, std::wstring_view recorde
     // the name beside it a relative one.
     if (!IsFullPath(recorderPath) || folder.empty())
         return {{},
-                L"cannot tell the recorder's own folder from \"" + std::wstring(recorderPath) +
-                    L"\"; name the board maker's library with TOLVANIO_VENDOR"};
+                "cannot tell the recorder's own folder from " + QuotedPath(recorderPath) +
+                    "; name the board maker's library with TOLVANIO_VENDOR"};
     return {std::wstring(folder) + std::wstring(kVendorFileName), {}};
+}
+
+std::vector<std::wstring> SearchFoldersOf(std::wstring_view pathValue) {
+    std::vector<std::wstring> folders;
+    while (!pathValue.empty()) {
+        const std::size_t semicolon = pathValue.find(L';');
+        std::wstring entry(pathValue.substr(0, semicolon));
+        pathValue = semicolon == std::wstring_view::npos ? std::wstring_view()
+                                                         : pathValue.substr(semicolon + 1);
+        std::wstring unquoted;
+        for (const wchar_t c : entry)
+            if (c != L'"') unquoted += c;
+        // A drive's root ("C:\") names a folder too.
+        const bool root = unquoted.size() == 3 && IsDriveLetter(unquoted[0]) &&
+                          unquoted[1] == L':' && IsSeparator(unquoted[2]);
+        if (root || IsFullPath(unquoted)) folders.push_back(unquoted);
+    }
+    return folders;
 }
 
 std::wstring ChooseTracePath(std::wstring_view named, std::wstring_view tempFolder) {

@@ -18,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace recorder {
 
@@ -31,13 +32,19 @@ inline constexpr std::wstring_view kTraceFileName = L"tolvanio-trace.txt";
 bool IsFullPath(std::wstring_view path);
 
 struct VendorChoice {
-    std::wstring path;   // empty when refused
-    std::wstring error;  // why, when refused
+    std::wstring path;  // empty when refused
+    std::string error;  // why, when refused, in UTF-8 (recorder/messages.h)
 };
 
 /* The library to load, from TOLVANIO_VENDOR's value (empty when unset) and
  * the recorder's own full path. */
 VendorChoice ChooseVendorPath(std::wstring_view named, std::wstring_view recorderPath);
+
+/* The folders of PATH's value that the board maker's library's own
+ * dependencies may come from: the full paths among its entries, in order,
+ * their quotes taken off. Relative entries (".", an empty one, "bin") are
+ * left out, since they lead to wherever the current folder is. */
+std::vector<std::wstring> SearchFoldersOf(std::wstring_view pathValue);
 
 /* The trace file, from TOLVANIO_TRACE's value (empty when unset) and the
  * user's temporary folder, with or without its closing separator. The

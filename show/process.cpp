@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "platform/win32.h"
 #include "show/ansi_text.h"
 #include "show/window_reading.h"
 
@@ -66,19 +67,7 @@ std::vector<char> EnvironmentBlock(const std::map<std::string, std::string>& cha
 
 }  // namespace
 
-std::string ModulePath(HMODULE module) {
-    std::string path(MAX_PATH, '\0');
-    for (;;) {
-        const DWORD length =
-            ::GetModuleFileNameA(module, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return "";
-        if (length < path.size() - 1) {
-            path.resize(length);
-            return path;
-        }
-        path.resize(path.size() * 2);  // cut short: ask again with more room
-    }
-}
+std::string ModulePath(HMODULE module) { return Narrow(platform::ModulePath(module)); }
 
 std::string EnvironmentVariable(const std::string& name) {
     // Wine's GetEnvironmentVariableA counts the value in UTF-16 units, not

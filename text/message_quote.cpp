@@ -51,7 +51,7 @@ void AppendEscaped(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-std::string QuoteForMessage(std::string_view input) {
+std::string QuoteForMessage(std::string_view input, std::size_t shownBytes) {
     std::string out = "\"";
     std::size_t at = 0;
     while (at < input.size()) {
@@ -61,7 +61,7 @@ std::string QuoteForMessage(std::string_view input) {
             length = Utf8CharacterLength(input.substr(at));
             if (length == 0) length = 1;
         }
-        if (at + length > kQuotedBytesShown) break;
+        if (at + length > shownBytes) break;
         const std::string_view character = input.substr(at, length);
         if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && length == 1))
             AppendEscaped(out, byte);

@@ -21,10 +21,11 @@ constexpr std::size_t kQuotedBytesShown = 64;
  * characters stand as they are; control characters (C0, DEL and C1) and
  * every byte that is not part of a well-formed UTF-8 character are written
  * \xNN, in lower-case hex. An input longer than kQuotedBytesShown is cut
- * before the character that would pass it, and the quote then reads
+ * (or than `shownBytes`, for an input such as a path, which helps only
+ * whole) is cut before the character that would pass it, and the quote then reads
  * "shown part"... (N bytes in all). Backslashes and quotes in the input
  * stand as they are: the quote is for a reader, not for a parser. */
-std::string QuoteForMessage(std::string_view input);
+std::string QuoteForMessage(std::string_view input, std::size_t shownBytes = kQuotedBytesShown);
 
 }  // namespace text
 

@@ -156,7 +156,7 @@ void CCounterDialog::OnEndSession(BOOL bEnding) {
 // Every timer message counts as a tick while connected, whatever its id.
 void CCounterDialog::OnTimer(UINT /*nIDEvent*/) {
     if (m_hDevice == 0) return;
-    const Reading reading = RunMeasurementCycle(m_hDevice);
+    const measure::Reading reading = measure::RunMeasurementCycle(m_hDevice);
     m_editMega.SetWindowText(reading.megaText.c_str());
     m_editKilo.SetWindowText(reading.kiloText.c_str());
     m_editUnits.SetWindowText(reading.unitsText.c_str());

@@ -10,6 +10,7 @@
  */
 #include "winframe/application.h"
 
+#include "platform/win32.h"
 #include "winframe/dialog.h"
 #include "winframe/rules.h"
 #include "winframe/text.h"
@@ -21,22 +22,6 @@ WinHelpFunction g_pfnWinHelp = &::WinHelpW;
 namespace {
 
 CWinApp* g_app = nullptr;
-
-/* The module's whole path, however long: the buffer grows until the path
- * fits, up to the longest path the platform has. */
-std::wstring ModulePath(HINSTANCE hInstance) {
-    constexpr std::wstring::size_type kLongestPath = 32768;
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length =
-            ::GetModuleFileNameW(hInstance, path.data(), static_cast<DWORD>(path.size()));
-        if (length < path.size() || path.size() >= kLongestPath) {
-            path.resize(length < path.size() ? length : 0);
-            return path;
-        }
-        path.resize(path.size() * 2);
-    }
-}
 
 }  // namespace
 
@@ -60,7 +45,7 @@ CWinApp::~CWinApp() {
 
 void CWinApp::InitFromModule(HINSTANCE hInstance) {
     m_hInstance = hInstance;
-    const std::wstring path = winframe::ModulePath(hInstance);
+    const std::wstring path = platform::ModulePath(hInstance);
     if (m_pszAppName == nullptr) {
         m_appNameW = winframe::AppNameFromPath(path);
         m_appName = winframe::ToProgramText(m_appNameW);

@@ -5,32 +5,17 @@
  */
 #include "winframe/text.h"
 
+#include "platform/win32.h"
 #include "winframe/application.h"
 
 namespace winframe {
 
-std::wstring ToUtf16(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int size = static_cast<int>(text.size());
-    const int length = ::MultiByteToWideChar(kProgramCodePage, 0, text.data(), size, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<std::wstring::size_type>(length), L'\0');
-    ::MultiByteToWideChar(kProgramCodePage, 0, text.data(), size, wide.data(), length);
-    return wide;
-}
+std::wstring ToUtf16(const std::string& text) { return platform::WideFrom(text, kProgramCodePage); }
 
+// A character without a Shift-JIS form of its own becomes '?', not a
+// look-alike that would read as something else.
 std::string ToProgramText(const std::wstring& text) {
-    if (text.empty()) return std::string();
-    // No best fit: a character without a Shift-JIS form of its own becomes
-    // '?', not a look-alike that would read as something else.
-    const int size = static_cast<int>(text.size());
-    const int length = ::WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, text.data(),
-                                             size, nullptr, 0, "?", nullptr);
-    if (length <= 0) return std::string();
-    std::string narrow(static_cast<std::string::size_type>(length), '\0');
-    ::WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, text.data(), size, narrow.data(),
-                          length, "?", nullptr);
-    return narrow;
+    return platform::NarrowTo(text, kProgramCodePage);
 }
 
 }  // namespace winframe

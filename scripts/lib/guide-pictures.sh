@@ -3,13 +3,30 @@
 # Wine, through ostrevan-show on the simulated board: the live counter, a
 # reading out of range, no signal at all, the version box and the message
 # of a board that cannot be opened. Run it again whenever the window
-# changes; the guides and the README show these files.
+# changes; the guides and the README show these files. It fails when a
+# caption's buttons come out as letters (guide/caption_buttons.py).
 #
 #   scripts/lib/guide-pictures.sh
+#   scripts/lib/guide-pictures.sh --check   (only checks the pictures there)
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin="$root/build/win32/bin"
 docs="$root/docs"
+# The pictures this makes, each a window with its caption.
+pictures="counter-live counter-out-of-range counter-no-signal version-box no-board"
+
+# The caption's buttons drawn with Wine's Marlett, not as letters.
+check() {
+  for picture in $pictures; do
+    set -- "$@" "$docs/$picture.png"
+  done
+  python3 "$root/scripts/lib/guide/caption_buttons.py" "$@"
+}
+
+if [ "${1:-}" = --check ]; then
+  check
+  exit
+fi
 
 if [ "${1:-}" != --inside ]; then
   "$root/scripts/lib/install-deps.sh"
@@ -36,7 +53,9 @@ shoot() {
   mv "$docs/$name.png.tmp" "$docs/$name.png"
 }
 
-rm -f "$docs"/counter-*.png "$docs/version-box.png" "$docs/no-board.png"
+for picture in $pictures; do
+  rm -f "$docs/$picture.png"
+done
 shoot counter-live freq=1000,duty=25,seed=1
 shoot counter-out-of-range freq=9000000,seed=1
 shoot counter-no-signal freq=0
@@ -44,3 +63,4 @@ shoot version-box freq=1000,duty=25,seed=1 --version-box --ticks 1
 # ostrevan-show ends with status 1 when the board cannot be opened: here
 # that is the picture wanted.
 shoot no-board board=absent
+check

@@ -4,18 +4,21 @@
 # GoogleTest, the i686 MinGW-w64 cross compiler, 32-bit Wine on the i386
 # architecture, a virtual X server, the Japanese locale and fonts that the
 # window's texts need, the tools that turn a screen grab into a PNG, and
-# the static checks' clang-format, clang-tidy and shellcheck, and the
-# office suite's headless spreadsheet and the PDF renderer that draw the
-# guide's picture of a CSV opened in a spreadsheet, and the SVG renderer that
-# draws its wiring picture.
+# the static checks' clang-format, clang-tidy and shellcheck; the office
+# suite's headless spreadsheet and the PDF renderer that draw the guide's
+# picture of a CSV opened in a spreadsheet, and the SVG renderer that draws
+# its wiring picture; for the package, pandoc and Python (the guide's HTML
+# and text, the ZIP) and Chromium (the HTML guide tried in a browser); and
+# Wine's own fonts, whose Marlett draws the caption buttons; for the run's
+# SVG picture xmllint, and libpng to read its screenshot back.
 # Safe to run again: it does nothing when all is present.
 set -eu
 
 packages="cmake ninja-build g++ make googletest libgtest-dev
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
-  xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho
-  clang-format clang-tidy shellcheck
-  libreoffice-calc-nogui poppler-utils librsvg2-bin"
+  xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho fonts-wine
+  clang-format clang-tidy shellcheck pandoc python3 chromium
+  libreoffice-calc-nogui poppler-utils librsvg2-bin libxml2-utils libpng-dev"
 
 missing=""
 for p in $packages; do

@@ -10,12 +10,20 @@
 # board; the call recorder is taken from diagnose/ beside it, where the
 # build puts it (recorder/CMakeLists.txt).
 #
-# The version is the one in Ostrevan.exe's own version record. The package
-# is put together in a staging folder, one step at a time; each step is a
-# function below named stage_<step>, and `steps` lists them in order, so a
-# new folder of the package is one more function and one more name there.
-# Each EXTRA, a file or a folder, is added at the top of the package as it
-# is, under its own name (a folder of tools, say, built elsewhere).
+# The version is the one in Ostrevan.exe's own version record. Every file
+# lies in one top-level folder, Ostrevan-<version>/, so that "extract here"
+# scatters nothing. The package is put together in a staging folder, one
+# step at a time; each step is a function below named stage_<step>, and
+# `steps` lists them in order, so a new folder of the package is one more
+# function and one more name there. Each EXTRA, a file or a folder, is
+# added to the top folder as it is, under its own name (a folder of tools,
+# say, built elsewhere).
+#
+# The same source gives the same ZIP, byte for byte: every time in it is
+# the last commit's (SOURCE_DATE_EPOCH, when set, instead), which the strip
+# step also writes into the programs' headers, the link writes none
+# (CMakeLists.txt), and package/zip.py writes nothing of the machine or the
+# moment. SHA256SUMS.txt lists every other file's checksum.
 #
 # What Windows sees, and why:
 # - Texts for people (the guide, the licence, the notices) are UTF-8 with a
@@ -24,6 +32,8 @@
 #   it, one before Windows 10 1903 reads the system's code page, and Japanese
 #   shows garbled on a machine of any other language), and before Windows 10
 #   1809 Notepad shows a bare LF as no line break at all.
+# - The guide is also HTML, one self-contained file per language with its
+#   pictures inside, which a double click opens in the browser.
 # - The command files are ASCII with CRLF line ends: cmd.exe reads them in
 #   the console's code page and misreads labels and long lines with bare LF.
 # - Every name in the package is ASCII: Windows' own unpacking of a ZIP reads
@@ -37,13 +47,22 @@ shift 2
 
 version=$("$root/scripts/lib/exe-version.sh" "$bin/Ostrevan.exe")
 name="Ostrevan-$version-win32"
-stage="$out/$name.staging"
+staging="$out/$name.staging"
+stage="$staging/Ostrevan-$version"
 zip="$out/$name.zip"
 stripped="$out/$name.stripped"
-rm -rf "$stage" "$stripped" "$zip"
+rm -rf "$staging" "$stripped" "$zip"
 mkdir -p "$stage" "$stripped"
 
-steps="programs demo diagnose guide licence extras"
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) || {
+    echo "make-package: no commit to take the package's time from; set SOURCE_DATE_EPOCH" >&2
+    exit 1
+  }
+fi
+export SOURCE_DATE_EPOCH
+
+steps="programs demo diagnose guide readme licence extras sums"
 
 # A text file for people: UTF-8 with a byte-order mark, CRLF line ends.
 windows_text() {
@@ -60,26 +79,47 @@ windows_command() {
   sed 's/\r$//; s/$/\r/' "$1"
 }
 
-# The guide as plain text: a picture becomes a line naming its file in the
-# package's pictures folder; links keep their text and their target; code
-# marks go.
+# The guide's Markdown, as pandoc reads it: a line break between two
+# Japanese characters is no space.
+guide_markdown=markdown+east_asian_line_breaks
+
+# The guide as plain text for Notepad (guide/plain.lua and guide/wrap.py
+# say how): no markup, tables as lists, lines of at most 76 columns, a
+# picture named by its file in pictures\. LANGUAGE names the word for a
+# picture.
 guide_text() {
-  sed -e 's/^!\[\(.*\)\](\(.*\))$/[\1: pictures\\\2]/' \
-      -e 's/\[\([^]]*\)\](\([^)]*\))/\1 (\2)/g' \
-      -e 's/`//g' "$1"
+  case $2 in
+    ja) word=図 ;;
+    *) word=Picture ;;
+  esac
+  pandoc -f "$guide_markdown" -t plain --wrap=none -L "$root/scripts/lib/guide/plain.lua" \
+    -M picture-word="$word" "$1" | python3 "$root/scripts/lib/guide/wrap.py" 76
 }
 
-# Copies programs into a folder of the package without their debugging
-# information, which is the developers' and would double their size; the
-# code is the tested build's, byte for byte. Stripping writes the time of
-# its run into the file's header, so each program is stripped once, and
-# that one copy goes wherever the program goes.
+# The guide as one HTML file with its pictures inside it (data: addresses),
+# so that it opens whole from wherever it is copied; its first heading is
+# the page's title.
+guide_html() {
+  case $2 in
+    ja) font="'Yu Gothic UI', Meiryo, 'MS PGothic', sans-serif" ;;
+    *) font="'Segoe UI', Arial, sans-serif" ;;
+  esac
+  pandoc -f "$guide_markdown" -t html5 -s --self-contained --shift-heading-level-by=-1 \
+    --resource-path="$(dirname "$1")" -V lang="$2" -V mainfont="$font" -V maxwidth=50em \
+    "$1" -o "$3"
+}
+
+# Copies programs into a folder of the package without their symbols and
+# debugging information, which are the developers' and would double their
+# size; the code is the tested build's, byte for byte. Stripping writes a
+# time into the file's header, SOURCE_DATE_EPOCH's; each program is still
+# stripped once, and that one copy goes wherever the program goes.
 copy_programs() {
   folder=$1
   shift
   for program in "$@"; do
     kept="$stripped/$(printf '%s' "$program" | tr '/' '_')"
-    [ -f "$kept" ] || i686-w64-mingw32-strip --strip-debug -o "$kept" "$program"
+    [ -f "$kept" ] || i686-w64-mingw32-strip --strip-all -o "$kept" "$program"
     cp "$kept" "$folder/$(basename "$program")"
   done
 }
@@ -110,11 +150,22 @@ stage_diagnose() {
   copy_programs "$stage/diagnose" "$bin/../diagnose/TOLVANIO.dll"
 }
 
+# The guide in each language, as HTML and as text, and its pictures, which
+# the text names.
 stage_guide() {
   mkdir -p "$stage/pictures"
   cp "$root"/docs/*.png "$stage/pictures/"
-  guide_text "$root/docs/guide-ja.md" | windows_text >"$stage/GUIDE-ja.txt"
-  guide_text "$root/docs/guide-en.md" | windows_text >"$stage/GUIDE-en.txt"
+  for language in ja en; do
+    guide_html "$root/docs/guide-$language.md" "$language" "$stage/GUIDE-$language.html"
+    guide_text "$root/docs/guide-$language.md" "$language" | windows_text >"$stage/GUIDE-$language.txt"
+  done
+}
+
+# The read-me-first and the list of changes, at the top; the read-me names
+# the version.
+stage_readme() {
+  sed "s/@VERSION@/$version/" "$root/scripts/lib/package/README.txt" | windows_text >"$stage/README.txt"
+  windows_text "$root/scripts/lib/package/CHANGES.txt" >"$stage/CHANGES.txt"
 }
 
 # The program's licence, and the notices of the run-time libraries linked
@@ -147,11 +198,27 @@ stage_licence() {
     [ -f "$notice" ] || windows_text "$copyright" >"$notice"
     echo "  $library (Debian package $package): $(basename "$notice")" >>"$stage/notices/README.tmp"
   done
-  # The compiler's notice gives its licence, the GPL version 3, by a path
-  # on Debian; the text goes with it. (The GCC Runtime Library Exception
-  # in that notice is what lets a program link the libraries in.)
-  windows_text /usr/share/common-licenses/GPL-3 >"$stage/notices/GPL-3.txt"
-  echo "  GPL-3.txt: the GNU General Public License, version 3, named there" >>"$stage/notices/README.tmp"
+  # The notices give the licences they refer to by a path on Debian
+  # (/usr/share/common-licenses/GPL-3 and others); each text named goes
+  # with them, under its own name. (The GCC Runtime Library Exception in
+  # GCC's notice is what lets a program link the libraries in.)
+  {
+    echo
+    echo "The licences these notices name by a path under /usr/share/common-licenses/"
+    echo "are in this folder, each under its name there with .txt added:"
+  } >>"$stage/notices/README.tmp"
+  licences=$(grep -ho '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+-]' \
+    "$stage"/notices/*.txt | sort -u)
+  for licence in $licences; do
+    [ -f "$licence" ] || { echo "make-package: a notice names $licence, not here" >&2; return 1; }
+    windows_text "$licence" >"$stage/notices/$(basename "$licence").txt"
+    target=$(basename "$(readlink -f "$licence")")
+    if [ "$target" = "$(basename "$licence")" ]; then
+      echo "  $(basename "$licence").txt" >>"$stage/notices/README.tmp"
+    else
+      echo "  $(basename "$licence").txt (the same text as $target)" >>"$stage/notices/README.tmp"
+    fi
+  done
   windows_text "$stage/notices/README.tmp" >"$stage/notices/README.txt"
   rm "$stage/notices/README.tmp"
 }
@@ -162,11 +229,17 @@ stage_extras() {
   done
 }
 
+# The checksum of every other file, in the form sha256sum -c reads (with
+# "/" between folders, as Windows' own tools accept too), ASCII and CRLF.
+stage_sums() {
+  (cd "$stage" && LC_ALL=C find . -type f ! -name SHA256SUMS.txt | sed 's|^\./||' | LC_ALL=C sort |
+    while IFS= read -r file; do sha256sum -- "$file"; done) | sed 's/$/\r/' >"$stage/SHA256SUMS.txt"
+}
+
 for step in $steps; do
   "stage_$step" "$@"
 done
 
-# cmake's own archiver: nothing more to install for the ZIP.
-(cd "$stage" && cmake -E tar cf "$zip" --format=zip -- *)
-rm -rf "$stage" "$stripped"
+python3 "$root/scripts/lib/package/zip.py" "$zip" "$SOURCE_DATE_EPOCH" "$stage"
+rm -rf "$staging" "$stripped"
 echo "$zip"

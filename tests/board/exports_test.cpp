@@ -198,6 +198,12 @@ std::vector<BadSetting> BadSettings() {
         BadSetting{"trace_in_a_missing_folder", "trace=no_such_folder/x.log",
                    "cannot write the trace file \"no_such_folder/x.log\": "},
         BadSetting{"trace_is_a_folder", "trace=.", "cannot write the trace file \".\": "},
+#if defined(_WIN32)
+        // The system's own cause, a full disk, not a C runtime's guess.
+        BadSetting{"trace_on_a_full_disk", "trace=Z:\\dev\\full",
+                   "cannot write the trace file \"Z:\\dev\\full\": "},
+        BadSetting{"trace_on_a_full_disk_said_so", "trace=Z:\\dev\\full", "(error 112)"},
+#endif
         BadSetting{"trace_path_too_long", "trace=" + std::string(5000, 'a'),
                    "cannot write the trace file \"aaaa"}
     };
@@ -258,7 +264,7 @@ TEST(Trace, OneLinePerCallWithArgumentsStatusAndOutputs) {
         ASSERT_NE(h, 0);
         double period = 0.0;
         double high = 0.0;
-        ASSERT_EQ(MeasurePeriod(h, &period, &high, 0), 0);
+        ASSERT_EQ(measure::MeasurePeriod(h, &period, &high, 0), 0);
         EXPECT_EQ(Tolvan_TimerSetLevel(h, 4), 9);
     }
     EXPECT_EQ(Tolvan_TimerSetCnt(h, 2, 0), 1);  // after the close
@@ -298,7 +304,7 @@ TEST(Trace, StampedWithTheProcessAndTheTimeSinceTheOpen) {
         ASSERT_NE(h, 0);
         double period = 0.0;
         double high = 0.0;
-        ASSERT_EQ(MeasurePeriod(h, &period, &high, 0), 0);
+        ASSERT_EQ(measure::MeasurePeriod(h, &period, &high, 0), 0);
     }
     const std::vector<std::string> lines = ReadTraceLines(path);
     ASSERT_GT(lines.size(), 10u);

@@ -61,7 +61,7 @@ struct Expected {
     double periodTick = 0.0;
 };
 
-void ExpectReading(const Reading& r, const Expected& e) {
+void ExpectReading(const measure::Reading& r, const Expected& e) {
     EXPECT_GE(r.frequencyHz, e.hzLow);
     EXPECT_LE(r.frequencyHz, e.hzHigh);
     EXPECT_EQ((r.frequencyHz - e.hzLow) % e.hzStep, 0) << r.frequencyHz;
@@ -104,7 +104,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& p) {
 void ExpectOneCycle(const std::string& sim, const Expected& expected) {
     Session board(sim);
     ASSERT_NE(board.handle(), 0);
-    ExpectReading(RunMeasurementCycle(board.handle()), expected);
+    ExpectReading(measure::RunMeasurementCycle(board.handle()), expected);
 }
 
 class WorkedReadings : public ::testing::TestWithParam<BoardCase> {};
@@ -201,7 +201,7 @@ TEST(WorkedReadings, TheTopOfTheRangeAlternates) {
     int inRange = 0;
     int outOfRange = 0;
     for (int i = 0; i < 60 && (inRange == 0 || outOfRange == 0); ++i) {
-        const Reading r = RunMeasurementCycle(board.handle());
+        const measure::Reading r = measure::RunMeasurementCycle(board.handle());
         if (r.frequencyHz == 8333200 && !r.outOfRange) {
             ++inRange;
         } else {
@@ -221,7 +221,7 @@ TEST(WorkedReadings, TheTopOfTheRangeAlternates) {
 TEST(WorkedReadings, AboveTheCountersReachTheWrappedCountLooksInRange) {
     Session board("freq=13200000");
     ASSERT_NE(board.handle(), 0);
-    const Reading r = RunMeasurementCycle(board.handle());
+    const measure::Reading r = measure::RunMeasurementCycle(board.handle());
     ExpectWithin(r.frequencyHz, 92800, 50);
     EXPECT_FALSE(r.outOfRange);
     EXPECT_FALSE(r.dutyText.empty());
@@ -232,7 +232,7 @@ TEST(Routines, GateCountWithinOneCountAtEveryClockCode) {
     ASSERT_NE(board.handle(), 0);
     for (ClockCode code = 0; code <= 3; ++code) {
         std::int32_t hz = -1;
-        ASSERT_EQ(MeasureFrequency(board.handle(), &hz, code), 0);
+        ASSERT_EQ(measure::MeasureFrequency(board.handle(), &hz, code), 0);
         const std::int32_t perCount = 400 >> code;
         ExpectWithin(hz, 123456, perCount);
         EXPECT_EQ(hz % perCount, 0) << hz;
@@ -259,7 +259,8 @@ TEST_P(PeriodCaptures, OneCapture) {
     double period = 0.0;
     double high = 0.0;
     const bool withHigh = !std::isnan(c.high.value);
-    ASSERT_EQ(MeasurePeriod(board.handle(), &period, withHigh ? &high : nullptr, c.code), 0);
+    ASSERT_EQ(measure::MeasurePeriod(board.handle(), &period, withHigh ? &high : nullptr, c.code),
+              0);
     if (c.period.value < 0.0)
         EXPECT_EQ(period, c.period.value);  // the overflow's mark, exactly
     else
@@ -327,11 +328,11 @@ TEST(UnpluggedBoard, MeasuresUntilUnpluggedThenNothing) {
     Session board("freq=1000,unplug=0.3");
     ASSERT_NE(board.handle(), 0);
     const std::uint32_t opened = GetTickCount();
-    const Reading before = RunMeasurementCycle(board.handle());
+    const measure::Reading before = measure::RunMeasurementCycle(board.handle());
     EXPECT_DOUBLE_EQ(before.periodSeconds, 0.001);
     EXPECT_FALSE(before.outOfRange);
     while (static_cast<std::uint32_t>(GetTickCount() - opened) < 350) Sleep(10);
-    ExpectReading(RunMeasurementCycle(board.handle()), kNothingMeasured);
+    ExpectReading(measure::RunMeasurementCycle(board.handle()), kNothingMeasured);
     EXPECT_EQ(Tolvan_TimerStop(board.handle(), 1, -1, 0, 1), 8);
 }
 

@@ -17,8 +17,10 @@ namespace {
 // 2026-12-22T05:31:07.250Z.
 constexpr std::int64_t kAt = 1797917467250;
 
-cli::CsvRecord Record(std::int64_t at, std::int32_t offset, double elapsed, const Reading& r) {
+cli::CsvRecord Record(std::int64_t at, std::int32_t offset, double elapsed,
+                      const measure::Reading& r, double timebasePpm = 0.0) {
     cli::CsvRecord record;
+    record.timebasePpm = timebasePpm;
     record.unixMilliseconds = at;
     record.localOffsetMinutes = offset;
     record.elapsedSeconds = elapsed;
@@ -26,9 +28,10 @@ cli::CsvRecord Record(std::int64_t at, std::int32_t offset, double elapsed, cons
     return record;
 }
 
-Reading Measured(std::int32_t countHz, double period, double high, double shown,
-                 std::optional<double> duty, const commontest::ShownTexts& texts, bool out) {
-    Reading r = commontest::MakeReading(texts, out, countHz, period, high);
+measure::Reading Measured(std::int32_t countHz, double period, double high, double shown,
+                          std::optional<double> duty, const commontest::ShownTexts& texts,
+                          bool out) {
+    measure::Reading r = commontest::MakeReading(texts, out, countHz, period, high);
     r.shownHz = shown;
     r.dutyPercent = duty;
     return r;
@@ -38,7 +41,7 @@ TEST(CliCsv, HeaderNamesEveryColumnInItsPlace) {
     // The first eight stand where the first releases put them.
     EXPECT_EQ(cli::CsvHeader(),
               "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range,"
-              "shown_hz,duty_percent,local_time");
+              "shown_hz,duty_percent,local_time,corrected_hz,timebase_ppm");
 }
 
 TEST(CliCsv, RowsGiveEveryColumnAsItIsPrinted) {
@@ -52,19 +55,20 @@ TEST(CliCsv, RowsGiveEveryColumnAsItIsPrinted) {
          Record(kAt, 540, 1.5,
                 Measured(1000, 0.001, 0.0005, 1000.0, 50.0, {" ", "  1", "000.0", " 50.0"}, false)),
          "2026-12-22T05:31:07.250Z,1.500,1000,0.001,0.0005,\"   1000.0\",\" 50.0\",0,1000,50,"
-         "2026-12-22 14:31:07.250"},
+         "2026-12-22 14:31:07.250,1000,0"},
         // Without a measured period the high time and the duty mean
         // nothing: left empty.
         {"no signal, west of UTC across midnight",
          Record(kAt, -360, 0.0,
                 Measured(0, -1.0, 0.0000003, 0.0, std::nullopt, {" ", "   ", "  0.0", ""}, true)),
-         "2026-12-22T05:31:07.250Z,0.000,0,-1,,\"      0.0\",\"\",1,0,,2026-12-21 23:31:07.250"},
+         "2026-12-22T05:31:07.250Z,0.000,0,-1,,\"      0.0\",\"\",1,0,,2026-12-21 "
+         "23:31:07.250,0,0"},
         {"4 MHz, no capture",
          Record(kAt + 1, 0, 0.0,
                 Measured(4000000, 0.0, 0.0, 4000000.0, std::nullopt, {"4", "000", "000.0", ""},
                          false)),
          "2026-12-22T05:31:07.251Z,0.000,4000000,0,,\"4000000.0\",\"\",0,4000000,,"
-         "2026-12-22 05:31:07.251"},
+         "2026-12-22 05:31:07.251,4000000,0"},
         // Every number at the precision its column keeps: the elapsed time
         // to the millisecond, the period and high time to nine significant
         // digits, the shown value and the duty to ten.
@@ -73,7 +77,16 @@ TEST(CliCsv, RowsGiveEveryColumnAsItIsPrinted) {
                 Measured(60, 0.0166665612345, 0.00416671987654, 60.00038401234567,
                          25.00028123456789, {" ", "   ", " 60.0", " 25.0"}, false)),
          "2026-12-22T05:31:07.250Z,12.346,60,0.0166665612,0.00416671988,\"     60.0\","
-         "\" 25.0\",0,60.00038401,25.00028123,2026-12-22 05:31:07.250"},
+         "\" 25.0\",0,60.00038401,25.00028123,2026-12-22 05:31:07.250,60.00038401,0"},
+        // A board clock 25 ppm fast reads 25 ppm low: the corrected value
+        // is the shown one times 1.000025, the shown one left as it was.
+        {"corrected for the board clock",
+         Record(
+             kAt, 0, 0.0,
+             Measured(4000000, 0.0, 0.0, 4000000.0, std::nullopt, {"4", "000", "000.0", ""}, false),
+             25.0),
+         "2026-12-22T05:31:07.250Z,0.000,4000000,0,,\"4000000.0\",\"\",0,4000000,,"
+         "2026-12-22 05:31:07.250,4000100,25"},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -83,7 +96,8 @@ TEST(CliCsv, RowsGiveEveryColumnAsItIsPrinted) {
 
 TEST(CliCsv, ATextWithAQuoteStaysOneField) {
     // The readout never makes one; a field stays a field whatever it holds.
-    const Reading r = Measured(0, 0.0, 0.0, 0.0, std::nullopt, {"\"", "   ", "  0.0", ""}, false);
+    const measure::Reading r =
+        Measured(0, 0.0, 0.0, 0.0, std::nullopt, {"\"", "   ", "  0.0", ""}, false);
     const std::string row = cli::CsvRow(Record(kAt, 0, 0.0, r));
     EXPECT_NE(row.find(",\"\"\"     0.0\","), std::string::npos) << row;
 }

@@ -131,7 +131,7 @@ TEST(CliBadOptions, QuoteWhatWasGivenSafely) {
 }
 
 /* A reading of 1 kHz with a 0.5 ms high time behind the texts. */
-Reading Sample(double period, const commontest::ShownTexts& shown, bool out) {
+measure::Reading Sample(double period, const commontest::ShownTexts& shown, bool out) {
     return commontest::MakeReading(shown, out, 1000, period, 0.0005);
 }
 

@@ -18,14 +18,14 @@ namespace {
 
 // A reading as far as the summary looks at it: what the cycle decided to
 // show, and whether it was in range.
-Reading In(double hz, std::optional<double> duty) {
-    Reading r;
+measure::Reading In(double hz, std::optional<double> duty) {
+    measure::Reading r;
     r.shownHz = hz;
     r.dutyPercent = duty;
     return r;
 }
-Reading Out() {
-    Reading r;
+measure::Reading Out() {
+    measure::Reading r;
     r.outOfRange = true;
     return r;
 }
@@ -40,17 +40,17 @@ struct Expected {
 
 struct StatsCase {
     const char* name;
-    std::vector<Reading> samples;
+    std::vector<measure::Reading> samples;
     std::uint64_t readings, outOfRange;
     Expected frequency, duty;
     std::optional<double> allanFraction;
 };
 
 // The readings `spacing` seconds apart.
-cli::RunSummary Summarise(const std::vector<Reading>& samples, double spacing = 0.5) {
+cli::RunSummary Summarise(const std::vector<measure::Reading>& samples, double spacing = 0.5) {
     cli::RunStats stats;
     double elapsed = 0.0;
-    for (const Reading& s : samples) {
+    for (const measure::Reading& s : samples) {
         stats.Add(s, elapsed);
         elapsed += spacing;
     }
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
     struct TextCase {
         const char* what;
-        std::vector<Reading> samples;
+        std::vector<measure::Reading> samples;
         double spacing;
         const char* text;
     };
@@ -171,6 +171,7 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          0.5,
          "ostrevan-cli: 6 readings, 2 out of range (counted, not in the figures)\n"
          "frequency Hz: 4 readings, mean 115, sd 12.91, min 100, max 130, largest step 10\n"
+         "frequency Hz: standard error of the mean 6.455 (readings taken as independent)\n"
          "duty %: 3 readings, mean 50.16666667, sd 10.25, min 40, max 60.5, "
          "largest step -\n"
          "spacing s: mean 0.5, sd 0, min 0.5, max 0.5\n"
@@ -181,6 +182,7 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          "ostrevan-cli: 2 readings, 1 out of range (counted, not in the figures)\n"
          "frequency Hz: 1 reading, mean 1000.25, sd -, min 1000.25, max 1000.25, "
          "largest step -\n"
+         "frequency Hz: standard error of the mean - (readings taken as independent)\n"
          "duty %: no reading in range\n"
          "spacing s: mean 1.25, sd -, min 1.25, max 1.25\n"
          "Allan deviation at tau 1.25 s: - (no two consecutive readings in range)\n"},
@@ -189,6 +191,7 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          0.5,
          "ostrevan-cli: 1 reading, 0 out of range\n"
          "frequency Hz: 1 reading, mean 5, sd -, min 5, max 5, largest step -\n"
+         "frequency Hz: standard error of the mean - (readings taken as independent)\n"
          "duty %: no reading in range\n"
          "Allan deviation: - (fewer than two readings)\n"},
         // The fewest readings that have a spread, a step and a pair.
@@ -197,6 +200,7 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          0.5,
          "ostrevan-cli: 2 readings, 0 out of range\n"
          "frequency Hz: 2 readings, mean 101.5, sd 2.121, min 100, max 103, largest step 3\n"
+         "frequency Hz: standard error of the mean 1.5 (readings taken as independent)\n"
          "duty %: 2 readings, mean 50, sd 14.14, min 40, max 60, largest step 20\n"
          "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
          "Allan deviation at tau 0.5 s: 2.121 Hz, 0.0209 of the mean (1 pair)\n"},
@@ -206,6 +210,7 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          0.5,
          "ostrevan-cli: 2 readings, 0 out of range\n"
          "frequency Hz: 2 readings, mean 0, sd 0, min 0, max 0, largest step 0\n"
+         "frequency Hz: standard error of the mean 0 (readings taken as independent)\n"
          "duty %: no reading in range\n"
          "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
          "Allan deviation at tau 0.5 s: 0 Hz, - of the mean (1 pair)\n"},
@@ -216,6 +221,7 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          0.5,
          "ostrevan-cli: 3 readings, 1 out of range (counted, not in the figures)\n"
          "frequency Hz: 2 readings, mean 105, sd 7.071, min 100, max 110, largest step 10\n"
+         "frequency Hz: standard error of the mean 5 (readings taken as independent)\n"
          "duty %: 2 readings, mean 50, sd 0, min 50, max 50, largest step 0\n"
          "spacing s: mean 0.5, sd 0, min 0.5, max 0.5\n"
          "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06734 of the mean (1 pair)\n"},
@@ -225,6 +231,7 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          0.5,
          "ostrevan-cli: 2 readings, 0 out of range\n"
          "frequency Hz: 2 readings, mean -4, sd 1.414, min -5, max -3, largest step 2\n"
+         "frequency Hz: standard error of the mean 1 (readings taken as independent)\n"
          "duty %: no reading in range\n"
          "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
          "Allan deviation at tau 0.5 s: 1.414 Hz, 0.3536 of the mean (1 pair)\n"},

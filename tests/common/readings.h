@@ -20,9 +20,10 @@ struct ShownTexts {
     const char* duty;
 };
 
-inline Reading MakeReading(const ShownTexts& shown, bool outOfRange, std::int32_t frequencyHz = 0,
-                           double periodSeconds = 0.0, double highTimeSeconds = 0.0) {
-    Reading reading;
+inline measure::Reading MakeReading(const ShownTexts& shown, bool outOfRange,
+                                    std::int32_t frequencyHz = 0, double periodSeconds = 0.0,
+                                    double highTimeSeconds = 0.0) {
+    measure::Reading reading;
     reading.frequencyHz = frequencyHz;
     reading.periodSeconds = periodSeconds;
     reading.highTimeSeconds = highTimeSeconds;

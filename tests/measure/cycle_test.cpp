@@ -78,7 +78,7 @@ struct Shown {
     bool outOfRange;
 };
 
-void ExpectReading(const Reading& r, const Shown& s) {
+void ExpectReading(const measure::Reading& r, const Shown& s) {
     EXPECT_EQ(r.frequencyHz, s.frequencyHz);
     EXPECT_EQ(r.periodSeconds, s.periodSeconds);
     if (s.periodSeconds > 0.0) {
@@ -90,12 +90,12 @@ void ExpectReading(const Reading& r, const Shown& s) {
     EXPECT_EQ(r.dutyText, s.duty);
     EXPECT_EQ(r.outOfRange, s.outOfRange);
     // The numbers behind the texts are the ones the texts were made of.
-    const std::string shown = FormatOneDecimal(r.shownHz, kFrequencyWidth);
-    EXPECT_EQ(MegaText(shown) + KiloText(shown) + UnitsText(shown),
+    const std::string shown = measure::FormatOneDecimal(r.shownHz, measure::kFrequencyWidth);
+    EXPECT_EQ(measure::MegaText(shown) + measure::KiloText(shown) + measure::UnitsText(shown),
               std::string(s.mega) + s.kilo + s.units);
     EXPECT_EQ(r.dutyPercent.has_value(), *s.duty != '\0');
     if (r.dutyPercent) {
-        EXPECT_EQ(FormatOneDecimal(*r.dutyPercent, kDutyWidth), s.duty);
+        EXPECT_EQ(measure::FormatOneDecimal(*r.dutyPercent, measure::kDutyWidth), s.duty);
     }
 }
 
@@ -253,7 +253,7 @@ TEST(RunMeasurementCycle, ReadsEveryWorkedSignalAndBoundary) {
     for (const CycleCase& c : cases) {
         SCOPED_TRACE(c.what);
         fakedevice::Reset(BoardScript(c.board));
-        const Reading reading = RunMeasurementCycle(kHandle);
+        const measure::Reading reading = measure::RunMeasurementCycle(kHandle);
         ExpectReading(reading, c.shown);
 
         std::vector<std::pair<std::int64_t, std::int64_t>> clocks = {{1, 1}};
@@ -336,7 +336,7 @@ TEST(RunMeasurementCycle, ShowsWhatTheRoutinesLeftWhenTheyFail) {
         script.portReads = {0x00, c.overflowByte};
         script.failAtCalls = c.failing;
         fakedevice::Reset(script);
-        ExpectReading(RunMeasurementCycle(kHandle), c.shown);
+        ExpectReading(measure::RunMeasurementCycle(kHandle), c.shown);
     }
 }
 
@@ -346,7 +346,8 @@ TEST(RunMeasurementCycle, FallsBackFromValuesNoSixteenBitRegisterHolds) {
     // period of minutes shown in range.
     fakedevice::Script capture = BoardScript({5, 20, {12499, 200000}, 0x00});
     fakedevice::Reset(capture);
-    ExpectReading(RunMeasurementCycle(kHandle), {1000, 0.0, 0.0, " ", "  1", "000.0", "", false});
+    ExpectReading(measure::RunMeasurementCycle(kHandle),
+                  {1000, 0.0, 0.0, " ", "  1", "000.0", "", false});
 
     // The first count's poll gives a negative value: the 20 ms re-count
     // stands in for it.
@@ -356,7 +357,7 @@ TEST(RunMeasurementCycle, FallsBackFromValuesNoSixteenBitRegisterHolds) {
     count.captures[0] = {{12499, 24999}};
     count.portReads = {0x00, 0x00};
     fakedevice::Reset(count);
-    ExpectReading(RunMeasurementCycle(kHandle),
+    ExpectReading(measure::RunMeasurementCycle(kHandle),
                   {1000, 0.001, 0.0005, " ", "  1", "000.0", " 50.0", false});
 }
 
@@ -385,7 +386,7 @@ TEST(RunMeasurementCycle, GivesTheShownValueAndTheDutyAsNumbers) {
     for (const ShownCase& c : cases) {
         SCOPED_TRACE(c.what);
         fakedevice::Reset(BoardScript(c.board));
-        const Reading reading = RunMeasurementCycle(kHandle);
+        const measure::Reading reading = measure::RunMeasurementCycle(kHandle);
         EXPECT_DOUBLE_EQ(reading.shownHz, c.shownHz);
         EXPECT_EQ(reading.shownFromPeriod, c.fromPeriod);
         ASSERT_EQ(reading.dutyPercent.has_value(), c.duty.has_value());
@@ -402,15 +403,15 @@ TEST(CycleChoices, CompareNegativeAndExtremeCountsAsSigned) {
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     for (std::int32_t hz : {kMin, -400, -1}) {
         SCOPED_TRACE(hz);
-        EXPECT_EQ(RecountClockCode(hz), ClockCode{3});
-        EXPECT_EQ(PeriodClockCode(hz), ClockCode{3});
-        EXPECT_EQ(ShownValueHz(hz, 0.0), static_cast<double>(hz));
-        EXPECT_EQ(ShownValueHz(hz, 0.001), 1000.0);
-        EXPECT_FALSE(IsOutOfRange(0.0, hz, true));
+        EXPECT_EQ(measure::RecountClockCode(hz), ClockCode{3});
+        EXPECT_EQ(measure::PeriodClockCode(hz), ClockCode{3});
+        EXPECT_EQ(measure::ShownValueHz(hz, 0.0), static_cast<double>(hz));
+        EXPECT_EQ(measure::ShownValueHz(hz, 0.001), 1000.0);
+        EXPECT_FALSE(measure::IsOutOfRange(0.0, hz, true));
     }
-    EXPECT_EQ(RecountClockCode(kMax), std::nullopt);
-    EXPECT_EQ(PeriodClockCode(kMax), std::nullopt);
-    EXPECT_TRUE(IsOutOfRange(0.0, kMax, true));
+    EXPECT_EQ(measure::RecountClockCode(kMax), std::nullopt);
+    EXPECT_EQ(measure::PeriodClockCode(kMax), std::nullopt);
+    EXPECT_TRUE(measure::IsOutOfRange(0.0, kMax, true));
 }
 
 // The resolution the user's guide gives at its sample frequencies, from the
@@ -425,17 +426,18 @@ TEST(CycleChoices, GiveTheGuidesResolutionAtItsSampleFrequencies) {
                            Row{1000000, 50.0}, Row{5000000, 100.0}, Row{8000000, 200.0}}) {
         SCOPED_TRACE(row.hz);
         double resolution = 0.0;
-        const std::optional<ClockCode> periodClock = PeriodClockCode(row.hz);
+        const std::optional<ClockCode> periodClock = measure::PeriodClockCode(row.hz);
         const double tick =
-            periodClock ? static_cast<double>(1 << *periodClock) / kCountClockHz : 0.0;
+            periodClock ? static_cast<double>(1 << *periodClock) / measure::kCountClockHz : 0.0;
         const double ticks = periodClock ? std::floor(1.0 / (row.hz * tick)) : 0.0;
-        if (periodClock && ShowsThePeriod(row.hz, ticks * tick)) {
-            resolution =
-                ShownValueHz(row.hz, ticks * tick) - ShownValueHz(row.hz, (ticks + 1) * tick);
+        if (periodClock && measure::ShowsThePeriod(row.hz, ticks * tick)) {
+            resolution = measure::ShownValueHz(row.hz, ticks * tick) -
+                         measure::ShownValueHz(row.hz, (ticks + 1) * tick);
         } else {
-            const ClockCode gate = RecountClockCode(row.hz).value_or(ClockCode{1});
+            const ClockCode gate = measure::RecountClockCode(row.hz).value_or(ClockCode{1});
             // One count of the gate pulse of kGateTicks at that clock.
-            resolution = static_cast<double>(kCountClockHz) / (kGateTicks << gate);
+            resolution =
+                static_cast<double>(measure::kCountClockHz) / (measure::kGateTicks << gate);
         }
         EXPECT_NEAR(resolution, row.resolutionHz, row.resolutionHz * 0.005);
     }

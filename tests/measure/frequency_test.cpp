@@ -34,7 +34,7 @@ struct Measured {
 
 Measured Measure(ClockCode code) {
     Measured m{0, kPreset};
-    m.status = MeasureFrequency(kHandle, &m.hz, code);
+    m.status = measure::MeasureFrequency(kHandle, &m.hz, code);
     return m;
 }
 
@@ -91,7 +91,7 @@ TEST(MeasureFrequency, RejectsBadArgumentsWithoutAnyDeviceCall) {
     }
     for (int code : {0, 1, 3, 4, 255}) {
         fakedevice::Reset();
-        EXPECT_EQ(MeasureFrequency(kHandle, nullptr, static_cast<ClockCode>(code)),
+        EXPECT_EQ(measure::MeasureFrequency(kHandle, nullptr, static_cast<ClockCode>(code)),
                   kErrorBadArgument);
         EXPECT_EQ(fakedevice::DeviceCallCount(), 0u);
         EXPECT_EQ(fakedevice::GetTickCountCalls(), 0u);
@@ -132,7 +132,7 @@ TEST(MeasureFrequency, TakesAValueNoSixteenBitRegisterHoldsAsAFailedRead) {
         SCOPED_TRACE(c.what);
         fakedevice::Reset(GateScript(c.reads));
         const Measured m = Measure(1);
-        EXPECT_EQ(m.status, kErrorImpossibleValue);
+        EXPECT_EQ(m.status, measure::kErrorImpossibleValue);
         EXPECT_EQ(m.hz, kPreset);
         EXPECT_EQ(fakedevice::DeviceCallCount(), c.calls);
     }
@@ -235,8 +235,8 @@ TEST(MeasureFrequency, ConvertsTheCountAsTheWorkedFiguresSay) {
     }
     // The count never sees values beyond 16 bits (a read that gives one has
     // failed), but the arithmetic stays defined for them: no overflow.
-    EXPECT_EQ(GateCountToHz(-2147483647 - 1, 2147483647, 0), 65535 * 400);
-    EXPECT_EQ(GateCountToHz(2147483647, -2147483647 - 1, 3), 1 * 50);
+    EXPECT_EQ(measure::GateCountToHz(-2147483647 - 1, 2147483647, 0), 65535 * 400);
+    EXPECT_EQ(measure::GateCountToHz(2147483647, -2147483647 - 1, 3), 1 * 50);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ struct Captured {
 
 Captured Capture(ClockCode code) {
     Captured c{0, kPresetPeriod, kPresetHigh};
-    c.status = MeasurePeriod(kHandle, &c.period, &c.high, code);
+    c.status = measure::MeasurePeriod(kHandle, &c.period, &c.high, code);
     return c;
 }
 
@@ -89,7 +89,7 @@ TEST(MeasurePeriod, MakesTheCaptureCallsInOrderWithTheirValues) {
     ASSERT_EQ(c.status, 0);
     ExpectCalls(CaptureCalls(2, 0xA5));
     EXPECT_EQ(fakedevice::DeviceCallCount(), 11u);
-    EXPECT_EQ(fakedevice::PortBytes()[kOverflowStatusAddress], 0xA4);
+    EXPECT_EQ(fakedevice::PortBytes()[measure::kOverflowStatusAddress], 0xA4);
 }
 
 TEST(MeasurePeriod, AFlagLeftFromAnEarlierRunIsClearedFirst) {
@@ -100,7 +100,7 @@ TEST(MeasurePeriod, AFlagLeftFromAnEarlierRunIsClearedFirst) {
     EXPECT_EQ(c.status, 0);
     EXPECT_EQ(c.period, 200.0 / 25000000);
     EXPECT_EQ(c.high, 100.0 / 25000000);
-    EXPECT_EQ(fakedevice::PortBytes()[kOverflowStatusAddress], 0xFE);
+    EXPECT_EQ(fakedevice::PortBytes()[measure::kOverflowStatusAddress], 0xFE);
 }
 
 TEST(MeasurePeriod, ANullHighTimePointerStillGetsThePeriodAndItsMarker) {
@@ -112,7 +112,7 @@ TEST(MeasurePeriod, ANullHighTimePointerStillGetsThePeriodAndItsMarker) {
         SCOPED_TRACE(static_cast<int>(c.after));
         fakedevice::Reset(CaptureScript(12499, 24999, 0x00, {c.after}));
         double period = kPresetPeriod;
-        EXPECT_EQ(MeasurePeriod(kHandle, &period, nullptr, 0), 0);
+        EXPECT_EQ(measure::MeasurePeriod(kHandle, &period, nullptr, 0), 0);
         EXPECT_EQ(period, c.period);
         ExpectCalls(CaptureCalls(0, 0x00));
     }
@@ -130,7 +130,7 @@ TEST(MeasurePeriod, RejectsBadArgumentsWithoutAnyDeviceCall) {
     for (int code : {0, 3, 4, 255}) {
         fakedevice::Reset();
         double high = kPresetHigh;
-        EXPECT_EQ(MeasurePeriod(kHandle, nullptr, &high, static_cast<ClockCode>(code)),
+        EXPECT_EQ(measure::MeasurePeriod(kHandle, nullptr, &high, static_cast<ClockCode>(code)),
                   kErrorBadArgument);
         EXPECT_EQ(high, kPresetHigh);
         EXPECT_TRUE(fakedevice::Calls().empty());
@@ -200,7 +200,7 @@ TEST(MeasurePeriod, TakesAValueNoSixteenBitRegisterHoldsAsAFailedRead) {
         SCOPED_TRACE(std::to_string(c.high) + " / " + std::to_string(c.period));
         fakedevice::Reset(CaptureScript(c.high, c.period, 0x00));
         const Captured got = Capture(0);
-        EXPECT_EQ(got.status, kErrorImpossibleValue);
+        EXPECT_EQ(got.status, measure::kErrorImpossibleValue);
         EXPECT_EQ(got.period, kPresetPeriod);
         EXPECT_EQ(got.high, kPresetHigh);
         // It ends at that read, as at a failed call: 10 calls, the wait

@@ -135,10 +135,10 @@ public:
         // A value no 16-bit register holds fails the read that gave it, as
         // a status would: the routine must return at once with its own
         // status for it.
-        if ((value < 0 || value > kHighestCaptureValue) && !justFailed_) {
+        if ((value < 0 || value > measure::kHighestCaptureValue) && !justFailed_) {
             if (firstFailure_ == kNoFailure) {
                 firstFailure_ = calls_ - 1;
-                failureStatus_ = kErrorImpossibleValue;
+                failureStatus_ = measure::kErrorImpossibleValue;
             }
             justFailed_ = true;
             gateRunning_ = periodRunning_ = periodStopped_ = false;
@@ -292,7 +292,8 @@ std::string CheckFrequency(DrawnBoard& board, DrawStream& draws) {
     constexpr std::int32_t kPreset = -777;
     std::int32_t hz = kPreset;
     board.BeginRoutine();
-    const DeviceStatus status = MeasureFrequency(board.Handle(), nullOutput ? nullptr : &hz, code);
+    const DeviceStatus status =
+        measure::MeasureFrequency(board.Handle(), nullOutput ? nullptr : &hz, code);
     const auto fault = [&](const std::string& what) {
         return "MeasureFrequency(code " + std::to_string(int{code}) +
                (nullOutput ? ", null output" : "") + "): " + what;
@@ -322,8 +323,8 @@ std::string CheckPeriod(DrawnBoard& board, DrawStream& draws) {
     double period = kPresetPeriod;
     double high = kPresetHigh;
     board.BeginRoutine();
-    const DeviceStatus status = MeasurePeriod(board.Handle(), nullPeriod ? nullptr : &period,
-                                              nullHigh ? nullptr : &high, code);
+    const DeviceStatus status = measure::MeasurePeriod(
+        board.Handle(), nullPeriod ? nullptr : &period, nullHigh ? nullptr : &high, code);
     const auto fault = [&](const std::string& what) {
         return "MeasurePeriod(code " + std::to_string(int{code}) +
                (nullPeriod ? ", null period" : "") + (nullHigh ? ", null high time" : "") +
@@ -341,7 +342,8 @@ std::string CheckPeriod(DrawnBoard& board, DrawStream& draws) {
     if (board.PeriodsTaken() != 1 || board.Sleeps() != 1)
         return fault("succeeded without a whole capture");
     if (!std::isfinite(period) || !std::isfinite(high)) return fault("gave a non-finite value");
-    if (board.Overflowed() && period != kOverflowPeriod) return fault("missed the overflow flag");
+    if (board.Overflowed() && period != measure::kOverflowPeriod)
+        return fault("missed the overflow flag");
     if (!board.Overflowed() && (period > 0.0) != board.PeriodIsALength())
         return fault("gave a period of " + std::to_string(period) + " s from the capture value " +
                      std::to_string(board.PeriodCapture()));
@@ -351,7 +353,7 @@ std::string CheckPeriod(DrawnBoard& board, DrawStream& draws) {
     return {};
 }
 
-std::string Describe(const Reading& r) {
+std::string Describe(const measure::Reading& r) {
     return " [" + std::to_string(r.frequencyHz) + " Hz, period " + std::to_string(r.periodSeconds) +
            " s, texts \"" + r.megaText + "\" \"" + r.kiloText + "\" \"" + r.unitsText +
            "\" duty \"" + r.dutyText + "\"" + (r.outOfRange ? ", out of range]" : "]");
@@ -359,7 +361,7 @@ std::string Describe(const Reading& r) {
 
 std::string CheckCycle(DrawnBoard& board) {
     board.BeginRoutine();
-    const Reading r = RunMeasurementCycle(board.Handle());
+    const measure::Reading r = measure::RunMeasurementCycle(board.Handle());
     const auto fault = [&](const std::string& what) {
         return "RunMeasurementCycle: " + what + Describe(r);
     };
@@ -380,12 +382,13 @@ std::string CheckCycle(DrawnBoard& board) {
     if (board.CountsTaken() == 0 && (!r.outOfRange || r.frequencyHz != 0))
         return fault("no count succeeded, yet a reading in range");
     if (board.CountsTaken() != 0 && r.frequencyHz <= 8333333 &&
-        r.periodSeconds != kOverflowPeriod && r.outOfRange)
+        r.periodSeconds != measure::kOverflowPeriod && r.outOfRange)
         return fault("a count within the range shown out of range");
     const bool periodTaken = board.PeriodsTaken() == 1;
     if (!periodTaken && (r.periodSeconds != 0.0 || r.highTimeSeconds != 0.0))
         return fault("a period though no capture was taken");
-    if (periodTaken && board.Overflowed() && (r.periodSeconds != kOverflowPeriod || !r.outOfRange))
+    if (periodTaken && board.Overflowed() &&
+        (r.periodSeconds != measure::kOverflowPeriod || !r.outOfRange))
         return fault("an overflowed capture shown in range");
     const bool periodMeasured = periodTaken && !board.Overflowed() && board.PeriodIsALength();
     if ((r.periodSeconds > 0.0) != periodMeasured)

@@ -82,17 +82,18 @@ TEST(FormatOneDecimal, RoundsTheSeventeenDigitExpansionHalfAwayFromZero) {
         {std::numeric_limits<double>::quiet_NaN(), 5, "  nan"},
     };
     for (const FormatCase& c : cases) {
-        EXPECT_EQ(FormatOneDecimal(c.value, c.width), c.text)
+        EXPECT_EQ(measure::FormatOneDecimal(c.value, c.width), c.text)
             << "value " << c.value << " width " << c.width;
     }
 }
 
 TEST(FormatOneDecimal, WritesTheLargestMagnitudesInFull) {
-    const std::string max = FormatOneDecimal(DBL_MAX, 9);
+    const std::string max = measure::FormatOneDecimal(DBL_MAX, 9);
     EXPECT_EQ(max, "17976931348623157" + std::string(292, '0') + ".0");
-    EXPECT_EQ(FormatOneDecimal(-DBL_MAX, 400), std::string(400 - 312, ' ') + "-" + max);
+    EXPECT_EQ(measure::FormatOneDecimal(-DBL_MAX, 400), std::string(400 - 312, ' ') + "-" + max);
     // 1e300 is 1.0000000000000001e300 to 17 digits.
-    EXPECT_EQ(FormatOneDecimal(1e300, 9), "10000000000000001" + std::string(284, '0') + ".0");
+    EXPECT_EQ(measure::FormatOneDecimal(1e300, 9),
+              "10000000000000001" + std::string(284, '0') + ".0");
 }
 
 // Ours against a C library conversion that is exact and rounds to nearest
@@ -110,7 +111,7 @@ void ExpectSameDigitsAsTheRuntime(double value) {
     std::string expected(1, buffer[0]);
     expected.append(buffer + 2, 16);
     const int exponent = std::atoi(std::strchr(buffer, 'e') + 1) + (value != 0.0 ? 1 : 0);
-    const SignificantDigits got = ToSignificantDigits(value);
+    const measure::SignificantDigits got = measure::ToSignificantDigits(value);
     EXPECT_EQ(got.digits, expected) << buffer;
     EXPECT_EQ(got.exponent, exponent) << buffer;
 }
@@ -153,10 +154,10 @@ TEST(ToSignificantDigits, AgreesWithAnExactRuntimeConversion) {
 TEST(ToSignificantDigits, CarriesARoundingIntoTheNextPowerOfTen) {
     // 1e-14 is held as 9.99999999999999998819...e-15: seventeen nines and
     // an 8 round up into 0.1 x 10^-13.
-    const SignificantDigits carried = ToSignificantDigits(1e-14);
+    const measure::SignificantDigits carried = measure::ToSignificantDigits(1e-14);
     EXPECT_EQ(carried.digits, "10000000000000000");
     EXPECT_EQ(carried.exponent, -13);
-    const SignificantDigits zero = ToSignificantDigits(0.0);
+    const measure::SignificantDigits zero = measure::ToSignificantDigits(0.0);
     EXPECT_EQ(zero.digits, std::string(17, '0'));
     EXPECT_EQ(zero.exponent, 0);
 }
@@ -179,9 +180,9 @@ TEST(ReadoutFields, TakeTheFirstCharacterTheNextThreeAndTheLastFive) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(MegaText(c.text), c.mega);
-        EXPECT_EQ(KiloText(c.text), c.kilo);
-        EXPECT_EQ(UnitsText(c.text), c.units);
+        EXPECT_EQ(measure::MegaText(c.text), c.mega);
+        EXPECT_EQ(measure::KiloText(c.text), c.kilo);
+        EXPECT_EQ(measure::UnitsText(c.text), c.units);
     }
 }
 

@@ -3,10 +3,11 @@
 # (scripts/lib/make-package.sh), named after the program's version record,
 # unpacked into a fresh folder whose name has spaces and Japanese characters
 # (ソ and 表 end in the byte 0x5C, a backslash in ASCII), its files checked
-# as Windows will read them, then the demo tried under Wine: the
-# command-line reader through its command file here, the counter window
-# and the top-level program without its board library in package_ui_tests;
-# and the call recorder of diagnose/ set up as the guide tells a user, with
+# as Windows will read them, the same bytes made twice, the HTML guide in a
+# browser, then the demo tried under Wine: the command-line reader through
+# its command file here, the counter window and the top-level program
+# without its board library in package_ui_tests, the version records in
+# package_version_tests; and the call recorder of diagnose/ set up as the guide tells a user, with
 # the simulated board playing the board maker's library.
 #
 #   package_test.sh BIN
@@ -27,9 +28,14 @@ version=$("$root/scripts/lib/exe-version.sh" "$bin/Ostrevan.exe")
 if [ "$(basename "$zip")" = "Ostrevan-$version-win32.zip" ]; then ok "named $(basename "$zip")"
 else fail "the package is $(basename "$zip"), the program's version $version"; fi
 
-# What lies where.
+# What lies where: everything in one top-level folder.
+top="Ostrevan-$version"
 entries=$(cmake -E tar tf "$zip" | sed 's|/$||')
-for wanted in Ostrevan.exe ostrevan-cli.exe GUIDE-ja.txt GUIDE-en.txt LICENSE.txt \
+outside=$(printf '%s\n' "$entries" | grep -v "^$top\(/\|\$\)" || true)
+[ -z "$outside" ] || fail "outside the top folder $top: $outside"
+entries=$(printf '%s\n' "$entries" | sed -n "s|^$top/||p")
+for wanted in Ostrevan.exe ostrevan-cli.exe README.txt CHANGES.txt SHA256SUMS.txt \
+  GUIDE-ja.html GUIDE-en.html GUIDE-ja.txt GUIDE-en.txt LICENSE.txt \
   notices/README.txt notices/GPL-3.txt pictures/counter-live.png \
   demo/Ostrevan.exe demo/ostrevan-cli.exe demo/TOLVANIO.dll \
   demo/Ostrevan-demo.cmd demo/ostrevan-cli-demo.cmd diagnose/TOLVANIO.dll; do
@@ -40,30 +46,49 @@ beside=$(printf '%s\n' "$entries" | grep '^diagnose/' | grep -vx 'diagnose/TOLVA
 [ -z "$beside" ] || fail "more than the recorder in diagnose/: $beside"
 printf '%s\n' "$entries" | grep -qix 'TOLVANIO.dll' && fail "a TOLVANIO.dll at the top"
 printf '%s\n' "$entries" | LC_ALL=C grep -q '[^ -~]' && fail "a name that is not ASCII"
-ok "$(printf '%s\n' "$entries" | wc -l) entries"
+ok "$(printf '%s\n' "$entries" | wc -l) entries, all in $top/"
+
+# The same source gives the same package: made again in another folder,
+# from the same build, at another moment, in another time zone, it is the
+# same file; and the build's programs carry no link time.
+mkdir -p "$work/again"
+sleep 1
+again=$(TZ=Asia/Tokyo "$root/scripts/lib/make-package.sh" "$bin" "$work/again")
+if cmp -s "$zip" "$again"; then ok "made twice, the same bytes"
+else fail "two packages of one build differ: $(cmp "$zip" "$again" || true)"; fi
+# The header's time, and a library's export table's own (objdump prints it
+# as "Time/Date stamp" and a number).
+for program in Ostrevan.exe ostrevan-cli.exe TOLVANIO.dll ../diagnose/TOLVANIO.dll; do
+  stamps=$(LC_ALL=C i686-w64-mingw32-objdump -p "$bin/$program" | tr -d '\t' |
+    sed -n 's/^Time\/Date *//p' | grep -vx 'Thu Jan  1 00:00:00 1970\|stamp *0' || true)
+  [ -z "$stamps" ] || fail "$program carries a link time: $stamps"
+done
 
 # A folder given to the package script goes in at the top, as it is.
 mkdir -p "$work/extra/diagnose"
 echo probe >"$work/extra/diagnose/probe.txt"
 mkdir -p "$work/with-extra"
 extra_zip=$("$root/scripts/lib/make-package.sh" "$bin" "$work/with-extra" "$work/extra/diagnose")
-if cmake -E tar tf "$extra_zip" | grep -qx 'diagnose/probe.txt'; then ok "an extra folder goes in"
+if cmake -E tar tf "$extra_zip" | grep -qx "$top/diagnose/probe.txt"; then ok "an extra folder goes in"
 else fail "the extra folder diagnose/ is not in the package"; fi
 
-folder="$work/Ostrevan お試し ソ表"
-mkdir -p "$folder"
-(cd "$folder" && cmake -E tar xf "$zip")
+unpacked="$work/Ostrevan お試し ソ表"
+mkdir -p "$unpacked"
+(cd "$unpacked" && cmake -E tar xf "$zip")
+folder="$unpacked/$top"
 
 # Texts for people: UTF-8 with a byte-order mark, every line ending in CRLF.
 for text in "$folder"/*.txt "$folder"/notices/*.txt; do
   name=${text#"$folder"/}
+  # The checksums are for sha256sum and Get-FileHash: ASCII (below).
+  [ "$name" = SHA256SUMS.txt ] && continue
   [ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$name: no byte-order mark"
   iconv -f UTF-8 -t UTF-8 "$text" >/dev/null 2>&1 || fail "$name: not UTF-8"
   [ "$(tr -cd '\n' <"$text" | wc -c)" = "$(LC_ALL=C grep -c "$(printf '\r')\$" "$text")" ] ||
     fail "$name: a line without CRLF"
   [ "$(tail -c 2 "$text" | od -An -tx1 | tr -d ' ')" = 0d0a ] || fail "$name: no CRLF at its end"
 done
-for command in "$folder"/demo/*.cmd; do
+for command in "$folder"/demo/*.cmd "$folder/SHA256SUMS.txt"; do
   LC_ALL=C grep -q '[^ -~'"$(printf '\r')"']' "$command" && fail "${command##*/}: not plain ASCII"
   [ "$(tr -cd '\n' <"$command" | wc -c)" = "$(LC_ALL=C grep -c "$(printf '\r')\$" "$command")" ] ||
     fail "${command##*/}: a line without CRLF"
@@ -73,7 +98,42 @@ if ! grep -q 'MIT License' "$folder/LICENSE.txt" ||
   fail "LICENSE.txt is not the MIT licence of The Ostrevan authors"
 fi
 grep -q '測定範囲外' "$folder/GUIDE-ja.txt" || fail "GUIDE-ja.txt does not explain 測定範囲外"
-grep -q '!\[' "$folder/GUIDE-ja.txt" "$folder/GUIDE-en.txt" && fail "picture markup in a guide"
+# The texts read in Notepad: no Markdown left (headings, emphasis, code
+# marks, pictures, links, table rows) and no line wider than 76 columns, a
+# Japanese character taking two; only a command, indented as a code line,
+# is left whole up to 90, since a command broken in two is another command.
+for text in GUIDE-ja.txt GUIDE-en.txt README.txt CHANGES.txt; do
+  markup=$(tr -d '\r' <"$folder/$text" | grep -n '^#\|\*\*\|`\|!\[\|\](\|^ *|.*|' | head -n 3 || true)
+  [ -z "$markup" ] || fail "$text: markup left: $markup"
+  plain=$(tr -d '\r' <"$folder/$text" | sed '1s/^\xef\xbb\xbf//')
+  widest=$(printf '%s\n' "$plain" | grep -v '^    ' | LC_ALL=C.UTF-8 wc -L)
+  [ "$widest" -le 76 ] || fail "$text: a line of $widest columns"
+  widest=$(printf '%s\n' "$plain" | grep '^    ' | LC_ALL=C.UTF-8 wc -L)
+  [ "$widest" -le 90 ] || fail "$text: an indented line of $widest columns"
+done
+# The read-me tells what it is, how to start, on which Windows, what the
+# first start shows and what to do, how to check the download and how to
+# uninstall, in both languages; it names this version, and the list of
+# changes starts with it.
+for said in "Ostrevan $version" "Quick start" "Windows 10 (32-bit or 64-bit) and Windows 11" "Windows protected your PC" \
+  '"More info", then "Run anyway"' '"Unblock"' "Smart App Control" "SHA256SUMS.txt" "Get-FileHash" \
+  "delete this folder" "はじめかた" "Windows によって PC が保護されました" "「詳細情報」" "「許可する」" \
+  "スマート アプリ コントロール" "このフォルダーを削除"; do
+  tr -d '\r' <"$folder/README.txt" | tr '\n' ' ' | grep -qF "$said" || fail "README.txt does not say: $said"
+done
+[ "$(tr -d '\r' <"$folder/CHANGES.txt" | grep -m 1 '^[0-9]')" = "$version" ] ||
+  fail "CHANGES.txt does not start with $version"
+# Every licence a notice names by its path on Debian is beside it.
+licences=$(grep -ho '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+-]' \
+  "$folder"/notices/*.txt | sort -u)
+for licence in $licences; do
+  [ -s "$folder/notices/${licence##*/}.txt" ] || fail "notices name $licence; no ${licence##*/}.txt"
+done
+# SHA256SUMS.txt checks every other file, as sha256sum -c reads it.
+(cd "$folder" && tr -d '\r' <SHA256SUMS.txt | sha256sum -c --quiet --strict >/dev/null 2>&1) ||
+  fail "SHA256SUMS.txt does not match the files"
+[ "$(tr -d '\r' <"$folder/SHA256SUMS.txt" | wc -l)" = "$(cd "$folder" && find . -type f ! -name SHA256SUMS.txt | wc -l)" ] ||
+  fail "SHA256SUMS.txt does not list every file"
 # Every picture a guide names is in the package, and each guide names some.
 for guide in GUIDE-ja.txt GUIDE-en.txt; do
   pictures=$(grep -o 'pictures\\[A-Za-z0-9-]*\.png' "$folder/$guide" | sed 's|.*\\||' | sort -u)
@@ -88,8 +148,52 @@ done
 for program in Ostrevan.exe ostrevan-cli.exe demo/TOLVANIO.dll diagnose/TOLVANIO.dll; do
   i686-w64-mingw32-objdump -h "$folder/$program" | grep -q '\.debug_' &&
     fail "$program carries debugging information"
+  LC_ALL=C i686-w64-mingw32-nm "$folder/$program" 2>&1 | grep -q 'no symbols' ||
+    fail "$program carries symbols"
 done
 ok "files checked"
+
+# The HTML guide in a real browser, headless Chromium: every picture of the
+# page loads (they are inside the file) and the page is drawn. A copy of the
+# page, with a script added at its end, tells when loaded how many of its
+# pictures have been decoded; a screenshot of the page is kept.
+results="$bin/../test-results"
+mkdir -p "$results"
+browse() {
+  set -- --headless --disable-gpu --disable-quic --no-first-run --disable-background-networking \
+    --disable-component-update --disable-sync --user-data-dir="$work/browser-profile" "$@"
+  # Chromium refuses to start as root with its sandbox on; a user's needs no flag.
+  [ "$(id -u)" = 0 ] && set -- --no-sandbox "$@"
+  timeout 120 chromium "$@" 2>>"$work/browser.log"
+}
+for language in ja en; do
+  page="$folder/GUIDE-$language.html"
+  pictures=$(grep -o '<img ' "$page" | wc -l)
+  [ "$pictures" -gt 0 ] || fail "GUIDE-$language.html has no picture"
+  grep -q '<img [^>]*src="data:image/png;base64,' "$page" ||
+    fail "GUIDE-$language.html: its pictures are not inside it"
+  probe="$work/probe-$language.html"
+  sed 's|</body>|<script>window.addEventListener("load", function () { var p = document.images, n = 0; for (var i = 0; i < p.length; i++) if (p[i].complete \&\& p[i].naturalWidth > 0) n++; document.body.setAttribute("data-loaded", n + "/" + p.length + "/" + document.body.scrollHeight); });</script></body>|' \
+    "$page" >"$probe"
+  loaded=$(browse --virtual-time-budget=5000 --dump-dom "file://$probe" |
+    sed -n 's/.*data-loaded="\([0-9]*\/[0-9]*\/[0-9]*\)".*/\1/p')
+  height=${loaded##*/}
+  if [ "${loaded%/*}" = "$pictures/$pictures" ] && [ "${height:-0}" -gt 1000 ]; then
+    ok "GUIDE-$language.html in Chromium: $pictures of $pictures pictures load, $height pixels high"
+  else fail "GUIDE-$language.html in Chromium: loaded/pictures/height ${loaded:-nothing}, $pictures pictures"; fi
+  shot="$results/package-guide-$language.png"
+  rm -f "$shot"
+  browse --window-size=1024,1400 --screenshot="$shot" "file://$page" >/dev/null
+  colours=$(pngtopnm "$shot" 2>/dev/null | ppmhist -noheader 2>/dev/null | wc -l)
+  [ "$colours" -gt 16 ] || fail "GUIDE-$language.html: the browser drew $colours colours ($shot)"
+done
+
+# Started by a double click, the command-line demo runs until Ctrl-C: it
+# says so before it starts, and what cmd asks then.
+for said in 'echo Press Ctrl-C to stop' 'Terminate batch job (Y/N)?'; do
+  tr -d '\r' <"$folder/demo/ostrevan-cli-demo.cmd" | grep '^ *echo ' | grep -qF "$said" ||
+    fail "ostrevan-cli-demo.cmd does not say: $said"
+done
 
 # The demo's command-line reader through its command file, with arguments
 # passed on.
@@ -154,6 +258,8 @@ rm -f "$temp/tolvanio-trace.txt"
 
 OSTREVAN_PACKAGE_FOLDER="$windows_folder" "$root/scripts/wine/wine-run" "$bin/package_ui_tests.exe" ||
   fail "package_ui_tests"
+OSTREVAN_PACKAGE_FOLDER="$windows_folder" "$root/scripts/wine/wine-run" \
+  "$bin/package_version_tests.exe" || fail "package_version_tests"
 
 # The top-level command line without a TOLVANIO.dll: one line naming the
 # folder the library must be in, and status 1 (package_ui_tests saw the

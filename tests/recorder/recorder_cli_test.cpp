@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/child_process.h"
@@ -142,11 +143,11 @@ TEST_P(RecorderSignals, SameReadingsAndEveryCallOfTheBoard) {
     ASSERT_GT(board.size(), 20u);
     EXPECT_EQ(RecordedCalls(), board);
     const std::vector<std::string> trace = Trace();
-    ASSERT_GE(trace.size(), 2u);
+    ASSERT_GE(trace.size(), 3u);
     EXPECT_NE(
-        trace[1].find(" # board maker's library: " + FullPath("through\\TOLVANIO-vendor.dll")),
+        trace[2].find(" # board maker's library: " + FullPath("through\\TOLVANIO-vendor.dll")),
         std::string::npos)
-        << trace[1];
+        << trace[2];
 }
 
 // Signals whose readings hang on the phase drawn at each start and not on
@@ -194,10 +195,109 @@ TEST_F(RecorderThroughCli, TwoProcessesSharingTheTracesAreToldApart) {
     }
 }
 
+// A path outside code page 932 in a message, on a redirected standard
+// error: UTF-8, as the user wrote it, whatever the system's code page.
+TEST_F(RecorderThroughCli, AMessageShowsThePathAsWritten) {
+    const std::wstring nowhere = L"Z:\\no_such_\uD55C\u00E9\\trace.txt";
+    SetEnvironmentVariableW(L"TOLVANIO_TRACE", nowhere.c_str());
+    const clitest::ChildResult r = RunChild(kThrough, {"--count", "1"}, "freq=1000");
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_NE(r.err.find("TOLVANIO recorder: cannot write the trace file "
+                         "\"Z:\\no_such_\xed\x95\x9c\xc3\xa9\\trace.txt\": "),
+              std::string::npos)
+        << r.err;
+}
+
+// A trace target that takes nothing (a full disk): the run goes on, and
+// the loss is said once on standard error.
+TEST_F(RecorderThroughCli, AWriteThatFailsIsSaidOnce) {
+    SetEnvironmentVariableA("TOLVANIO_TRACE", "Z:\\dev\\full");
+    const clitest::ChildResult r =
+        RunChild(kThrough, {"--count", "3", "--interval", "0"}, "freq=1000");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(SplitLines(r.out).size(), 3u) << r.out;
+    const std::string said =
+        "TOLVANIO recorder: cannot write to the trace file \"Z:\\dev\\full\": ";
+    const std::size_t at = r.err.find(said);
+    EXPECT_NE(at, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(said, at + 1), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("counted in the trace where they are missing"), std::string::npos)
+        << r.err;
+}
+
+// A board maker's library whose start-up never returns: the open is on
+// file all the same, and which library it was loading.
+TEST_F(RecorderThroughCli, AStartUpThatHangsLeavesTheOpenOnFile) {
+    const std::string hangs = ExeFolder() + "tolvanio_start_hangs.dll";
+    SetEnvironmentVariableA("TOLVANIO_VENDOR", hangs.c_str());
+    const clitest::Child child = clitest::StartChild(kAlone, {"--count", "1"}, "freq=1000");
+    bool noted = false;
+    for (int waited = 0; waited < 10000 && !noted; waited += 50) {
+        Sleep(50);
+        for (const std::string& line : Trace())
+            noted = noted || line.find(" # loading the board maker's library \"" + hangs + "\"") !=
+                                 std::string::npos;
+    }
+    TerminateProcess(reinterpret_cast<HANDLE>(child.id), 9);
+    clitest::WaitChild(child);
+    EXPECT_TRUE(noted) << clitest::ReadText(trace_);
+    const std::vector<commontest::Stamped> lines = commontest::ReadStamped(Trace());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].text.find(": Tolvan_Open in process "), std::string::npos) << lines[0].text;
+}
+
+// A named pipe as the trace: what is written reaches its reader.
+TEST_F(RecorderThroughCli, ANamedPipeAsTheTraceGetsTheLines) {
+    const std::wstring pipe =
+        L"\\\\.\\pipe\\ostrevan_recorder_test_" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    std::string received;
+    std::thread reader([&] {
+        if (!ConnectNamedPipe(server, nullptr) && GetLastError() != ERROR_PIPE_CONNECTED) return;
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(server, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            received.append(buffer, got);
+    });
+    SetEnvironmentVariableW(L"TOLVANIO_TRACE", pipe.c_str());
+    const clitest::ChildResult r =
+        RunChild(kThrough, {"--count", "2", "--interval", "0"}, "freq=1000");
+    reader.join();
+    CloseHandle(server);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(received.find(" Tolvan_Open(0) -> 1\r\n"), std::string::npos) << received.size();
+    EXPECT_NE(received.find(" Tolvan_Close(h=1) -> 0\r\n"), std::string::npos) << received.size();
+}
+
+// A trace target that stops taking data, a pipe whose reader never reads:
+// the program ends on time, the board closed, and the recorder says what
+// it gave up.
+TEST_F(RecorderThroughCli, ATargetThatTakesNoDataHoldsNothingUp) {
+    const std::wstring pipe =
+        L"\\\\.\\pipe\\ostrevan_recorder_stall_" + std::to_wstring(GetCurrentProcessId());
+    const HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND,
+                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 1024, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    SetEnvironmentVariableW(L"TOLVANIO_TRACE", pipe.c_str());
+    const clitest::ChildResult r =
+        RunChild(kThrough, {"--count", "3", "--interval", "0"}, "freq=1000,trace=" + boardTrace_);
+    CloseHandle(server);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(SplitLines(r.out).size(), 3u) << r.out;
+    EXPECT_NE(r.err.find("TOLVANIO recorder: the trace file \"" +
+                         std::string(pipe.begin(), pipe.end()) + "\" took no data for 1000 ms"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(commontest::LastCallIsClose(ReadTraceLines(boardTrace_)));
+}
+
 TEST_F(RecorderThroughCli, NoVendorLibrary) {
     const clitest::ChildResult r = RunChild(kAlone, {"--count", "1"}, "freq=1000");
-    ExpectNoBoard(r, "cannot load the board maker's library " +
-                         FullPath("alone\\TOLVANIO-vendor.dll") + ": ");
+    ExpectNoBoard(r, "cannot load the board maker's library \"" +
+                         FullPath("alone\\TOLVANIO-vendor.dll") + "\": ");
     EXPECT_NE(r.err.find("rename the board maker's TOLVANIO.dll to TOLVANIO-vendor.dll"),
               std::string::npos)
         << r.err;
@@ -207,7 +307,7 @@ TEST_F(RecorderThroughCli, AVendorLibraryLackingAFunction) {
     const std::string lacking = ExeFolder() + "tolvanio_lacking.dll";
     SetEnvironmentVariableA("TOLVANIO_VENDOR", lacking.c_str());
     ExpectNoBoard(RunChild(kAlone, {"--count", "1"}, "freq=1000"),
-                  "the board maker's library " + lacking + " lacks Tolvan_TimerSetSinglePulse");
+                  "the board maker's library \"" + lacking + "\" lacks Tolvan_TimerSetSinglePulse");
 }
 
 TEST_F(RecorderThroughCli, TheVendorLibraryNamedByItsFullPath) {

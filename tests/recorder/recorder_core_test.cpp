@@ -5,13 +5,16 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "recorder/call_record.h"
+#include "recorder/messages.h"
 #include "recorder/paths.h"
 #include "recorder/pending_calls.h"
 #include "recorder/trace_text.h"
+#include "recorder/write_ledger.h"
 
 namespace {
 
@@ -55,15 +58,35 @@ TEST(RecorderPaths, TheLibraryNamedOrBesideTheRecorder) {
     const recorder::VendorChoice relative = recorder::ChooseVendorPath(L"TOLVANIO.dll", self);
     EXPECT_TRUE(relative.path.empty());
     EXPECT_EQ(relative.error,
-              L"TOLVANIO_VENDOR must be the full path of the board maker's library, such as "
-              L"C:\\Board\\TOLVANIO.dll, not \"TOLVANIO.dll\"");
+              "TOLVANIO_VENDOR must be the full path of the board maker's library, such as "
+              "C:\\Board\\TOLVANIO.dll, not \"TOLVANIO.dll\"");
+    // What the user gave is quoted: no escape sequence, line end or page of
+    // text reaches a terminal or the trace.
+    const recorder::VendorChoice hostile =
+        recorder::ChooseVendorPath(L"\x1b[2J\r\n4242      0.000 Tolvan_Open(0) -> 7", self);
+    EXPECT_EQ(hostile.error.substr(hostile.error.find(" not ")),
+              " not \"\\x1b[2J\\x0d\\x0a4242      0.000 Tolvan_Open(0) -> 7\"");
+    const recorder::VendorChoice longOne =
+        recorder::ChooseVendorPath(std::wstring(30000, L'v'), self);
+    EXPECT_LT(longOne.error.size(), 300u);
+    EXPECT_NE(longOne.error.find("(30000 bytes in all)"), std::string::npos);
 
     // Without a full path of its own there is no folder to look in.
     for (const wchar_t* unknown : {L"", L"TOLVANIO.dll", L"dir\\TOLVANIO.dll"}) {
         const recorder::VendorChoice none = recorder::ChooseVendorPath(L"", unknown);
         EXPECT_TRUE(none.path.empty());
-        EXPECT_NE(none.error.find(L"TOLVANIO_VENDOR"), std::wstring::npos);
+        EXPECT_NE(none.error.find("TOLVANIO_VENDOR"), std::string::npos);
     }
+}
+
+TEST(RecorderPaths, TheFullFoldersOfPath) {
+    EXPECT_EQ(
+        recorder::SearchFoldersOf(L"C:\\Windows\\system32;;.;bin;\"C:\\Program Files\\Maker\";C:\\;"
+                                  L"\\\\server\\share\\dlls;..\\up;C:rel;\\root"),
+        (std::vector<std::wstring>{L"C:\\Windows\\system32", L"C:\\Program Files\\Maker", L"C:\\",
+                                   L"\\\\server\\share\\dlls"}));
+    EXPECT_TRUE(recorder::SearchFoldersOf(L"").empty());
+    EXPECT_TRUE(recorder::SearchFoldersOf(L";;").empty());
 }
 
 TEST(RecorderPaths, TheTraceNamedOrInTheTemporaryFolder) {
@@ -220,6 +243,85 @@ TEST(RecorderPendingCalls, BeyondTheCeilingCallsAreCountedAndSaidOnce) {
     none.AddCall(Record(0, F::kOpen, {0}, 1));
     EXPECT_FALSE(none.Empty());
     EXPECT_EQ(Text(none), "77 # 1 line lost here: the trace file did not take them in time\r\n");
+}
+
+TEST(RecorderMessages, TextOfAnyScriptAsUtf8) {
+    EXPECT_EQ(recorder::Utf8(L"C:\\a\u00E9\u6E2C\uD55C"), "C:\\a\u00E9\u6E2C\uD55C");
+    EXPECT_EQ(recorder::Utf8(std::wstring{L'x', static_cast<wchar_t>(0xD800), L'y'}),
+              "x\uFFFDy");  // half a pair
+    EXPECT_EQ(recorder::Quoted(L"C:\\\u6E2C\u5B9A\\t.txt"), "\"C:\\\u6E2C\u5B9A\\t.txt\"");
+}
+
+// Why a library that is there did not load, by the loader's step; and
+// "rename" only when the file is not there.
+TEST(RecorderMessages, TheStepOfTheLoadThatFailed) {
+    struct Case {
+        unsigned long error;
+        bool there;
+        bool named;
+        const char* says;
+    };
+    for (const Case& c : std::vector<Case>{
+             {126, false, false,
+              "the file is not there: rename the board maker's TOLVANIO.dll to "
+              "TOLVANIO-vendor.dll beside the recorder"},
+             {2, false, true, "the file is not there: TOLVANIO_VENDOR must name it"},
+             {126, true, false, "the file is there, but a library it needs was not found"},
+             {1114, true, false, "the file is there, but its start-up failed"},
+             {998, true, false, "the file is there, but it crashed in its start-up"},
+             {193, true, true, "the file is there, but it is no 32-bit Windows library"},
+             {5, true, false, "the file is there, but it cannot be read"},
+             {31, true, false, "the file is there, but the system would not load it"},
+         }) {
+        const std::string said = recorder::LoadFailure(L"C:\\b\\TOLVANIO-vendor.dll", c.error,
+                                                       "system words", c.there, c.named);
+        EXPECT_EQ(said.rfind("cannot load the board maker's library "
+                             "\"C:\\b\\TOLVANIO-vendor.dll\": system words; ",
+                             0),
+                  0u)
+            << said;
+        EXPECT_NE(said.find(c.says), std::string::npos) << said;
+        EXPECT_EQ(said.find("rename") != std::string::npos, !c.there && !c.named) << said;
+    }
+}
+
+// The writes as the file took them: all, part, none; what reached the file
+// holds every line whole, the lost ones counted where they are missing.
+TEST(RecorderWriteLedger, AHoleIsMarkedWhereTheLinesAreMissing) {
+    recorder::WriteLedger ledger;
+    std::string file;
+    std::string out;
+    const auto write = [&](std::string_view lines, std::size_t room, const char* cause) {
+        ledger.Compose(out, lines, 7);
+        const std::size_t written = std::min(room, out.size());
+        file += out.substr(0, written);
+        return ledger.Settle(out, written, cause);
+    };
+    EXPECT_FALSE(write("7      0.001 a\r\n", 1000, ""));
+    // Cut inside its second line: the first is on file, two lines lost.
+    EXPECT_TRUE(write("7      0.002 b\r\n7      0.003 c\r\n7      0.004 d\r\n", 24, "disk full"));
+    EXPECT_TRUE(ledger.HoleOpen());
+    // Nothing goes through: the hole grows, said only the first time.
+    EXPECT_FALSE(write("7      0.005 e\r\n", 0, "disk full"));
+    EXPECT_EQ(ledger.LostLines(), 3u);
+    // Then it does: a line end, the note, the lines.
+    EXPECT_FALSE(write("7      0.006 f\r\n", 1000, ""));
+    EXPECT_FALSE(ledger.HoleOpen());
+    EXPECT_EQ(file,
+              "7      0.001 a\r\n7      0.002 b\r\n7      0\r\n"
+              "7 # 3 lines (40 bytes) lost here: the trace file did not take them (disk full); "
+              "the line before this one is cut short\r\n"
+              "7      0.006 f\r\n");
+    // A note cut short itself comes again, whole, after a line end.
+    EXPECT_TRUE(recorder::WriteLedger().HoleOpen() == false);
+    EXPECT_FALSE(write("", 1000, ""));
+    EXPECT_FALSE(write("7      0.007 g\r\n", 0, "gone"));
+    EXPECT_FALSE(write("7      0.008 h\r\n", 5, "gone"));
+    EXPECT_FALSE(write("", 1000, ""));
+    const std::string tail = file.substr(file.find("0.006 f\r\n") + 9);
+    EXPECT_EQ(tail,
+              "7 # 1\r\n7 # 2 lines (32 bytes) lost here: the trace file did not take them "
+              "(gone); the line before this one is cut short\r\n");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/functions.h"
@@ -41,6 +42,8 @@ using recordertest::FullPath;
 const std::string kRecorder = FullPath(ExeFolder() + "..\\diagnose\\TOLVANIO.dll");
 const std::string kEcho = ExeFolder() + "tolvanio_echo.dll";
 const std::string kLacking = ExeFolder() + "tolvanio_lacking.dll";
+const std::string kNeedy = ExeFolder() + "needs\\tolvanio_needy.dll";
+const std::string kHelperFolder = ExeFolder() + "on_path";
 
 void SetEnv(const char* name, const std::string& value) {
     SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
@@ -50,6 +53,9 @@ void SetEnv(const char* name, const std::string& value) {
 std::vector<std::string> CallLines(const std::vector<std::string>& lines) {
     return commontest::TextsOf(commontest::ReadStamped(lines));
 }
+
+// A path as the recorder's messages quote it.
+std::string Q(const std::string& path) { return "\"" + path + "\""; }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& piece) {
     for (const std::string& line : lines)
@@ -140,7 +146,7 @@ TEST_F(RecorderRefuses, NoLibraryBesideIt) {
     SetEnv("TOLVANIO_VENDOR", "");
 
     const std::string expected = kRecorder.substr(0, kRecorder.size() - 12) + "TOLVANIO-vendor.dll";
-    ExpectOpenRefused("cannot load the board maker's library " + expected + ": ", defaultTrace);
+    ExpectOpenRefused("cannot load the board maker's library " + Q(expected) + ": ", defaultTrace);
     EXPECT_NE(g_debugOutput.find("rename the board maker's TOLVANIO.dll to TOLVANIO-vendor.dll "
                                  "beside the recorder, or name it with TOLVANIO_VENDOR"),
               std::string::npos)
@@ -173,8 +179,8 @@ TEST_F(RecorderRefuses, ARelativeName) {
 
 TEST_F(RecorderRefuses, ALibraryThatLacksAFunction) {
     SetEnv("TOLVANIO_VENDOR", kLacking);
-    ExpectOpenRefused("the board maker's library " + kLacking + " lacks Tolvan_TimerSetSinglePulse",
-                      trace_);
+    ExpectOpenRefused(
+        "the board maker's library " + Q(kLacking) + " lacks Tolvan_TimerSetSinglePulse", trace_);
     // Let go of again, not called.
     EXPECT_EQ(GetModuleHandleA("tolvanio_lacking.dll"), nullptr);
 }
@@ -184,14 +190,15 @@ TEST_F(RecorderRefuses, ALibraryThatIsNone) {
     const std::string notALibrary = FullPath("recorder_not_a_library.dll");
     std::ofstream(notALibrary) << "not a library\n";
     SetEnv("TOLVANIO_VENDOR", notALibrary);
-    ExpectOpenRefused("cannot load the board maker's library " + notALibrary + ": ", trace_);
+    ExpectOpenRefused("cannot load the board maker's library " + Q(notALibrary) + ": ", trace_);
     EXPECT_EQ(g_debugOutput.find("rename"), std::string::npos) << g_debugOutput;
     std::remove(notALibrary.c_str());
 }
 
 TEST_F(RecorderRefuses, ItselfAsTheLibrary) {
     SetEnv("TOLVANIO_VENDOR", kRecorder);
-    ExpectOpenRefused(kRecorder + " is the recorder itself, not the board maker's library", trace_);
+    ExpectOpenRefused(Q(kRecorder) + " is the recorder itself, not the board maker's library",
+                      trace_);
 }
 
 TEST_F(RecorderRefuses, ABadFlushSetting) {
@@ -206,12 +213,128 @@ TEST_F(RecorderRefuses, ATraceItCannotWrite) {
     const std::string nowhere = FullPath("recorder_no_such_folder\\trace.txt");
     SetEnv("TOLVANIO_TRACE", nowhere);
     EXPECT_EQ(r_.open(0), 0);
-    EXPECT_NE(g_debugOutput.find("TOLVANIO recorder: cannot write the trace file " + nowhere),
+    EXPECT_NE(g_debugOutput.find("TOLVANIO recorder: cannot write the trace file " + Q(nowhere)),
               std::string::npos)
         << g_debugOutput;
     EXPECT_NE(g_debugOutput.find("name a writable file with TOLVANIO_TRACE"), std::string::npos)
         << g_debugOutput;
     EXPECT_EQ(GetModuleHandleA("tolvanio_echo.dll"), nullptr);
+}
+
+// Hostile values of the three variables: each message is one line of
+// printable text, short, with the value quoted, in the trace as on the
+// debugger's output, and no forged line in the trace.
+TEST_F(RecorderRefuses, HostileSettingsAreQuoted) {
+    struct Case {
+        const char* variable;
+        std::string value;
+        const char* quoted;
+    };
+    const std::string forged = "\r\n4242      0.000 Tolvan_Open(0) -> 7";
+    for (const Case& c : {
+             Case{"TOLVANIO_VENDOR", "\x1b[2J" + forged, "\"\\x1b[2J\\x0d\\x0a4242 "},
+             Case{"TOLVANIO_TRACE_FLUSH", "\x1b]0;x\x07" + std::string(30000, '1'),
+                  "\"\\x1b]0;x\\x07111"},
+             Case{"TOLVANIO_TRACE", FullPath("recorder_no_such_folder") + "\\x" + forged,
+                  "recorder_no_such_folder\\x\\x0d\\x0a4242 "},
+         }) {
+        g_debugOutput.clear();
+        SetEnv("TOLVANIO_VENDOR", kEcho);
+        SetEnv(c.variable, c.value);
+        EXPECT_EQ(r_.open(0), 0) << c.variable;
+        SetEnv(c.variable, "");
+        SetEnv("TOLVANIO_TRACE", trace_);
+        EXPECT_NE(g_debugOutput.find(c.quoted), std::string::npos) << g_debugOutput;
+        EXPECT_LT(g_debugOutput.size(), 600u) << c.variable;
+        EXPECT_EQ(g_debugOutput.find('\x1b'), std::string::npos) << c.variable;
+        int unstamped = 0;
+        for (const std::string& call :
+             commontest::TextsOf(commontest::ReadStamped(ReadTraceLines(trace_), &unstamped)))
+            EXPECT_EQ(call.find("-> 7"), std::string::npos) << call;
+        EXPECT_EQ(unstamped, 0);
+    }
+}
+
+// A window program has no standard error: a trace file it cannot open is
+// shown in a message box, once for each open, naming the file and why.
+TEST_F(RecorderRefuses, ATraceItCannotWriteShownToAWindowProgram) {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    SetStdHandle(STD_ERROR_HANDLE, nullptr);
+    SetEnv("TOLVANIO_VENDOR", kEcho);
+    const std::string nowhere = FullPath("recorder_no_such_folder\\boxed.txt");
+    SetEnv("TOLVANIO_TRACE", nowhere);
+    std::vector<std::string> boxes;
+    bool opening = true;
+    std::thread answer([&] {
+        while (opening) {
+            if (const HWND box = FindWindowW(L"#32770", L"TOLVANIO recorder")) {
+                char text[2048] = {};
+                GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
+                boxes.emplace_back(text);
+                SendMessageW(box, WM_COMMAND, IDOK, 0);
+            }
+            Sleep(20);
+        }
+    });
+    EXPECT_EQ(r_.open(0), 0);
+    EXPECT_EQ(r_.open(0), 0);
+    opening = false;
+    answer.join();
+    SetStdHandle(STD_ERROR_HANDLE, err);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].rfind("cannot write the trace file " + Q(nowhere) + ": ", 0), 0u)
+        << boxes[0];
+}
+
+using RecorderLoads = RecorderTest;
+
+// A library that is there and does not load: which step failed, and no
+// word of renaming a file that is there.
+TEST_F(RecorderLoads, TheStepThatFailed) {
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c : {Case{"tolvanio_start_fails.dll", "its start-up failed"},
+                          Case{"tolvanio_start_crashes.dll", "it crashed in its start-up"}}) {
+        g_debugOutput.clear();
+        SetEnv("TOLVANIO_VENDOR", ExeFolder() + c.file);
+        const std::string trace = trace_ + "." + c.file + ".txt";
+        SetEnv("TOLVANIO_TRACE", trace);
+        ExpectOpenRefused("cannot load the board maker's library " + Q(ExeFolder() + c.file),
+                          trace);
+        EXPECT_NE(g_debugOutput.find("the file is there, but " + std::string(c.says)),
+                  std::string::npos)
+            << g_debugOutput;
+        EXPECT_EQ(g_debugOutput.find("rename"), std::string::npos) << g_debugOutput;
+        std::remove(trace.c_str());
+    }
+}
+
+// The board maker's library needs a library of theirs that only PATH
+// leads to: found as the program would find it, and the current folder is
+// not where it is looked for.
+TEST_F(RecorderLoads, WhatItNeedsThroughPathNotTheCurrentFolder) {
+    char before[32768] = {};
+    GetEnvironmentVariableA("PATH", before, sizeof before);
+    SetEnv("TOLVANIO_VENDOR", kNeedy);
+
+    char cwd[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    ASSERT_TRUE(SetCurrentDirectoryA(kHelperFolder.c_str()));
+    SetEnv("PATH", std::string(".;on_path;") + before);  // relative: not taken
+    ExpectOpenRefused("cannot load the board maker's library " + Q(kNeedy), trace_);
+    SetCurrentDirectoryA(cwd);
+    EXPECT_NE(g_debugOutput.find("the file is there, but a library it needs was not found"),
+              std::string::npos)
+        << g_debugOutput;
+    SetEnv("TOLVANIO_TRACE", trace_ + ".found.txt");
+
+    SetEnv("PATH", kHelperFolder + ";" + before);
+    const DeviceHandle handle = r_.open(0);
+    SetEnv("PATH", before);
+    EXPECT_EQ(handle, echo::kOpenHandleBase) << g_debugOutput;
+    std::remove((trace_ + ".found.txt").c_str());
 }
 
 using RecorderForwards = RecorderTest;
@@ -352,7 +475,7 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
     int unstamped = 0;
     const std::vector<commontest::Stamped> trace = commontest::ReadStamped(lines, &unstamped);
     EXPECT_EQ(unstamped, 0);
-    ASSERT_GE(trace.size(), 3u);
+    ASSERT_GE(trace.size(), 4u);
     for (const commontest::Stamped& line : trace)
         EXPECT_EQ(line.processId, GetCurrentProcessId()) << line.text;
     EXPECT_TRUE(trace[0].note);
@@ -362,16 +485,18 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
         std::string::npos)
         << trace[0].text;
     EXPECT_TRUE(trace[1].note);
-    EXPECT_EQ(trace[1].text, "board maker's library: " + kEcho);
+    EXPECT_EQ(trace[1].text, "loading the board maker's library \"" + kEcho + "\"");
+    EXPECT_TRUE(trace[2].note);
+    EXPECT_EQ(trace[2].text, "board maker's library: " + kEcho);
     EXPECT_EQ(CallLines(lines), expectedLines);
     // Times from the open on, in order, the open's own at 0.
     std::int64_t last = 0;
-    for (std::size_t i = 2; i < trace.size(); ++i) {
+    for (std::size_t i = 3; i < trace.size(); ++i) {
         EXPECT_GE(trace[i].sinceOpenUs, last) << trace[i].text;
         EXPECT_LT(trace[i].sinceOpenUs, 60000000) << trace[i].text;
         last = trace[i].sinceOpenUs;
     }
-    EXPECT_EQ(lines[2], std::to_string(GetCurrentProcessId()) + "      0.000 " + expectedLines[0]);
+    EXPECT_EQ(lines[3], std::to_string(GetCurrentProcessId()) + "      0.000 " + expectedLines[0]);
 }
 
 TEST_F(RecorderForwards, TheTraceReachesTheFileWithoutAClose) {
@@ -389,17 +514,20 @@ TEST_F(RecorderForwards, TheTraceReachesTheFileWithoutAClose) {
     }
     EXPECT_TRUE(written);
 
-    // Asked to, each call's line is on file when the call returns; and each
-    // open takes the trace file and the setting anew.
+    // Asked to, each call wakes the writer, which puts its line on file and
+    // on the disk at once, off the calling thread; and each open takes the
+    // trace file and the setting anew.
     const std::string second = trace_ + ".flushed.txt";
     std::remove(second.c_str());
     SetEnv("TOLVANIO_TRACE", second);
     SetEnv("TOLVANIO_TRACE_FLUSH", "1");
     ASSERT_EQ(r_.open(1), echo::kOpenHandleBase + 1);
     EXPECT_EQ(r_.timerSetCnt(echo::kOpenHandleBase + 1, 2, 7), echo::kStatusBase + 3);
-    EXPECT_EQ(CallLines(ReadTraceLines(second)),
-              (std::vector<std::string>{"Tolvan_Open(1) -> 1001",
-                                        "Tolvan_TimerSetCnt(h=1001, ch=2, count=7) -> 103"}));
+    const std::vector<std::string> flushed = {"Tolvan_Open(1) -> 1001",
+                                              "Tolvan_TimerSetCnt(h=1001, ch=2, count=7) -> 103"};
+    for (int waited = 0; waited < 5000 && CallLines(ReadTraceLines(second)) != flushed; waited += 5)
+        Sleep(5);
+    EXPECT_EQ(CallLines(ReadTraceLines(second)), flushed);
     EXPECT_FALSE(Contains(ReadTraceLines(trace_), "Tolvan_Open(1)"));
     std::remove(second.c_str());
 }

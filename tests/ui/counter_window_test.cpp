@@ -14,6 +14,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -185,6 +187,109 @@ TEST_F(CounterWindow, ReadoutFieldsGetTheLargeBoldFaceAndLabelsKeepTheTemplateFo
                 << Text(child);
         }
         EXPECT_EQ(others, 11);
+    });
+    script.Run(dialog);
+}
+
+/* The face the readout gets from the font mapper, whatever name it asked
+ * for: a Japanese one of fixed pitch, so that the digits line up. The
+ * display test runs this in a Wine prefix with no font of the asked name
+ * nor an alias of it, and keeps the face it prints. */
+TEST_F(CounterWindow, ReadoutGetsAFixedPitchJapaneseFace) {
+    script.Do("map the readout font", [&] {
+        HDC dc = ::GetDC(Main());
+        HGDIOBJ old = ::SelectObject(
+            dc, reinterpret_cast<HFONT>(::SendMessageW(Item(IDC_UNITS), WM_GETFONT, 0, 0)));
+        wchar_t face[LF_FACESIZE] = {};
+        ::GetTextFaceW(dc, LF_FACESIZE, face);
+        TEXTMETRICW metrics{};
+        ASSERT_TRUE(::GetTextMetricsW(dc, &metrics));
+        SIZE zero{}, one{};
+        ::GetTextExtentPoint32W(dc, L"0", 1, &zero);
+        ::GetTextExtentPoint32W(dc, L"1", 1, &one);
+        ::SelectObject(dc, old);
+        ::ReleaseDC(Main(), dc);
+        char utf8[LF_FACESIZE * 3] = {};
+        ::WideCharToMultiByte(CP_UTF8, 0, face, -1, utf8, sizeof utf8, nullptr, nullptr);
+        std::printf("readout face: %s, charset %d, height %ld, digit width %ld\n", utf8,
+                    metrics.tmCharSet, metrics.tmHeight, zero.cx);
+        EXPECT_EQ(metrics.tmCharSet, SHIFTJIS_CHARSET);
+        // TMPF_FIXED_PITCH set means a variable pitch, as the documentation
+        // of TEXTMETRIC warns.
+        EXPECT_EQ(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH, 0);
+        EXPECT_EQ(zero.cx, one.cx);
+    });
+    script.Run(dialog);
+}
+
+/* Every text of the window fits the control that shows it, in the control's
+ * own font, at whatever DPI the display has (the scaling test runs this at
+ * 120 and 144 dpi too): a label on one line within its width, the
+ * description wrapped within its box, the readout's widest values within
+ * its fields. */
+TEST_F(CounterWindow, EveryTextFitsItsControlAtTheDisplaysDpi) {
+    script.Do("measure the texts", [&] {
+        struct Shown {
+            int id;
+            const wchar_t* widest;  // nullptr: the control's own text
+        };
+        const Shown readout[] = {
+            {IDC_MEGA, L"8"}, {IDC_KILO, L"888"}, {IDC_UNITS, L"888.8"}, {IDC_DUTY, L"100.0"}};
+        HDC dc = ::GetDC(Main());
+        int measured = 0;
+        for (HWND child = ::GetWindow(Main(), GW_CHILD); child != nullptr;
+             child = ::GetWindow(child, GW_HWNDNEXT)) {
+            const int id = ::GetDlgCtrlID(child);
+            wchar_t own[512] = {};
+            ::GetWindowTextW(child, own, 512);
+            std::wstring text = own;
+            for (const Shown& field : readout)
+                if (field.id == id) text = field.widest;
+            if (text.empty()) continue;
+            SCOPED_TRACE(Text(child));
+            HGDIOBJ old = ::SelectObject(
+                dc, reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+            RECT client{};
+            ::GetClientRect(child, &client);
+            const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+            const bool wraps = (style & SS_TYPEMASK) == SS_LEFT && text.find(L'\n') != text.npos;
+            RECT needed = {0, 0, wraps ? client.right : 0, 0};
+            ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                        DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+            // A line's ink: its advance less the first character's left
+            // bearing and the last one's right bearing, which may be blank.
+            LONG inked = needed.right - needed.left;
+            ABC first{}, last{};
+            if (!wraps && ::GetCharABCWidthsW(dc, text.front(), text.front(), &first) &&
+                ::GetCharABCWidthsW(dc, text.back(), text.back(), &last))
+                inked -= std::max(0, first.abcA) + std::max(0, last.abcC);
+            LONG room = client.right;
+            bool isReadout = false;
+            for (const Shown& field : readout) isReadout = isReadout || field.id == id;
+            if (isReadout) {
+                // The template's fields are as narrow as their widest value:
+                // at 96 dpi five digits of the bold face take 84 pixels of
+                // ink in the Hz field's 82, the last digit reaching into the
+                // field's frame. The frame is the limit here.
+                RECT frame{};
+                ::GetWindowRect(child, &frame);
+                room = frame.right - frame.left;
+            }
+            std::wstring className(32, L'\0');
+            className.resize(static_cast<std::size_t>(
+                ::GetClassNameW(child, className.data(), static_cast<int>(className.size()))));
+            const LONG kind = style & BS_TYPEMASK;
+            if (className == L"Button" && (kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON))
+                room -= ::GetSystemMetrics(SM_CXMENUCHECK) + 2;  // the circle and its gap
+            EXPECT_LE(inked, room);
+            if (className != L"Button") {
+                EXPECT_LE(needed.bottom - needed.top, client.bottom);
+            }
+            ::SelectObject(dc, old);
+            ++measured;
+        }
+        ::ReleaseDC(Main(), dc);
+        EXPECT_GE(measured, 14);
     });
     script.Run(dialog);
 }

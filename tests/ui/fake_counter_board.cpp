@@ -11,7 +11,7 @@ namespace {
 
 struct State {
     DeviceHandle openResult = 1;
-    Reading reading;
+    measure::Reading reading;
     std::vector<std::string> log;
 };
 
@@ -28,11 +28,11 @@ void Record(const char* name, long long argument) {
 
 void Reset(DeviceHandle openResult) {
     S().openResult = openResult;
-    S().reading = Reading{};
+    S().reading = measure::Reading{};
     S().log.clear();
 }
 
-void SetReading(const Reading& reading) { S().reading = reading; }
+void SetReading(const measure::Reading& reading) { S().reading = reading; }
 
 const std::vector<std::string>& Log() { return S().log; }
 
@@ -61,7 +61,7 @@ DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
 
 }  // extern "C"
 
-Reading RunMeasurementCycle(DeviceHandle handle) {
+measure::Reading measure::RunMeasurementCycle(DeviceHandle handle) {
     fakeboard::Record("Cycle", handle);
     return fakeboard::S().reading;
 }

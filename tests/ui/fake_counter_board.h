@@ -18,7 +18,7 @@ namespace fakeboard {
 /* Clears the log; Tolvan_Open will return `openResult`. */
 void Reset(DeviceHandle openResult = 1);
 /* The reading every following cycle returns. */
-void SetReading(const Reading& reading);
+void SetReading(const measure::Reading& reading);
 /* "Open(0)", "Initialize(5)", "Cycle(5)", "Close(5)", ... */
 const std::vector<std::string>& Log();
 int Count(const std::string& entry);

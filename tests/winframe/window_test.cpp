@@ -69,7 +69,7 @@ public:
     explicit MapDialog(UINT id = IDD_TEST_PLAIN) : CDialog(id) {}
 
     void OnPress() { g_handled.push_back("press"); }
-    void OnCommand() { g_handled.push_back("command"); }
+    void OnTestCommand() { g_handled.push_back("command"); }
     void OnTimer(UINT id) { g_handled.push_back("timer " + std::to_string(id)); }
     void OnSysCommand(UINT id, LPARAM lParam) {
         g_handled.push_back("syscommand " + std::to_string(id) + " " + std::to_string(lParam));
@@ -84,7 +84,7 @@ public:
 
 BEGIN_MESSAGE_MAP(MapDialog, CDialog)
 ON_BN_CLICKED(IDC_TEST_PRESS, OnPress)
-ON_COMMAND(ID_TEST_COMMAND, OnCommand)
+ON_COMMAND(ID_TEST_COMMAND, OnTestCommand)
 ON_WM_TIMER()
 ON_WM_SYSCOMMAND()
 ON_WM_QUERYDRAGICON()

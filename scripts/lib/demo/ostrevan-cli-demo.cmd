@@ -1,12 +1,24 @@
 @echo off
 rem Runs ostrevan-cli on the simulated board beside it (the TOLVANIO.dll of
 rem this folder), fed with a 1 kHz signal that is high 25 % of the time.
-rem Arguments go to ostrevan-cli as they are, for example:
-rem   ostrevan-cli-demo.cmd --csv --interval 1000 > readings.csv
-rem Ctrl-C stops it. Started with no arguments (a double click), it waits
-rem for a key at the end, so that the window stays open to be read.
+rem Arguments go to ostrevan-cli as they are. From cmd, in this folder:
+rem   ostrevan-cli-demo.cmd --csv --interval 1000 --count 20 > readings.csv
+rem From PowerShell, in this folder (cmd writes the file, so that it keeps
+rem the program's bytes; Windows PowerShell's own > writes UTF-16):
+rem   cmd /c "ostrevan-cli-demo.cmd --csv --interval 1000 --count 20 > readings.csv"
+rem Without --count it runs until stopped with Ctrl-C. Ctrl-C reaches cmd
+rem too, which then asks "Terminate batch job (Y/N)?": either answer ends
+rem it, as the program has already stopped. Started with no arguments (a
+rem double click), it says so first and waits for a key at the end, so
+rem that the window stays open to be read.
 setlocal
 set TOLVANIO_SIM=freq=1000,duty=25
+if "%~1"=="" (
+  echo Readings of the simulated board, 1 kHz, 25 %% high, twice a second.
+  echo Press Ctrl-C to stop. cmd then asks "Terminate batch job (Y/N)?":
+  echo answer Y, or N to keep this window open.
+  echo.
+)
 "%~dp0ostrevan-cli.exe" %*
 set status=%errorlevel%
 if "%~1"=="" pause

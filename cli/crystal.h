@@ -1,0 +1,97 @@
+/*
+ * The crystal check: a run's mean frequency against a nominal one. The
+ * correction for a board clock known to be off, the resolution of one
+ * reading (what a run of identical readings cannot get below), the offset
+ * in Hz and ppm with its standard uncertainty, and the limit test's
+ * verdict. Pure arithmetic, so that every figure is tested by tables.
+ *
+ * What the uncertainty means. The standard error of the mean, sd / sqrt(n),
+ * is the uncertainty of the mean only for readings whose errors are
+ * independent (white frequency noise). Drift, or noise that falls as 1/f,
+ * makes neighbouring readings alike, and the standard error then comes out
+ * too small; the Allan deviation at long tau shows it, as it stops falling
+ * like 1/sqrt(tau). The readings are also quantised: a gate count moves in
+ * steps of one count (50 Hz for the 20 ms gate), a period in steps of one
+ * clock tick. While the signal's phase wanders against the board's gate,
+ * the readings dither between neighbouring steps and their mean resolves
+ * finer than a step. How much finer the spread of a few readings tells
+ * badly: with the signal close to a step, most readings are equal and a
+ * run that happens to hold few of the others shows a spread, and so a
+ * standard error, far too small (and --target-ppm would stop on it). So
+ * the uncertainty is never taken below the rounding of a uniformly
+ * placed step averaged over the readings, step / sqrt(12 n); and when
+ * every reading is the same value they carry no dither at all, and it is
+ * one reading's rounding, step / sqrt(12), which no number of readings
+ * lowers.
+ * The board clock's own error is not in it: that is what --timebase-ppm
+ * corrects, and its uncertainty is the user's to add.
+ */
+#ifndef OSTREVAN_CLI_CRYSTAL_H
+#define OSTREVAN_CLI_CRYSTAL_H
+
+#include <cstdint>
+#include <optional>
+
+#include "measure/cycle.h"
+
+namespace cli {
+
+/*
+ * A reading corrected for a board clock `timebasePpm` parts per million
+ * fast: the gate is then that much shorter and a period's ticks that much
+ * more, so both read low by the factor 1 / (1 + ppm / 10^6), which this
+ * undoes. A reference of known frequency F read with mean M gives the
+ * clock's error as (F / M - 1) x 10^6.
+ */
+double CorrectedForTimebase(double hz, double timebasePpm);
+
+/* The step between neighbouring values of one reading, in Hz: a count of
+ * the gate it was counted with, or the change of the reciprocal by one
+ * tick of the capture's clock. 0 for a reading out of range. */
+double ReadingResolutionHz(const measure::Reading& reading);
+
+/* Readings with their uncertainty below --target-ppm before the run
+ * stops early: a standard error from fewer says little of itself. */
+constexpr std::uint64_t kFewestReadingsForTarget = 10;
+
+/* The coverage factor of the limit test: about 95 % of a normal
+ * distribution lies within two standard uncertainties. */
+constexpr double kCoverageFactor = 2.0;
+
+/* What the mean's standard uncertainty was taken from. */
+enum class UncertaintyBasis {
+    kSpread,            // the standard error of the mean, sd / sqrt(n)
+    kAveragedRounding,  // step / sqrt(12 n), which was larger
+    kOneRounding,       // step / sqrt(12): every reading the same value
+};
+
+/* The mean's standard uncertainty, in Hz (see the top of this file); none
+ * from fewer than two readings. */
+struct MeanUncertainty {
+    std::optional<double> hz;
+    UncertaintyBasis basis = UncertaintyBasis::kSpread;
+};
+MeanUncertainty UncertaintyOfMean(std::uint64_t count, std::optional<double> standardDeviation,
+                                  double resolutionHz);
+
+struct Offset {
+    double hz = 0.0;   // the mean less the nominal
+    double ppm = 0.0;  // of the nominal
+    std::optional<double> uncertaintyHz;
+    std::optional<double> uncertaintyPpm;
+    UncertaintyBasis basis = UncertaintyBasis::kSpread;
+};
+Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, double nominalHz);
+
+enum class Verdict { kPass, kFail, kUndecided };
+
+/* PASS when offset +- kCoverageFactor uncertainties lies within
+ * +-tolerance, FAIL when it lies wholly outside, UNDECIDED when it
+ * straddles a limit or there is no uncertainty to judge by. */
+Verdict LimitVerdict(const Offset& offset, double tolerancePpm);
+
+const char* VerdictName(Verdict verdict);
+
+}  // namespace cli
+
+#endif

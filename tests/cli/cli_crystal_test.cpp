@@ -1,0 +1,222 @@
+/*
+ * The crystal check: the board clock's correction, a reading's resolution
+ * at each gate and capture clock, the mean's uncertainty (its standard
+ * error, or the resolution when the readings did not vary), the limit
+ * test's three verdicts at and around its limits, the summary's lines for
+ * a nominal, a target and a tolerance, and the options that ask for them.
+ */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/crystal.h"
+#include "cli/options.h"
+#include "cli/stats.h"
+
+namespace {
+
+measure::Reading Counted(std::int32_t hz) {
+    measure::Reading r;
+    r.frequencyHz = hz;
+    r.shownHz = hz;
+    return r;
+}
+
+measure::Reading FromPeriod(std::int32_t countHz, double shownHz) {
+    measure::Reading r = Counted(countHz);
+    r.shownHz = shownHz;
+    r.shownFromPeriod = true;
+    return r;
+}
+
+TEST(CliCrystal, TheCorrectionUndoesAClockThatIsOff) {
+    // A clock 25 ppm fast reads 4 MHz as 4 MHz / 1.000025.
+    EXPECT_NEAR(cli::CorrectedForTimebase(4000000.0 / 1.000025, 25.0), 4000000.0, 1e-6);
+    EXPECT_NEAR(cli::CorrectedForTimebase(4000000.0, -50.0), 3999800.0, 1e-6);
+    EXPECT_EQ(cli::CorrectedForTimebase(1234.5, 0.0), 1234.5);
+}
+
+TEST(CliCrystal, ResolutionOfOneReading) {
+    const struct {
+        const char* what;
+        measure::Reading reading;
+        double hz;
+    } cases[] = {
+        {"a count with the 20 ms gate", Counted(1000000), 50.0},
+        {"a count with the 10 ms gate", Counted(4000000), 100.0},
+        {"the first 5 ms count alone", Counted(7000000), 200.0},
+        // f^2 times a tick: 1 kHz on the 40 ns clock, 60 Hz on 320 ns.
+        {"1 kHz from its period", FromPeriod(1000, 1000.0), 0.04},
+        {"60 Hz from its period", FromPeriod(50, 60.0), 3600 * 3.2e-7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(cli::ReadingResolutionHz(c.reading), c.hz, 1e-9 * c.hz);
+    }
+    measure::Reading out = Counted(9000000);
+    out.outOfRange = true;
+    EXPECT_EQ(cli::ReadingResolutionHz(out), 0.0);
+}
+
+TEST(CliCrystal, TheMeansUncertainty) {
+    EXPECT_FALSE(cli::UncertaintyOfMean(1, std::nullopt, 100.0).hz);
+    const struct {
+        const char* what;
+        std::uint64_t count;
+        double sd, step, hz;
+        cli::UncertaintyBasis basis;
+    } cases[] = {
+        {"a spread beyond the steps", 100, 20.0, 1.0, 2.0, cli::UncertaintyBasis::kSpread},
+        // One odd reading in 26 of 100 Hz steps: sd 19.61, so a standard
+        // error of 3.846; a step averaged over 26 is 5.661.
+        {"few dithers", 26, 19.61161351, 100.0, 5.661385171,
+         cli::UncertaintyBasis::kAveragedRounding},
+        {"identical readings, however many", 1000000, 0.0, 100.0, 28.86751346,
+         cli::UncertaintyBasis::kOneRounding},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const cli::MeanUncertainty u = cli::UncertaintyOfMean(c.count, c.sd, c.step);
+        ASSERT_TRUE(u.hz);
+        EXPECT_NEAR(*u.hz, c.hz, 1e-8);
+        EXPECT_EQ(u.basis, c.basis);
+    }
+}
+
+TEST(CliCrystal, LimitVerdicts) {
+    const struct {
+        double ppm;
+        std::optional<double> uncertaintyPpm;
+        cli::Verdict verdict;
+    } cases[] = {
+        {3, 1, cli::Verdict::kPass},         {8, 1, cli::Verdict::kPass},  // 6 to 10: on the limit
+        {-8, 1, cli::Verdict::kPass},        {9, 1, cli::Verdict::kUndecided},
+        {-9, 1, cli::Verdict::kUndecided},   {0, 6, cli::Verdict::kUndecided},
+        {12.5, 1, cli::Verdict::kFail},      {-13, 1, cli::Verdict::kFail},
+        {11.9, 1, cli::Verdict::kUndecided}, {3, std::nullopt, cli::Verdict::kUndecided},
+    };
+    for (const auto& c : cases) {
+        cli::Offset offset;
+        offset.ppm = c.ppm;
+        offset.uncertaintyPpm = c.uncertaintyPpm;
+        EXPECT_EQ(cli::LimitVerdict(offset, 10.0), c.verdict) << c.ppm;
+    }
+}
+
+cli::RunSummary Summarise(const std::vector<double>& hz, double timebasePpm = 0.0) {
+    cli::RunStats stats(timebasePpm);
+    for (std::size_t i = 0; i < hz.size(); ++i)
+        stats.Add(Counted(static_cast<std::int32_t>(hz[i])), 0.1 * static_cast<double>(i));
+    return stats.Summary();
+}
+
+std::string After(const std::string& text, const std::string& start) {
+    const std::size_t at = text.find(start);
+    return at == std::string::npos ? "(none)" : text.substr(at);
+}
+
+TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
+    // Ten readings of 1 MHz + 50 Hz and ten of 1 MHz + 100 Hz: mean
+    // +75 Hz = +75 ppm, sd 25.65, standard error 5.735 Hz.
+    std::vector<double> hz(10, 1000050.0);
+    hz.insert(hz.end(), 10, 1000100.0);
+    const cli::RunSummary summary = Summarise(hz);
+    EXPECT_EQ(
+        After(cli::SummaryText(summary, cli::NominalCheck{1000000.0, 10.0, 70.0}), "offset from"),
+        "offset from 1000000 Hz: +75 Hz, +75 ppm, standard uncertainty 5.735 Hz, 5.735 ppm\n"
+        "target 10 ppm: reached after 20 readings in range\n"
+        "limit test +-70 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
+        "UNDECIDED\n");
+    EXPECT_EQ(cli::SummaryVerdict(summary, {1000000.0, std::nullopt, 100.0}), cli::Verdict::kPass);
+    EXPECT_EQ(cli::SummaryVerdict(summary, {1000000.0, std::nullopt, 50.0}), cli::Verdict::kFail);
+    EXPECT_FALSE(cli::SummaryVerdict(summary, {1000000.0, std::nullopt, std::nullopt}));
+    EXPECT_TRUE(cli::TargetReached(summary, {1000000.0, 5.8, std::nullopt}));
+    EXPECT_FALSE(cli::TargetReached(summary, {1000000.0, 5.7, std::nullopt}));
+
+    // A few readings say too little of their spread to stop on.
+    EXPECT_FALSE(
+        cli::TargetReached(Summarise({1000050, 1000100, 1000050}), {1000000.0, 100.0, {}}));
+
+    // Readings that never vary cannot reach a target finer than their step.
+    const std::string still = cli::SummaryText(Summarise(std::vector<double>(50, 1000000.0)),
+                                               cli::NominalCheck{1000000.0, 1.0, 100.0});
+    EXPECT_EQ(After(still, "offset from"),
+              "offset from 1000000 Hz: +0 Hz, +0 ppm, standard uncertainty 14.43 Hz, 14.43 ppm "
+              "(every reading the same: one reading's step over sqrt(12))\n"
+              "target 1 ppm: not reached after 50 readings in range; the readings do not vary, so "
+              "more of them cannot lower the uncertainty\n"
+              "limit test +-100 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
+              "PASS\n");
+
+    // No reading in range: nothing to judge by.
+    cli::RunStats none;
+    measure::Reading out;
+    out.outOfRange = true;
+    none.Add(out, 0.0);
+    EXPECT_EQ(
+        After(cli::SummaryText(none.Summary(), cli::NominalCheck{1000.0, {}, 10.0}), "offset"),
+        "offset from 1000 Hz: - (no reading in range)\n"
+        "limit test +-10 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
+        "UNDECIDED\n");
+}
+
+TEST(CliCrystal, TheSummarySaysWhenItCorrected) {
+    const cli::RunSummary summary = Summarise({1000000, 1000000}, 25.0);
+    EXPECT_DOUBLE_EQ(summary.frequencyHz.mean, 1000025.0);
+    const std::string text = cli::SummaryText(summary);
+    EXPECT_NE(text.find("frequency corrected for a board clock +25 ppm off: each reading times "
+                        "1.000025\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(cli::SummaryText(Summarise({1000000, 1000000})).find("corrected"), std::string::npos);
+}
+
+cli::ParsedOptions Parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "ostrevan-cli");
+    return cli::ParseOptions(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CliCrystalOptions, TakenAndRefused) {
+    const cli::ParsedOptions all =
+        Parse({"--nominal", "4000000", "--target-ppm=0.5", "--tolerance-ppm", "30",
+               "--timebase-ppm", "-12.25", "--plot", "run.svg"});
+    ASSERT_TRUE(all.options) << all.error;
+    EXPECT_EQ(all.options->nominalHz, 4000000.0);
+    EXPECT_EQ(all.options->targetPpm, 0.5);
+    EXPECT_EQ(all.options->tolerancePpm, 30.0);
+    EXPECT_EQ(all.options->timebasePpm, -12.25);
+    EXPECT_EQ(all.options->plotPath, "run.svg");
+    EXPECT_TRUE(all.options->stats);  // the offset is in the summary
+
+    const struct {
+        std::vector<const char*> args;
+        const char* complaint;
+    } bad[] = {
+        {{"--nominal", "0"}, "--nominal wants a frequency in Hz above 0"},
+        {{"--nominal", "-5"}, "--nominal wants"},
+        {{"--nominal", "4e6"}, "--nominal wants"},
+        {{"--nominal", "inf"}, "--nominal wants"},
+        {{"--nominal", "nan"}, "--nominal wants"},
+        {{"--nominal", "1.2.3"}, "--nominal wants"},
+        {{"--nominal", "."}, "--nominal wants"},
+        {{"--nominal", "1000000001"}, "--nominal wants"},
+        {{"--nominal", "1000", "--target-ppm", "0"}, "--target-ppm wants ppm above 0"},
+        {{"--nominal", "1000", "--tolerance-ppm", "-1"}, "--tolerance-ppm wants"},
+        {{"--timebase-ppm", "100001"}, "--timebase-ppm wants ppm from -100000 to 100000"},
+        {{"--timebase-ppm", "--5"}, "--timebase-ppm wants"},
+        {{"--target-ppm", "1"}, "--target-ppm needs --nominal"},
+        {{"--tolerance-ppm", "1"}, "--tolerance-ppm needs --nominal"},
+        {{"--plot="}, "--plot needs a file name"},
+        {{"--plot"}, "--plot needs a value"},
+    };
+    for (const auto& c : bad) {
+        const cli::ParsedOptions r = Parse(c.args);
+        EXPECT_FALSE(r.options.has_value()) << c.args[0];
+        EXPECT_NE(r.error.find(c.complaint), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+/*
+ * ostrevan-cli's crystal check and picture run as a user runs them, on the
+ * simulated board: the limit test's three exit statuses, a target that
+ * ends the run early and one that cannot be reached, the board clock's
+ * correction in the CSV and the summary, and --plot's file (and the
+ * status when it cannot be written).
+ */
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cli/child_process.h"
+
+namespace {
+
+using clitest::RunChild;
+
+const std::string kCli = OSTREVAN_CLI;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> Fields(const std::string& row) {
+    std::vector<std::string> fields;
+    std::istringstream in(row);
+    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+    return fields;
+}
+
+std::string LastLine(const std::string& text) {
+    const std::vector<std::string> lines = Lines(text);
+    return lines.empty() ? "" : lines.back();
+}
+
+TEST(CliCrystalRun, TheHelpNamesEveryOptionAndStatus) {
+    const clitest::ChildResult r = RunChild(kCli, {"--help"}, std::nullopt);
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* piece :
+         {"--nominal HZ", "--target-ppm P", "--tolerance-ppm T", "--timebase-ppm X",
+          "--plot FILE.svg", "standard error of the mean", "4 for FAIL", "5 for UNDECIDED",
+          "white frequency noise", "sqrt(12)", "corrected_hz"})
+        EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
+}
+
+TEST(CliCrystalRun, TheLimitTestsExitStatuses) {
+    // A steady 4 MHz reads 4000000 every time: the uncertainty is the
+    // 100 Hz step over sqrt(12), 7.2 ppm, so the interval is +-14.4 ppm.
+    const struct {
+        const char* nominal;
+        const char* tolerance;
+        int exitCode;
+        const char* verdict;
+    } cases[] = {
+        {"4000000", "20", 0, "PASS"},
+        {"4000000", "10", 5, "UNDECIDED"},
+        {"4001000", "10", 4, "FAIL"},
+    };
+    for (const auto& c : cases) {
+        const clitest::ChildResult r = RunChild(kCli,
+                                                {"--interval", "0", "--count", "12", "--nominal",
+                                                 c.nominal, "--tolerance-ppm", c.tolerance},
+                                                "freq=4000000");
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        EXPECT_EQ(LastLine(r.err), std::string("limit test +-") + c.tolerance +
+                                       " ppm, offset +- 2 standard uncertainties (about 95 % "
+                                       "confidence): " +
+                                       c.verdict)
+            << r.err;
+        EXPECT_EQ(Lines(r.out).size(), 12u);
+    }
+}
+
+TEST(CliCrystalRun, ATargetEndsTheRunOrSaysWhyNot) {
+    // 1 kHz from its period resolves 0.04 Hz: 11.5 ppm from the first
+    // ten readings on.
+    const clitest::ChildResult reached = RunChild(
+        kCli, {"--interval", "0", "--count", "400", "--nominal", "1000", "--target-ppm", "50"},
+        "freq=1000");
+    EXPECT_EQ(reached.exitCode, 0) << reached.err;
+    EXPECT_EQ(Lines(reached.out).size(), 10u);
+    EXPECT_NE(reached.err.find("target 50 ppm: reached after 10 readings in range\n"),
+              std::string::npos)
+        << reached.err;
+
+    const clitest::ChildResult missed = RunChild(
+        kCli, {"--interval", "0", "--count", "15", "--nominal", "1000", "--target-ppm", "1"},
+        "freq=1000");
+    EXPECT_EQ(missed.exitCode, 0) << missed.err;
+    EXPECT_EQ(Lines(missed.out).size(), 15u);
+    EXPECT_NE(missed.err.find("target 1 ppm: not reached after 15 readings in range; the readings "
+                              "do not vary"),
+              std::string::npos)
+        << missed.err;
+}
+
+TEST(CliCrystalRun, TheCorrectionInTheCsvAndTheSummary) {
+    const clitest::ChildResult r = RunChild(
+        kCli, {"--interval", "0", "--count", "3", "--csv", "--stats", "--timebase-ppm", "-20"},
+        "freq=1000000");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::vector<std::string> f = Fields(lines[i]);
+        ASSERT_EQ(f.size(), 13u) << lines[i];
+        EXPECT_EQ(f[8], "1000000") << lines[i];  // shown_hz as the board read it
+        EXPECT_EQ(f[11], "999980") << lines[i];
+        EXPECT_EQ(f[12], "-20") << lines[i];
+    }
+    EXPECT_NE(r.err.find("frequency corrected for a board clock -20 ppm off: each reading times "
+                         "0.99998\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("mean 999980,"), std::string::npos) << r.err;
+}
+
+TEST(CliPlotRun, WritesThePictureOrSaysWhyNot) {
+    const std::string path = "cli_plot_run.svg";
+    std::remove(path.c_str());
+    // Unplugged after half a second: readings in range, then out of range.
+    const clitest::ChildResult r =
+        RunChild(kCli, {"--interval", "20", "--count", "40", "--plot", path}, "freq=60,unplug=0.5");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string svg = clitest::ReadText(path);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_NE(svg.find("out of range"), std::string::npos);
+    std::remove(path.c_str());
+
+    const clitest::ChildResult lost = RunChild(
+        kCli, {"--interval", "0", "--count", "2", "--plot", "no-such-folder/run.svg"}, "freq=1000");
+    EXPECT_EQ(lost.exitCode, 3);
+    EXPECT_NE(lost.err.find("ostrevan-cli: cannot write the plot \"no-such-folder/run.svg\": "),
+              std::string::npos)
+        << lost.err;
+    EXPECT_EQ(Lines(lost.out).size(), 2u);
+}
+
+}  // namespace
