@@ -310,24 +310,7 @@ DeviceStatus TOLVAN_CALL TimerSetSinglePulse(DeviceHandle handle, std::int32_t c
 namespace board {
 
 const device::FunctionTable& Functions() {
-    static const device::FunctionTable table = [] {
-        device::FunctionTable t;
-        t.open = Open;
-        t.initialize = Initialize;
-        t.close = Close;
-        t.portRead8 = PortRead8;
-        t.portWrite8 = PortWrite8;
-        t.timerStop = TimerStop;
-        t.timerStartA = TimerStartA;
-        t.timerSetClk = TimerSetClk;
-        t.timerSetLevel = TimerSetLevel;
-        t.timerSetCapture = TimerSetCapture;
-        t.timerSetCaptureCnt = TimerSetCaptureCnt;
-        t.timerReadCaptureCnt = TimerReadCaptureCnt;
-        t.timerSetCnt = TimerSetCnt;
-        t.timerSetSinglePulse = TimerSetSinglePulse;
-        return t;
-    }();
+    static const device::FunctionTable table = OSTREVAN_FUNCTION_TABLE_OF_STEMS();
     return table;
 }
 

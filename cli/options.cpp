@@ -180,9 +180,10 @@ std::string VersionText() {
 }
 
 std::string HelpText() {
-    return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--output FILE]\n"
-           "                    [--stats] [--nominal HZ [--target-ppm P]\n"
-           "                    [--tolerance-ppm T]] [--timebase-ppm X] [--plot FILE.svg]\n"
+    return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--stats]\n"
+           "                    [--nominal HZ [--target-ppm P] [--tolerance-ppm T]]\n"
+           "                    [--timebase-ppm X] [--plot FILE.svg] [--output FILE]\n"
+           "                    [--version]\n"
            "\n"
            "Reads the frequency counter board from the command line: opens the board,\n"
            "runs one measurement cycle every interval and prints each reading as the\n"

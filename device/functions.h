@@ -89,4 +89,19 @@ void ForEachFunction(FunctionTable& table, Visit&& visit) {
 
 }  // namespace device
 
+/*
+ * A FunctionTable of the 14 functions that an implementation names by
+ * their stems (Open, Initialize, ... TimerSetSinglePulse) in the scope
+ * where this stands, so that an implementation lists its functions nowhere
+ * but in their definitions.
+ */
+// The member's name follows a ".", where parentheses would not leave one.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
+#define OSTREVAN_FUNCTION_ASSIGN(stem, member) filled.member = stem;
+#define OSTREVAN_FUNCTION_TABLE_OF_STEMS()                                 \
+    [] {                                                                   \
+        ::device::FunctionTable filled;                                    \
+        OSTREVAN_DEVICE_FUNCTIONS(OSTREVAN_FUNCTION_ASSIGN) return filled; \
+    }()
+
 #endif

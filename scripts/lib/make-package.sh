@@ -54,12 +54,7 @@ stripped="$out/$name.stripped"
 rm -rf "$staging" "$stripped" "$zip"
 mkdir -p "$stage" "$stripped"
 
-if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null) || {
-    echo "make-package: no commit to take the package's time from; set SOURCE_DATE_EPOCH" >&2
-    exit 1
-  }
-fi
+SOURCE_DATE_EPOCH=$("$root/scripts/lib/source-date.sh")
 export SOURCE_DATE_EPOCH
 
 steps="programs demo diagnose guide readme licence extras sums"

@@ -91,24 +91,7 @@ DeviceStatus TOLVAN_CALL TimerSetSinglePulse(DeviceHandle h, std::int32_t channe
     return 33;
 }
 
-device::FunctionTable Recording() {
-    device::FunctionTable t;
-    t.open = Open;
-    t.initialize = Initialize;
-    t.close = Close;
-    t.portRead8 = PortRead8;
-    t.portWrite8 = PortWrite8;
-    t.timerStop = TimerStop;
-    t.timerStartA = TimerStartA;
-    t.timerSetClk = TimerSetClk;
-    t.timerSetLevel = TimerSetLevel;
-    t.timerSetCapture = TimerSetCapture;
-    t.timerSetCaptureCnt = TimerSetCaptureCnt;
-    t.timerReadCaptureCnt = TimerReadCaptureCnt;
-    t.timerSetCnt = TimerSetCnt;
-    t.timerSetSinglePulse = TimerSetSinglePulse;
-    return t;
-}
+device::FunctionTable Recording() { return OSTREVAN_FUNCTION_TABLE_OF_STEMS(); }
 
 // Every one of the 14 called once, with arguments that differ from each
 // other; the statuses in order.

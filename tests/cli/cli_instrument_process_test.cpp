@@ -15,29 +15,18 @@
 #include <vector>
 
 #include "tests/cli/child_process.h"
+#include "tests/cli/output_text.h"
 
 namespace {
 
 using clitest::RunChild;
+using clitest::SplitFields;
+using clitest::SplitLines;
 
 const std::string kCli = OSTREVAN_CLI;
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> Fields(const std::string& row) {
-    std::vector<std::string> fields;
-    std::istringstream in(row);
-    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-    return fields;
-}
-
 std::string LastLine(const std::string& text) {
-    const std::vector<std::string> lines = Lines(text);
+    const std::vector<std::string> lines = SplitLines(text);
     return lines.empty() ? "" : lines.back();
 }
 
@@ -75,7 +64,7 @@ TEST(CliCrystalRun, TheLimitTestsExitStatuses) {
                                        "confidence): " +
                                        c.verdict)
             << r.err;
-        EXPECT_EQ(Lines(r.out).size(), 12u);
+        EXPECT_EQ(SplitLines(r.out).size(), 12u);
     }
 }
 
@@ -86,7 +75,7 @@ TEST(CliCrystalRun, ATargetEndsTheRunOrSaysWhyNot) {
         kCli, {"--interval", "0", "--count", "400", "--nominal", "1000", "--target-ppm", "50"},
         "freq=1000");
     EXPECT_EQ(reached.exitCode, 0) << reached.err;
-    EXPECT_EQ(Lines(reached.out).size(), 10u);
+    EXPECT_EQ(SplitLines(reached.out).size(), 10u);
     EXPECT_NE(reached.err.find("target 50 ppm: reached after 10 readings in range\n"),
               std::string::npos)
         << reached.err;
@@ -95,7 +84,7 @@ TEST(CliCrystalRun, ATargetEndsTheRunOrSaysWhyNot) {
         kCli, {"--interval", "0", "--count", "15", "--nominal", "1000", "--target-ppm", "1"},
         "freq=1000");
     EXPECT_EQ(missed.exitCode, 0) << missed.err;
-    EXPECT_EQ(Lines(missed.out).size(), 15u);
+    EXPECT_EQ(SplitLines(missed.out).size(), 15u);
     EXPECT_NE(missed.err.find("target 1 ppm: not reached after 15 readings in range; the readings "
                               "do not vary"),
               std::string::npos)
@@ -107,10 +96,10 @@ TEST(CliCrystalRun, TheCorrectionInTheCsvAndTheSummary) {
         kCli, {"--interval", "0", "--count", "3", "--csv", "--stats", "--timebase-ppm", "-20"},
         "freq=1000000");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::string> lines = Lines(r.out);
+    const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 4u) << r.out;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> f = Fields(lines[i]);
+        const std::vector<std::string> f = SplitFields(lines[i]);
         ASSERT_EQ(f.size(), 13u) << lines[i];
         EXPECT_EQ(f[8], "1000000") << lines[i];  // shown_hz as the board read it
         EXPECT_EQ(f[11], "999980") << lines[i];
@@ -142,7 +131,7 @@ TEST(CliPlotRun, WritesThePictureOrSaysWhyNot) {
     EXPECT_NE(lost.err.find("ostrevan-cli: cannot write the plot \"no-such-folder/run.svg\": "),
               std::string::npos)
         << lost.err;
-    EXPECT_EQ(Lines(lost.out).size(), 2u);
+    EXPECT_EQ(SplitLines(lost.out).size(), 2u);
 }
 
 }  // namespace

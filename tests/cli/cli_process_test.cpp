@@ -23,6 +23,7 @@
 #include "cli/timestamp.h"
 #include "platform/kernel.h"
 #include "tests/cli/child_process.h"
+#include "tests/cli/output_text.h"
 #include "tests/common/board_trace.h"
 #if defined(_WIN32)
 #include "tests/common/session_end.h"
@@ -31,25 +32,12 @@
 namespace {
 
 using clitest::RunChild;
+using clitest::SplitFields;
+using clitest::SplitLines;
 using commontest::CountStartingWith;
 using commontest::LastCallIsClose;
 
 const std::string kCli = OSTREVAN_CLI;
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::vector<std::string> SplitFields(const std::string& row) {
-    std::vector<std::string> fields;
-    std::istringstream in(row);
-    for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-    if (!row.empty() && row.back() == ',') fields.emplace_back();
-    return fields;
-}
 
 // The wall clock as the standard library reads it, apart from the
 // program's own reader.

@@ -13,15 +13,9 @@
 
 #include <string>
 
-namespace commontest {
+#include "tests/common/test_folder.h"
 
-/* The folder of the running test executable, with a trailing backslash. */
-inline std::string TestBinFolder() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string file(path, length);
-    return file.substr(0, file.find_last_of('\\') + 1);
-}
+namespace commontest {
 
 struct PlantedFolders {
     /* Under `name` in the build's planted-library folder (beside bin/),

@@ -56,10 +56,13 @@ expect_lint "$copy" pass "lint: no findings" layout layers scripts
 
 # The steps the test command runs, the builds' CMake files and the tests'
 # scripts: none may need git (this test alone compares with it, above).
+# scripts/lib/source-date.sh uses it where it is there and falls back on the
+# files' own times where it is not.
 callers=$(grep -n -E '(^|[;&|(`]|\$\(|[[:space:]])git[[:space:]]' \
   "$root/CMakeLists.txt" "$root/cmake"/* "$root"/*/CMakeLists.txt "$root"/tests/*/CMakeLists.txt \
   "$root"/scripts/*.sh "$root"/scripts/lib/*.sh "$root"/scripts/wine/* "$root"/tests/*/*.sh |
-  grep -v -E '^[^:]*:[0-9]+:[[:space:]]*#' | grep -v '^[^:]*/tests/lint/' || true)
+  grep -v -E '^[^:]*:[0-9]+:[[:space:]]*#' | grep -v '^[^:]*/tests/lint/' |
+  grep -v '^[^:]*/scripts/lib/source-date.sh:' || true)
 [ -z "$callers" ] || fail "the test command calls git: $callers"
 
 # A tree of the checks' own files, for the faults below; with "sources",

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/cli/child_process.h"
+#include "tests/cli/output_text.h"
 #include "tests/common/board_trace.h"
 #include "tests/recorder/test_paths.h"
 #include "trace/stamp.h"
@@ -25,6 +26,7 @@
 namespace {
 
 using clitest::RunChild;
+using clitest::SplitLines;
 using commontest::ReadTraceLines;
 using recordertest::ExeFolder;
 using recordertest::FullPath;
@@ -35,25 +37,18 @@ const std::string kDirect = "ostrevan-cli.exe";
 const std::string kThrough = "through\\ostrevan-cli.exe";
 const std::string kAlone = "alone\\ostrevan-cli.exe";
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos) break;
-        start = end + 1;
+// A CSV row's readings: every column of it but the times, which differ from
+// run to run, found by their names in the header.
+std::string Readings(const std::string& header, const std::string& row) {
+    const std::vector<std::string> names = clitest::SplitFields(header);
+    const std::vector<std::string> fields = clitest::SplitFields(row);
+    std::string readings;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::string name = i < names.size() ? names[i] : "";
+        if (name == "time" || name == "elapsed_s" || name == "local_time") continue;
+        readings += fields[i] + ",";
     }
-    return lines;
-}
-
-// A CSV row's readings: everything but the time and elapsed columns at
-// its start and the local time at its end, which differ from run to run.
-std::string Readings(const std::string& row) {
-    const std::size_t second = row.find(',', row.find(',') + 1);
-    const std::size_t last = row.rfind(',');
-    if (second == std::string::npos || last <= second) return row;
-    return row.substr(second + 1, last - second - 1);
+    return readings;
 }
 
 class RecorderThroughCli : public ::testing::Test {
@@ -131,8 +126,8 @@ TEST_P(RecorderSignals, SameReadingsAndEveryCallOfTheBoard) {
     EXPECT_EQ(b[0], a[0]);
     bool varied = false;
     for (std::size_t i = 1; i < a.size(); ++i) {
-        EXPECT_EQ(Readings(b[i]), Readings(a[i])) << i;
-        varied = varied || Readings(a[i]) != Readings(a[1]);
+        EXPECT_EQ(Readings(a[0], b[i]), Readings(a[0], a[i])) << i;
+        varied = varied || Readings(a[0], a[i]) != Readings(a[0], a[1]);
     }
     // The readings move with the seeded phase (the seeds are chosen so), so
     // equal runs are the same readings, not a value that never changes.

@@ -11,15 +11,12 @@
 
 #include <string>
 
+#include "tests/common/test_folder.h"
+
 namespace recordertest {
 
 /* The test program's folder, with its closing backslash. */
-inline std::string ExeFolder() {
-    char path[MAX_PATH] = {};
-    const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    const std::string full(path, n);
-    return full.substr(0, full.find_last_of('\\') + 1);
-}
+inline std::string ExeFolder() { return commontest::TestBinFolder(); }
 
 inline std::string FullPath(const std::string& path) {
     char full[MAX_PATH] = {};

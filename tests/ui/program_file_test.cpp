@@ -123,10 +123,10 @@ TEST_F(Resources, AreExactlyTheProgramsOwnAllInJapanese) {
     ::EnumResourceTypesW(module, &CollectType, reinterpret_cast<LONG_PTR>(&inventory));
     std::sort(inventory.entries.begin(), inventory.entries.end());
     // Icons 1 and 2, the dialogs, the string block of 96 to 111, the icon
-    // group, the version record.
+    // group, the version record, the manifest (DPI awareness).
     EXPECT_EQ(inventory.entries,
-              (std::vector<std::string>{"14/128/1041", "16/1/1041", "3/1/1041", "3/2/1041",
-                                        "5/100/1041", "5/102/1041", "6/7/1041"}));
+              (std::vector<std::string>{"14/128/1041", "16/1/1041", "24/1/1041", "3/1/1041",
+                                        "3/2/1041", "5/100/1041", "5/102/1041", "6/7/1041"}));
     wchar_t text[128] = {};
     EXPECT_EQ(::LoadStringW(module, 57344, text, 128), 0) << "no application-title string";
     ASSERT_GT(::LoadStringW(module, IDS_VERSION_MENU, text, 128), 0);
