@@ -22,8 +22,10 @@
 #include "device/tolvanio.h"
 #include "measure/cycle.h"
 #include "platform/clock.h"
+#include "platform/file_write.h"
 #include "platform/kernel.h"
 #include "replay/replay.h"
+#include "text/message_quote.h"
 
 namespace {
 
@@ -55,12 +57,17 @@ struct Written {
     bool readerGone = false;  // a pipe whose reader went away
 };
 
-// Writes `text` to standard output and flushes it.
+// Where the readings go: standard output, or the --output file.
+std::FILE* g_out = stdout;
+
+// Writes `text` to the output and flushes it.
 Written WriteOut(const std::string& text) {
     errno = 0;
-    if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return {};
+    platform::BeginFileWrite();
+    if (std::fputs(text.c_str(), g_out) != EOF && std::fflush(g_out) == 0) return {};
     const int error = errno != 0 ? errno : EIO;
-    return {error, cli::WriteFoundNoReader(error)};
+    const bool readerGone = cli::WriteFoundNoReader(error);
+    return {platform::FileWriteFailureCause(error), readerGone};
 }
 
 // Says once what could not be written, unless its reader went away on
@@ -92,6 +99,18 @@ int main(int argc, char** argv) {
         return written.error == 0 ? 0 : OutputLost("the version", written);
     }
 
+    // Made anew in the mode standard output has, so that its bytes are the
+    // same; refused before the board is touched.
+    if (options.outputPath) {
+        errno = 0;
+        g_out = std::fopen(options.outputPath->c_str(), "w");
+        if (g_out == nullptr) {
+            std::fprintf(stderr, "ostrevan-cli: cannot write the --output file %s: %s\n",
+                         text::QuoteForMessage(*options.outputPath).c_str(),
+                         std::strerror(errno != 0 ? errno : EIO));
+            return kExitBadArguments;
+        }
+    }
     const bool replaying = options.replayPath.has_value();
     bool simulated = false;
     if (replaying) {
@@ -180,6 +199,12 @@ int main(int argc, char** argv) {
     }
 
     Tolvan_Close(board);
+    if (g_out != stdout) {
+        errno = 0;
+        platform::BeginFileWrite();
+        if (std::fclose(g_out) != 0 && output.error == 0)
+            output.error = platform::FileWriteFailureCause(errno != 0 ? errno : EIO);
+    }
     // Before the board is said closed: a console closing on Windows ends
     // the process as soon as it is.
     const cli::RunSummary summary = stats.Summary();
@@ -187,7 +212,12 @@ int main(int argc, char** argv) {
     std::string plotError;
     const bool plotted =
         !options.plotPath || cli::WritePlot(*options.plotPath, plot, summary, &plotError);
+    std::fflush(stderr);  // the process may be ended as soon as the board is said closed
     cli::NoteBoardClosed();
+    // A signal that came while a write was blocked (a reader that stopped
+    // reading) also fails that write, as interrupted: the run ends as the
+    // signal's, not as lost output.
+    if (cli::InterruptRequested()) return cli::InterruptExitStatus();
     if (output.error != 0) return OutputLost("the readings", output);
     if (replaying && !replay::Problem().empty()) {
         std::fprintf(stderr, "ostrevan-cli: %s\n", replay::Problem().c_str());
@@ -197,7 +227,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ostrevan-cli: %s\n", plotError.c_str());
         return kExitOutputLost;
     }
-    if (cli::InterruptRequested()) return cli::InterruptExitStatus();
     const std::optional<cli::Verdict> verdict =
         check ? cli::SummaryVerdict(summary, *check) : std::nullopt;
     if (verdict == cli::Verdict::kFail) return kExitLimitFail;

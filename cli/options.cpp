@@ -57,7 +57,7 @@ constexpr double kLargestPpm = 1e5;  // a tenth: no clock or crystal is further 
 // The options that take a value, and those that take none.
 constexpr std::string_view kValueOptions[] = {"--interval",   "--count",         "--nominal",
                                               "--target-ppm", "--tolerance-ppm", "--timebase-ppm",
-                                              "--plot",       "--replay"};
+                                              "--plot",       "--replay",        "--output"};
 constexpr std::string_view kFlagOptions[] = {"--csv", "--stats", "--help", "-h", "--version"};
 
 template <std::size_t N>
@@ -124,6 +124,12 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                 return result;
             }
             options.replayPath = std::string(*value);
+        } else if (name == "--output") {
+            if (value->empty()) {
+                result.error = "--output wants a file name";
+                return result;
+            }
+            options.outputPath = std::string(*value);
         } else if (name == "--nominal") {
             const auto hz = ParseDecimal(*value, false, kHighestNominalHz);
             if (!hz || *hz <= 0.0) {
@@ -189,7 +195,8 @@ std::string VersionText() {
 std::string HelpText() {
     return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--stats]\n"
            "                    [--nominal HZ [--target-ppm P] [--tolerance-ppm T]]\n"
-           "                    [--timebase-ppm X] [--plot FILE.svg] [--version]\n"
+           "                    [--timebase-ppm X] [--plot FILE.svg] [--output FILE]\n"
+           "                    [--version]\n"
            "       ostrevan-cli --replay TRACE [the options above but --interval]\n"
            "\n"
            "Reads the frequency counter board from the command line: opens the board,\n"
@@ -226,6 +233,11 @@ std::string HelpText() {
            "                 corrected_hz is shown_hz corrected by --timebase-ppm and\n"
            "                 timebase_ppm the X it was corrected for (shown_hz and 0\n"
            "                 without the option).\n"
+           "  --output FILE  write the readings (or the CSV) to FILE, made anew, in\n"
+           "                 place of standard output: the same bytes, in UTF-8, as a\n"
+           "                 spreadsheet opens them (a shell's > may write another\n"
+           "                 encoding). A file that cannot be written is refused before\n"
+           "                 the board is opened.\n"
            "  --stats        at the end of the run (after N readings, Ctrl-C, or when\n"
            "                 the output went away) print a summary on standard error:\n"
            "                 the number of readings printed and how many were out of\n"
@@ -318,10 +330,11 @@ std::string HelpText() {
            "\n"
            "Exit status: 0 after N readings or the whole of a replay, 130 after Ctrl-C\n"
            "(on Linux 128 plus the signal's number: 129 when the terminal hangs up,\n"
-           "143 for SIGTERM), 1 when no board could be opened, 2 for bad arguments or\n"
-           "a trace that cannot be replayed, 3 when the output or the plot could not\n"
-           "be written: a full disk or a closed output is said on standard error, a\n"
-           "reader that went away (a broken pipe) ends the run quietly. With\n"
+           "143 for SIGTERM), 1 when no board could be opened, 2 for bad arguments, an\n"
+           "--output FILE that cannot be written or a trace that cannot be replayed, 3\n"
+           "when the output or the plot could not be written during the run: a full\n"
+           "disk or a closed output is said on standard error, a reader that went away\n"
+           "(a broken pipe) ends the run quietly. With\n"
            "--tolerance-ppm, a run that ends after N readings or on its target exits\n"
            "0 for PASS, 4 for FAIL and 5 for UNDECIDED. The board is closed on every\n"
            "path.\n";

@@ -28,6 +28,7 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     EXPECT_FALSE(none.options->csv);
     EXPECT_FALSE(none.options->stats);
     EXPECT_FALSE(none.options->help);
+    EXPECT_FALSE(none.options->outputPath.has_value());
 
     const cli::ParsedOptions spaced =
         Parse({"--interval", "0", "--count", "7", "--csv", "--stats"});
@@ -37,8 +38,10 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     EXPECT_TRUE(spaced.options->csv);
     EXPECT_TRUE(spaced.options->stats);
 
-    const cli::ParsedOptions joined = Parse({"--count=1", "--interval=86400000"});
+    const cli::ParsedOptions joined =
+        Parse({"--count=1", "--interval=86400000", "--output=a b.csv"});
     ASSERT_TRUE(joined.options) << joined.error;
+    EXPECT_EQ(joined.options->outputPath, "a b.csv");
     EXPECT_EQ(joined.options->intervalMs, 86400000u);
     EXPECT_EQ(joined.options->count, 1u);
 
@@ -98,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                                    "--count wants"},
                                            BadArgs{{"--count", "1000000001"}, "--count wants"},
                                            BadArgs{{"--csv=1"}, "--csv takes no value"},
+                                           BadArgs{{"--output"}, "--output needs a value"},
+                                           BadArgs{{"--output="}, "--output wants a file name"},
                                            BadArgs{{"--stats=yes"}, "--stats takes no value"},
                                            BadArgs{{"--replay"}, "--replay needs a value"},
                                            BadArgs{{"--replay="}, "--replay needs the path"},
