@@ -21,8 +21,9 @@ void TreatBrokenPipeAsWriteError();
 bool WriteFoundNoReader(int error);
 
 /* Ctrl-C, a terminal hanging up, a request to end: natively SIGINT, SIGHUP
- * and SIGTERM; on Windows Ctrl-C, Ctrl-Break and the console's close,
- * logoff and shutdown events. */
+ * and SIGTERM; on Windows Ctrl-C, Ctrl-Break, the console's close, logoff
+ * and shutdown events, and the session's end (WM_ENDSESSION to a hidden
+ * window of the program's own). */
 void InstallInterruptHandler();
 bool InterruptRequested();
 /* The exit status after an interrupt: 128 plus the signal's number

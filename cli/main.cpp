@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "binding/dispatch.h"
 #include "cli/csv.h"
 #include "cli/device_binding.h"
 #include "cli/interrupt.h"
@@ -20,7 +21,11 @@
 #include "cli/wall_clock.h"
 #include "device/tolvanio.h"
 #include "measure/cycle.h"
+#include "platform/clock.h"
+#include "platform/file_write.h"
 #include "platform/kernel.h"
+#include "replay/replay.h"
+#include "text/message_quote.h"
 
 namespace {
 
@@ -29,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kExitNoBoard = 1;
 constexpr int kExitBadArguments = 2;
 constexpr int kExitOutputLost = 3;
+constexpr int kExitBadTrace = 2;  // what was given cannot be used, as with bad arguments
 // The limit test's other two verdicts (PASS is 0).
 constexpr int kExitLimitFail = 4;
 constexpr int kExitLimitUndecided = 5;
@@ -51,12 +57,17 @@ struct Written {
     bool readerGone = false;  // a pipe whose reader went away
 };
 
-// Writes `text` to standard output and flushes it.
+// Where the readings go: standard output, or the --output file.
+std::FILE* g_out = stdout;
+
+// Writes `text` to the output and flushes it.
 Written WriteOut(const std::string& text) {
     errno = 0;
-    if (std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0) return {};
+    platform::BeginFileWrite();
+    if (std::fputs(text.c_str(), g_out) != EOF && std::fflush(g_out) == 0) return {};
     const int error = errno != 0 ? errno : EIO;
-    return {error, cli::WriteFoundNoReader(error)};
+    const bool readerGone = cli::WriteFoundNoReader(error);
+    return {platform::FileWriteFailureCause(error), readerGone};
 }
 
 // Says once what could not be written, unless its reader went away on
@@ -88,19 +99,47 @@ int main(int argc, char** argv) {
         return written.error == 0 ? 0 : OutputLost("the version", written);
     }
 
-    const cli::DeviceBinding device = cli::BindDevice();
-    if (!device.problem.empty()) {
-        std::fprintf(stderr, "ostrevan-cli: %s\n", device.problem.c_str());
-        return kExitNoBoard;
+    // Made anew in the mode standard output has, so that its bytes are the
+    // same; refused before the board is touched.
+    if (options.outputPath) {
+        errno = 0;
+        g_out = std::fopen(options.outputPath->c_str(), "w");
+        if (g_out == nullptr) {
+            std::fprintf(stderr, "ostrevan-cli: cannot write the --output file %s: %s\n",
+                         text::QuoteForMessage(*options.outputPath).c_str(),
+                         std::strerror(errno != 0 ? errno : EIO));
+            return kExitBadArguments;
+        }
+    }
+    const bool replaying = options.replayPath.has_value();
+    bool simulated = false;
+    if (replaying) {
+        // The trace stands in for the board and its clock: no library is
+        // loaded, and the readings come as fast as they can be worked out.
+        const std::string problem = replay::Begin(*options.replayPath);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "ostrevan-cli: %s\n", problem.c_str());
+            return kExitBadTrace;
+        }
+        binding::Use(replay::Functions());
+        platform::UseClock(replay::Clock());
+    } else {
+        const cli::DeviceBinding device = cli::BindDevice();
+        if (!device.problem.empty()) {
+            std::fprintf(stderr, "ostrevan-cli: %s\n", device.problem.c_str());
+            return kExitNoBoard;
+        }
+        simulated = device.simulated;
     }
     cli::InstallInterruptHandler();
     const DeviceHandle board = Tolvan_Open(0);
     if (board == 0) {
-        std::fputs(device.simulated
-                       ? "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                         "the simulated board is in use: check TOLVANIO_SIM.\n"
-                       : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                         "is it connected?\n",
+        std::fputs(replaying   ? "ostrevan-cli: the trace's Tolvan_Open returned 0: the recorded "
+                                 "run found no board.\n"
+                   : simulated ? "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
+                                 "the simulated board is in use: check TOLVANIO_SIM.\n"
+                               : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
+                                 "is it connected?\n",
                    stderr);
         return kExitNoBoard;
     }
@@ -112,6 +151,7 @@ int main(int argc, char** argv) {
     const std::chrono::milliseconds interval(options.intervalMs);
     const Clock::time_point first = Clock::now();
     Clock::time_point next = first;
+    const double replayFirstSeconds = replaying ? replay::NextCallSeconds() : 0.0;
     std::uint64_t taken = 0;
     cli::RunStats stats(options.timebasePpm);
     cli::RunPlot plot(options.timebasePpm, options.nominalHz);
@@ -119,13 +159,21 @@ int main(int argc, char** argv) {
     if (options.nominalHz)
         check = cli::NominalCheck{*options.nominalHz, options.targetPpm, options.tolerancePpm};
     while (output.error == 0 && !cli::InterruptRequested() &&
-           (!options.count || taken < *options.count)) {
-        WaitUntil(next);
+           (!options.count || taken < *options.count) && (!replaying || replay::ReadingFollows())) {
+        if (!replaying) WaitUntil(next);
         if (cli::InterruptRequested()) break;
         const Clock::time_point started = Clock::now();
-        const std::int64_t startedUtcMs = cli::WallClockUnixMilliseconds();
-        const double elapsedSeconds = std::chrono::duration<double>(started - first).count();
+        // A replay's readings are stamped when they were recorded, where the
+        // trace says.
+        const std::int64_t startedUtcMs =
+            (replaying ? replay::NextCallUnixMilliseconds() : std::nullopt)
+                .value_or(cli::WallClockUnixMilliseconds());
+        const double elapsedSeconds = replaying
+                                          ? replay::NextCallSeconds() - replayFirstSeconds
+                                          : std::chrono::duration<double>(started - first).count();
         const measure::Reading reading = measure::RunMeasurementCycle(board);
+        // A reading the trace did not hold to its end is none.
+        if (replaying && !replay::Problem().empty()) break;
         ++taken;
         std::string line;
         if (options.csv) {
@@ -151,6 +199,12 @@ int main(int argc, char** argv) {
     }
 
     Tolvan_Close(board);
+    if (g_out != stdout) {
+        errno = 0;
+        platform::BeginFileWrite();
+        if (std::fclose(g_out) != 0 && output.error == 0)
+            output.error = platform::FileWriteFailureCause(errno != 0 ? errno : EIO);
+    }
     // Before the board is said closed: a console closing on Windows ends
     // the process as soon as it is.
     const cli::RunSummary summary = stats.Summary();
@@ -158,13 +212,21 @@ int main(int argc, char** argv) {
     std::string plotError;
     const bool plotted =
         !options.plotPath || cli::WritePlot(*options.plotPath, plot, summary, &plotError);
+    std::fflush(stderr);  // the process may be ended as soon as the board is said closed
     cli::NoteBoardClosed();
+    // A signal that came while a write was blocked (a reader that stopped
+    // reading) also fails that write, as interrupted: the run ends as the
+    // signal's, not as lost output.
+    if (cli::InterruptRequested()) return cli::InterruptExitStatus();
     if (output.error != 0) return OutputLost("the readings", output);
+    if (replaying && !replay::Problem().empty()) {
+        std::fprintf(stderr, "ostrevan-cli: %s\n", replay::Problem().c_str());
+        return kExitBadTrace;
+    }
     if (!plotted) {
         std::fprintf(stderr, "ostrevan-cli: %s\n", plotError.c_str());
         return kExitOutputLost;
     }
-    if (cli::InterruptRequested()) return cli::InterruptExitStatus();
     const std::optional<cli::Verdict> verdict =
         check ? cli::SummaryVerdict(summary, *check) : std::nullopt;
     if (verdict == cli::Verdict::kFail) return kExitLimitFail;

@@ -57,7 +57,7 @@ constexpr double kLargestPpm = 1e5;  // a tenth: no clock or crystal is further 
 // The options that take a value, and those that take none.
 constexpr std::string_view kValueOptions[] = {"--interval",   "--count",         "--nominal",
                                               "--target-ppm", "--tolerance-ppm", "--timebase-ppm",
-                                              "--plot"};
+                                              "--plot",       "--replay",        "--output"};
 constexpr std::string_view kFlagOptions[] = {"--csv", "--stats", "--help", "-h", "--version"};
 
 template <std::size_t N>
@@ -72,6 +72,7 @@ bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
     ParsedOptions result;
     Options options;
+    bool intervalGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         std::string_view name = arg;
@@ -108,6 +109,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                 return result;
             }
             options.intervalMs = static_cast<std::uint32_t>(*ms);
+            intervalGiven = true;
         } else if (name == "--count") {
             const auto n = ParseNumber(*value, kMostReadings);
             if (!n || *n == 0) {
@@ -116,6 +118,18 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                 return result;
             }
             options.count = *n;
+        } else if (name == "--replay") {
+            if (value->empty()) {
+                result.error = "--replay needs the path of a trace";
+                return result;
+            }
+            options.replayPath = std::string(*value);
+        } else if (name == "--output") {
+            if (value->empty()) {
+                result.error = "--output wants a file name";
+                return result;
+            }
+            options.outputPath = std::string(*value);
         } else if (name == "--nominal") {
             const auto hz = ParseDecimal(*value, false, kHighestNominalHz);
             if (!hz || *hz <= 0.0) {
@@ -158,6 +172,11 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             options.help = true;
         }
     }
+    if (options.replayPath && intervalGiven) {
+        result.error =
+            "--interval does not go with --replay: a replay keeps the recorded run's times";
+        return result;
+    }
     if (!options.nominalHz && (options.targetPpm || options.tolerancePpm)) {
         result.error = std::string(options.targetPpm ? "--target-ppm" : "--tolerance-ppm") +
                        " needs --nominal";
@@ -176,7 +195,9 @@ std::string VersionText() {
 std::string HelpText() {
     return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--stats]\n"
            "                    [--nominal HZ [--target-ppm P] [--tolerance-ppm T]]\n"
-           "                    [--timebase-ppm X] [--plot FILE.svg] [--version]\n"
+           "                    [--timebase-ppm X] [--plot FILE.svg] [--output FILE]\n"
+           "                    [--version]\n"
+           "       ostrevan-cli --replay TRACE [the options above but --interval]\n"
            "\n"
            "Reads the frequency counter board from the command line: opens the board,\n"
            "runs one measurement cycle every interval and prints each reading as the\n"
@@ -212,6 +233,11 @@ std::string HelpText() {
            "                 corrected_hz is shown_hz corrected by --timebase-ppm and\n"
            "                 timebase_ppm the X it was corrected for (shown_hz and 0\n"
            "                 without the option).\n"
+           "  --output FILE  write the readings (or the CSV) to FILE, made anew, in\n"
+           "                 place of standard output: the same bytes, in UTF-8, as a\n"
+           "                 spreadsheet opens them (a shell's > may write another\n"
+           "                 encoding). A file that cannot be written is refused before\n"
+           "                 the board is opened.\n"
            "  --stats        at the end of the run (after N readings, Ctrl-C, or when\n"
            "                 the output went away) print a summary on standard error:\n"
            "                 the number of readings printed and how many were out of\n"
@@ -261,6 +287,20 @@ std::string HelpText() {
            "                 against tau on log-log axes. A long run is drawn as the\n"
            "                 extremes of its readings in each of 800 columns of time;\n"
            "                 the figures are from every reading.\n"
+           "  --replay TRACE run the cycle again on a recorded trace in place of a\n"
+           "                 board: each call gets the status and values the trace\n"
+           "                 holds for it, the clock reads the trace's times, and the\n"
+           "                 readings come out as the recorded run showed them, as fast\n"
+           "                 as they can be worked out; the other options but\n"
+           "                 --interval work as on a board: elapsed_s and the spacing\n"
+           "                 are the recorded run's, and so are time and local_time\n"
+           "                 where the trace says when it opened (the recorder's does;\n"
+           "                 else they are the replay's). The trace is the call\n"
+           "                 recorder's, or the simulated board's with trace_times=1;\n"
+           "                 the first session in it is replayed. A call the trace does\n"
+           "                 not hold at that point, or a trace that is cut off, garbled\n"
+           "                 or no trace, ends the replay with one line naming the\n"
+           "                 trace's line, and status 2.\n"
            "  --version      print the program's name and version and exit\n"
            "  --help, -h     print this text and exit\n"
            "\n"
@@ -285,16 +325,19 @@ std::string HelpText() {
            "(diagnose\\TOLVANIO.dll), put in the place of the board maker's\n"
            "TOLVANIO.dll, which it then calls as TOLVANIO-vendor.dll, writes every\n"
            "call and its results to the file TOLVANIO_TRACE names (by default\n"
-           "tolvanio-trace.txt in the temporary folder).\n"
+           "tolvanio-trace.txt in the temporary folder); --replay runs such a trace\n"
+           "again.\n"
            "\n"
-           "Exit status: 0 after N readings, 130 after Ctrl-C (on Linux 128 plus the\n"
-           "signal's number: 129 when the terminal hangs up, 143 for SIGTERM), 1 when\n"
-           "no board could be opened, 2 for bad arguments, 3 when the output or the\n"
-           "plot could not be written: a full disk or a closed output is said on\n"
-           "standard error, a reader that went away (a broken pipe) ends the run\n"
-           "quietly. With --tolerance-ppm, a run that ends after N readings or on its\n"
-           "target exits 0 for PASS, 4 for FAIL and 5 for UNDECIDED. The board is\n"
-           "closed on every path.\n";
+           "Exit status: 0 after N readings or the whole of a replay, 130 after Ctrl-C\n"
+           "(on Linux 128 plus the signal's number: 129 when the terminal hangs up,\n"
+           "143 for SIGTERM), 1 when no board could be opened, 2 for bad arguments, an\n"
+           "--output FILE that cannot be written or a trace that cannot be replayed, 3\n"
+           "when the output or the plot could not be written during the run: a full\n"
+           "disk or a closed output is said on standard error, a reader that went away\n"
+           "(a broken pipe) ends the run quietly. With\n"
+           "--tolerance-ppm, a run that ends after N readings or on its target exits\n"
+           "0 for PASS, 4 for FAIL and 5 for UNDECIDED. The board is closed on every\n"
+           "path.\n";
 }
 
 }  // namespace cli

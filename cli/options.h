@@ -19,6 +19,9 @@ struct Options {
     /* How many readings; none means until interrupted. */
     std::optional<std::uint64_t> count;
     bool csv = false;
+    /* A file the readings go to in place of standard output, the same
+     * bytes; none for standard output. */
+    std::optional<std::string> outputPath;
     /* A summary of the run on standard error at its end; --nominal asks
      * for it too. */
     bool stats = false;
@@ -34,6 +37,8 @@ struct Options {
     std::optional<std::string> plotPath;
     bool help = false;
     bool version = false;
+    /* A recorded trace to run the cycle on, in place of a board. */
+    std::optional<std::string> replayPath;
 };
 
 struct ParsedOptions {

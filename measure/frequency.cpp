@@ -16,7 +16,6 @@ namespace {
 constexpr std::int32_t kGateLevel = 4;
 constexpr std::int32_t kSinglePulseArg2 = 1;
 constexpr std::int32_t kSinglePulseArg4 = 0;
-constexpr std::uint32_t kGateWaitLimitMs = 50;
 
 }  // namespace
 

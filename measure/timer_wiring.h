@@ -39,6 +39,9 @@ constexpr ChannelMask kGateChannelsMask =
     (ChannelMask{1} << kGateChannel) | (ChannelMask{1} << kCountChannel);
 /* The gate pulse's length in ticks of channel 1: 2.5 ms x 2^code. */
 constexpr std::int32_t kGateTicks = 62500;
+/* How long the gate count polls for the gate to close, by the tick counter,
+ * before it takes what it has; a replayed clock keeps the same limit. */
+constexpr std::uint32_t kGateWaitLimitMs = 50;
 
 /*
  * The further arguments of every Tolvan_TimerStop and Tolvan_TimerStartA

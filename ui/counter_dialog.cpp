@@ -21,6 +21,7 @@ ON_WM_QUERYDRAGICON()
 ON_BN_CLICKED(IDC_CONNECT, OnConnect)
 ON_WM_DESTROY()
 ON_WM_TIMER()
+ON_WM_ENDSESSION()
 END_MESSAGE_MAP()
 
 CCounterDialog::CCounterDialog(CWnd* pParent)
@@ -138,6 +139,18 @@ void CCounterDialog::OnDestroy() {
         Tolvan_Close(m_hDevice);
         KillTimer(ID_MEASURE_TIMER);
     }
+}
+
+// When the session ends the system may end the process as soon as this
+// message has been answered, destroying no window ("WM_ENDSESSION
+// message", https://learn.microsoft.com/windows/win32/shutdown/wm-endsession),
+// so the board is closed here and the ticks stop; the window, should it
+// still be destroyed, then has nothing left to close.
+void CCounterDialog::OnEndSession(BOOL bEnding) {
+    if (!bEnding || m_hDevice == 0) return;
+    KillTimer(ID_MEASURE_TIMER);
+    Tolvan_Close(m_hDevice);
+    m_hDevice = 0;
 }
 
 // Every timer message counts as a tick while connected, whatever its id.

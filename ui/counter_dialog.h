@@ -32,6 +32,9 @@ public:
     void OnConnect();
     void OnDestroy();
     void OnTimer(UINT nIDEvent);
+    /* The session ends (logoff, shutdown): the system may end the process
+     * as soon as this returns, so the board is closed here. */
+    void OnEndSession(BOOL bEnding);
 
 private:
     /* The large font of the four readout fields; none until the window's

@@ -47,6 +47,11 @@ LRESULT CallSysCommand(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 template <class T, auto F>
+LRESULT CallEndSession(CCmdTarget* target, WPARAM wParam, LPARAM) {
+    (static_cast<T*>(target)->*F)(wParam != 0 ? TRUE : FALSE);
+    return 0;
+}
+template <class T, auto F>
 LRESULT CallQueryDragIcon(CCmdTarget* target, WPARAM, LPARAM) {
     return reinterpret_cast<LRESULT>((static_cast<T*>(target)->*F)());
 }
@@ -81,6 +86,8 @@ protected:                                        \
 #define ON_WM_TIMER() {WM_TIMER, 0, 0, &winframe::CallTimer<ThisClass, &ThisClass::OnTimer>},
 #define ON_WM_SYSCOMMAND() \
     {WM_SYSCOMMAND, 0, 0, &winframe::CallSysCommand<ThisClass, &ThisClass::OnSysCommand>},
+#define ON_WM_ENDSESSION() \
+    {WM_ENDSESSION, 0, 0, &winframe::CallEndSession<ThisClass, &ThisClass::OnEndSession>},
 #define ON_WM_QUERYDRAGICON() \
     {WM_QUERYDRAGICON, 0, 0, &winframe::CallQueryDragIcon<ThisClass, &ThisClass::OnQueryDragIcon>},
 

@@ -20,11 +20,12 @@ UINT AddDefaultIcon(UINT nType) {
     }
 }
 
+// The file's name first: a period in a folder's name (a program "Counter" in "dot.folder")
+// is no extension of the program's.
 std::wstring AppNameFromPath(const std::wstring& path) {
-    std::wstring title = path.substr(0, path.rfind(L'.'));
-    const std::wstring::size_type separator = title.find_last_of(L"\\/:");
-    if (separator != std::wstring::npos) title.erase(0, separator + 1);
-    return title;
+    const std::wstring::size_type separator = path.find_last_of(L"\\/:");
+    std::wstring title = separator == std::wstring::npos ? path : path.substr(separator + 1);
+    return title.substr(0, title.rfind(L'.'));
 }
 
 std::wstring HelpPathFromPath(const std::wstring& path) {

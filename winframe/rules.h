@@ -15,8 +15,9 @@ namespace winframe {
 /* The icon a message box gets when it names none: the warning, for the
  * OK, OK-Cancel, Yes-No and Yes-No-Cancel buttons. */
 UINT AddDefaultIcon(UINT nType);
-/* The application's name from the executable's path: cut at the last
- * period, then what follows the last backslash, slash or colon. The path
+/* The application's name from the executable's path: its file's name,
+ * what follows the last backslash, slash or colon, cut at that name's last
+ * period (a period in a folder's name cuts nothing). The path
  * is taken as the platform gives it, in UTF-16, so that no byte of a
  * double-byte character is mistaken for a separator, whatever the folder's
  * script. */

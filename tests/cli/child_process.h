@@ -37,9 +37,10 @@ struct Child {
 constexpr int kChildDeadlineMs = 10000;
 
 /* Where the child's standard output goes: a file read back into the
- * result, a full disk, nowhere (closed), or a pipe whose reader has gone
- * already, so that every write to it fails. */
-enum class Output { kCollected, kDiskFull, kClosed, kPipeWithoutReader };
+ * result, a full disk, nowhere (closed), a pipe whose reader has gone
+ * already, so that every write to it fails, or (natively) a small pipe
+ * that is never read, so that a write soon blocks. */
+enum class Output { kCollected, kDiskFull, kClosed, kPipeWithoutReader, kPipeNeverRead };
 
 /* Starts `program` with `args`; TOLVANIO_SIM is set to *sim, or unset.
  * WaitChild waits kChildDeadlineMs at most; a child still running then is

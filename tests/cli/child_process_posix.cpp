@@ -45,6 +45,15 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
                 dup2(ends[1], 1);
                 break;
             }
+            case Output::kPipeNeverRead: {
+                // The child holds the reading end itself and never reads;
+                // one page of pipe fills within a few dozen lines.
+                int ends[2] = {-1, -1};
+                if (pipe(ends) != 0) _exit(127);
+                fcntl(ends[1], F_SETPIPE_SZ, 4096);
+                dup2(ends[1], 1);
+                break;
+            }
         }
         std::vector<char*> argv;
         argv.reserve(argvText.size() + 1);

@@ -39,6 +39,7 @@ HANDLE OutputHandle(const Child& child, Output output) {
                                FILE_ATTRIBUTE_NORMAL, nullptr);
         case Output::kClosed:
             return nullptr;
+        case Output::kPipeNeverRead:  // the tests that block a write run natively
         case Output::kPipeWithoutReader: {
             HANDLE read = nullptr;
             HANDLE write = nullptr;

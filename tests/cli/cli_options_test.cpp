@@ -28,6 +28,7 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     EXPECT_FALSE(none.options->csv);
     EXPECT_FALSE(none.options->stats);
     EXPECT_FALSE(none.options->help);
+    EXPECT_FALSE(none.options->outputPath.has_value());
 
     const cli::ParsedOptions spaced =
         Parse({"--interval", "0", "--count", "7", "--csv", "--stats"});
@@ -37,10 +38,17 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     EXPECT_TRUE(spaced.options->csv);
     EXPECT_TRUE(spaced.options->stats);
 
-    const cli::ParsedOptions joined = Parse({"--count=1", "--interval=86400000"});
+    const cli::ParsedOptions joined =
+        Parse({"--count=1", "--interval=86400000", "--output=a b.csv"});
     ASSERT_TRUE(joined.options) << joined.error;
+    EXPECT_EQ(joined.options->outputPath, "a b.csv");
     EXPECT_EQ(joined.options->intervalMs, 86400000u);
     EXPECT_EQ(joined.options->count, 1u);
+
+    const cli::ParsedOptions replaying = Parse({"--replay", "run.txt", "--count=2", "--csv"});
+    ASSERT_TRUE(replaying.options) << replaying.error;
+    EXPECT_EQ(replaying.options->replayPath, "run.txt");
+    EXPECT_FALSE(none.options->replayPath.has_value());
 
     for (const char* help : {"--help", "-h"}) {
         const cli::ParsedOptions h = Parse({"--csv", help});
@@ -93,7 +101,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                                    "--count wants"},
                                            BadArgs{{"--count", "1000000001"}, "--count wants"},
                                            BadArgs{{"--csv=1"}, "--csv takes no value"},
+                                           BadArgs{{"--output"}, "--output needs a value"},
+                                           BadArgs{{"--output="}, "--output wants a file name"},
                                            BadArgs{{"--stats=yes"}, "--stats takes no value"},
+                                           BadArgs{{"--replay"}, "--replay needs a value"},
+                                           BadArgs{{"--replay="}, "--replay needs the path"},
+                                           BadArgs{{"--replay", "t", "--interval", "0"},
+                                                   "--interval does not go with --replay"},
                                            BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
                                            // A value is joined with "=" to a long name only.
                                            BadArgs{{"-h=1"}, "unknown option \"-h=1\""},

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@
 #include "tests/cli/child_process.h"
 #include "tests/cli/output_text.h"
 #include "tests/common/board_trace.h"
+#if defined(_WIN32)
+#include "tests/common/session_end.h"
+#endif
 
 namespace {
 
@@ -88,9 +93,10 @@ TEST_F(CliRun, HelpExplainsEverythingAndTouchesNoBoard) {
     const clitest::ChildResult r = RunChild(kCli, {"--help"}, Sim(""));
     EXPECT_EQ(r.exitCode, 0);
     const std::string header = cli::CsvHeader();
-    for (const char* piece : {"Usage: ostrevan-cli", "--interval MS", "--count N", "--csv",
-                              header.c_str(), "ISO 8601", "--stats", "Allan deviation", "spacing",
-                              "Ctrl-C", "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
+    for (const char* piece :
+         {"Usage: ostrevan-cli", "--interval MS", "--count N", "--csv", header.c_str(),
+          "--output FILE", "ISO 8601", "--stats", "Allan deviation", "spacing", "Ctrl-C",
+          "TOLVANIO_SIM", "TOLVANIO_TRACE", "Exit status"})
         EXPECT_NE(r.out.find(piece), std::string::npos) << piece;
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(Trace().empty());
@@ -132,6 +138,54 @@ TEST_F(CliRun, NoBoardExitsWithOne) {
     EXPECT_NE(bad.err.find("TOLVANIO_SIM: bad value \"fast\" for freq"), std::string::npos)
         << bad.err;
     EXPECT_NE(bad.err.find("no board could be opened"), std::string::npos) << bad.err;
+}
+
+// --output: the readings in a file made anew, byte for byte what standard
+// output gets (its line ends too); a file that cannot be written is refused
+// before the board is opened.
+TEST_F(CliRun, OutputFileHoldsWhatStandardOutputWouldAndReplacesWhatWasThere) {
+    const std::string file = trace_ + ".readings";
+    std::ofstream(file) << "an older run's text, longer than the new one will be\n"
+                        << std::string(500, 'x');
+    const std::vector<std::string> args = {"--count", "2", "--interval", "0"};
+    const clitest::ChildResult toStdout = RunChild(kCli, args, Sim("freq=1000,duty=50"));
+    std::vector<std::string> withFile = args;
+    withFile.insert(withFile.end(), {"--output", file});
+    const clitest::ChildResult toFile = RunChild(kCli, withFile, Sim("freq=1000,duty=50"));
+    ASSERT_EQ(toFile.exitCode, 0) << toFile.err;
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(toFile.err, "");
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    in.close();
+    std::remove(file.c_str());
+    std::string expected;
+    for (const char c : toStdout.out) {
+#if defined(_WIN32)
+        if (c == '\n') expected += '\r';  // standard output's text mode
+#endif
+        expected += c;
+    }
+    EXPECT_EQ(toStdout.out, std::string(2, ' ') + "M   1 K 000.0 Hz   50.0 %  in range\n" +
+                                "  M   1 K 000.0 Hz   50.0 %  in range\n");
+    EXPECT_EQ(written, expected);
+}
+
+TEST_F(CliRun, OutputFileThatCannotBeWrittenIsRefusedWithTwo) {
+    for (const char* file : {"no-such-folder/readings.csv", "."}) {
+        const clitest::ChildResult r =
+            RunChild(kCli, {"--csv", "--count", "1", "--output", file}, Sim(""));
+        EXPECT_EQ(r.exitCode, 2) << file;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(
+            r.err.rfind(
+                "ostrevan-cli: cannot write the --output file \"" + std::string(file) + "\": ", 0),
+            0U)
+            << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+    EXPECT_TRUE(Trace().empty());
 }
 
 TEST_F(CliRun, FailOnTheNthOpenOfTheProcess) {
@@ -415,6 +469,27 @@ TEST_P(CliSignalled, ClosesTheBoardBeforeExiting) {
     ExpectOpenedAndClosedOnce();
 }
 
+// The same while a write is blocked on a reader that stopped reading: the
+// signal interrupts the write, and the run still ends as the signal's.
+TEST_P(CliSignalled, WhileAWriteIsBlockedEndsAsTheSignalsWithTheBoardClosed) {
+    const clitest::Child child = clitest::StartChild(
+        kCli, {"--interval", "0", "--csv"}, Sim("freq=5000000"), clitest::Output::kPipeNeverRead);
+    // Blocked once the trace stops growing.
+    std::size_t seen = 0;
+    for (int still = 0, waited = 0; still < 30 && waited < 20000; waited += 10) {
+        Sleep(10);
+        const std::size_t now = Trace().size();
+        still = now == seen ? still + 1 : 0;
+        seen = now;
+    }
+    ASSERT_GT(seen, 0U);
+    clitest::SignalChild(child, GetParam().signal);
+    const clitest::ChildResult r = clitest::WaitChild(child);
+    EXPECT_EQ(r.exitCode, GetParam().exitCode) << r.err;
+    EXPECT_EQ(r.err, "");
+    ExpectOpenedAndClosedOnce();
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, CliSignalled,
                          ::testing::Values(Ending{"ctrl_c", SIGINT, 130},
                                            Ending{"hang_up", SIGHUP, 129},
@@ -437,6 +512,34 @@ TEST_F(CliRun, AReaderGoingAwayEndsTheRunWithTheBoardClosed) {
 // the tests run on, and on a console of the child's own. So Ctrl-C,
 // Ctrl-Break and the console's close, logoff and shutdown events
 // (cli/interrupt_win32.cpp) are not tested under Wine.
+
+// The session's end reaches the program's hidden window: the run ends as
+// on Ctrl-C, the summary written and the board closed. Its own CTest entry
+// runs it alone: every window of the session gets the messages.
+class CliSessionEnd : public CliRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CliSessionEnd, ClosesTheBoardAndEndsTheRun) {
+    // Bounded, so that a run the session's end missed ends on its own, with
+    // status 0, in a few seconds.
+    const clitest::Child child = clitest::StartChild(
+        kCli, {"--interval", "20", "--count", "250", "--stats"}, Sim("freq=1000"));
+    for (int waited = 0; waited < 2000 && CountStartingWith(Trace(), "Tolvan_TimerStartA(") < 2;
+         waited += 10)
+        Sleep(10);
+    ASSERT_TRUE(commontest::EndSession(GetParam()));
+    const clitest::ChildResult r = clitest::WaitChild(child);
+    // Ended early, as on Ctrl-C, unless the system ended the process first
+    // once its window had answered.
+    EXPECT_TRUE(r.exitCode == 130 || r.exitCode == 0) << r.exitCode;
+    EXPECT_LT(FigureAfter(r.err, "ostrevan-cli:"), 250.0) << r.err;
+    EXPECT_NE(r.err.find("frequency Hz: "), std::string::npos) << r.err;
+    ExpectOpenedAndClosedOnce();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CliSessionEnd, ::testing::ValuesIn(commontest::kSessionEnds),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(p.index == 0 ? "end_session" : "forced_shutdown");
+                         });
 #endif
 
 }  // namespace

@@ -18,12 +18,14 @@
 namespace commontest {
 
 struct PlantedFolders {
-    /* Under `name` in the current folder, made afresh: no TOLVANIO.dll in
-     * the program's folder, no mark. */
+    /* Under `name` in the build's planted-library folder (beside bin/),
+     * made afresh: no TOLVANIO.dll in the program's folder, no mark. */
     explicit PlantedFolders(const std::string& name) {
         char full[MAX_PATH] = {};
-        GetFullPathNameA(name.c_str(), MAX_PATH, full, nullptr);
-        root = full;
+        GetFullPathNameA((TestBinFolder() + "..\\planted-library").c_str(), MAX_PATH, full,
+                         nullptr);
+        CreateDirectoryA(full, nullptr);
+        root = std::string(full) + "\\" + name;
         program = root + "\\program";
         here = root + "\\here";
         onPath = root + "\\on path";

@@ -455,6 +455,25 @@ TEST_P(EndWhileConnected, ClosesTheBoardOnce) {
     EXPECT_EQ(fakeboard::Log(), (std::vector<std::string>{"Open(0)", "Initialize(1)", "Close(1)"}));
 }
 
+// The session's end may be followed by the process's, without the window
+// being destroyed: the board is closed then, once, and the ticks stop. A
+// session end that was called off changes nothing.
+TEST_F(CounterWindow, SessionEndClosesTheBoardOnceAndStopsTheTicks) {
+    script.Do("connect, a session end called off, then the session ending", [&] {
+        PressConnect();
+        Send(WM_ENDSESSION, FALSE);
+        EXPECT_EQ(fakeboard::Log(), (std::vector<std::string>{"Open(0)", "Initialize(1)"}));
+        Send(WM_ENDSESSION, TRUE);
+        EXPECT_EQ(fakeboard::Log(),
+                  (std::vector<std::string>{"Open(0)", "Initialize(1)", "Close(1)"}));
+        Send(WM_TIMER, 1);
+        Send(WM_ENDSESSION, TRUE);
+    });
+    script.Do("the window ends", [&] { Post(WM_SYSCOMMAND, SC_CLOSE); });
+    EXPECT_EQ(script.Run(dialog), IDCANCEL);
+    EXPECT_EQ(fakeboard::Log(), (std::vector<std::string>{"Open(0)", "Initialize(1)", "Close(1)"}));
+}
+
 void FocusAndPostKey(HWND dialog, int controlId, WPARAM key) {
     HWND control = ::GetDlgItem(dialog, controlId);
     ::SetFocus(control);

@@ -17,6 +17,7 @@
 #include "show/show.h"
 #include "tests/common/board_trace.h"
 #include "tests/common/planted_folders.h"
+#include "tests/common/session_end.h"
 #include "tests/ui/program_fixture.h"
 
 namespace {
@@ -231,6 +232,32 @@ TEST_F(Counter, EndingConnectedClosesTheBoardOnce) {
     EXPECT_EQ(CountStartingWith(lines, "Tolvan_Close("), 1);
     EXPECT_TRUE(LastCallIsClose(lines));
 }
+
+// The session ending while connected (logoff, shutdown): the board is
+// closed before the system may end the process, the close the trace's last
+// call.
+class SessionEnds : public Counter, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SessionEnds, WhileConnectedTheBoardIsClosed) {
+    const std::string trace = FreshTrace("session-end");
+    StartWith("trace=" + trace);
+    Click(Control(counter, IDC_CONNECT));
+    ASSERT_TRUE(WaitForText(Control(counter, IDC_CONNECT), "切断"));
+    ASSERT_TRUE(EndSession(GetParam()));
+    EXPECT_TRUE(WaitFor([&] { return LastCallIsClose(ReadTraceLines(trace)); }))
+        << ReadTraceLines(trace).back();
+    program.WaitForExit(2000);
+    program.Kill();
+    const std::vector<std::string> lines = ReadTraceLines(trace);
+    EXPECT_EQ(CountStartingWith(lines, "Tolvan_Open("), 1);
+    EXPECT_EQ(CountStartingWith(lines, "Tolvan_Close("), 1);
+    EXPECT_TRUE(LastCallIsClose(lines));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SessionEnds, ::testing::ValuesIn(kSessionEnds),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             return std::string(p.index == 0 ? "EndSession" : "ForcedShutdown");
+                         });
 
 /* ---- The version box ------------------------------------------------------ */
 

@@ -33,7 +33,10 @@ TEST(WindowLayerRules, ApplicationNameAndHelpFileFromTheExecutablePath) {
           Case{L"C:\\한글 폴더\\Ostrevan.exe", L"Ostrevan", L"C:\\한글 폴더\\Ostrevan.HLP"},
           Case{L"C:\\Φάκελος.δύο\\Ostrevan.exe", L"Ostrevan", L"C:\\Φάκελος.δύο\\Ostrevan.HLP"},
           Case{deep + L"Ostrevan.exe", L"Ostrevan", deep + L"Ostrevan.HLP"},
-          Case{L"C:Prog.exe", L"Prog", L"C:Prog.HLP"}}) {
+          Case{L"C:Prog.exe", L"Prog", L"C:Prog.HLP"},
+          // No extension, a period in the folder's name: the name is the
+          // file's whole name; the help file's rule cuts the path as it is.
+          Case{L"C:\\tools\\dot.folder\\Counter", L"Counter", L"C:\\tools\\dot.HLP"}}) {
         EXPECT_EQ(AppNameFromPath(c.path), c.name);
         EXPECT_EQ(HelpPathFromPath(c.path), c.help);
     }

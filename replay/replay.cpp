@@ -1,0 +1,291 @@
+/*
+ * The replay's one session: the trace read a call ahead, the 14 functions
+ * that hold each call against it, and the clock that reads its times.
+ */
+#include "replay/replay.h"
+
+#include "measure/timer_wiring.h"
+#include "replay/trace_stream.h"
+#include "text/message_quote.h"
+
+namespace replay {
+namespace {
+
+// What a call answers once the replay has parted from the trace: the
+// failure of a board that is not there.
+constexpr DeviceStatus kNoBoard = 1;
+
+struct Session {
+    TraceStream stream;
+    std::string path;
+    TracedStep next;  // the trace's next call, or its end
+    std::int64_t lastUs = 0;
+    std::string problem;
+    // A wait polled on the clock: its start, and the call it repeats.
+    bool waiting = false;
+    std::uint32_t waitStartMs = 0;
+    std::optional<TracedCall> waitCall;
+};
+
+Session& S() {
+    static Session session;
+    return session;
+}
+
+std::string Where(const TracedStep& step) {
+    return "the trace " + text::QuoteForMessage(S().path) + ", line " +
+           std::to_string(step.lineNumber);
+}
+
+// The traced call that `made` is, consumed; null when the replay parts from
+// the trace here (Problem() then says why).
+const TracedCall* Match(const TracedCall& made, bool outputPointersNull) {
+    Session& s = S();
+    if (!s.problem.empty()) return nullptr;
+    if (s.next.kind == TracedStep::Kind::kBad) {
+        s.problem = s.next.problem;
+        return nullptr;
+    }
+    // The program closes the board when it has shown the readings it was
+    // asked for, which may be fewer than the trace holds.
+    static TracedCall current;
+    if (made.function == device::Function::kClose && s.next.kind == TracedStep::Kind::kCall &&
+        s.next.call.function != device::Function::kClose) {
+        current = made;
+        current.result = 0;
+        return &current;
+    }
+    if (s.next.kind == TracedStep::Kind::kEnd) {
+        s.problem = made.function == device::Function::kClose
+                        ? "the trace " + text::QuoteForMessage(s.path) +
+                              " ends before the board's close: the recorded run was cut off "
+                              "after the last reading shown"
+                        : "the trace " + text::QuoteForMessage(s.path) +
+                              " ends within a reading, where the program called " +
+                              DescribeCall(made) + ": the trace was truncated";
+        return nullptr;
+    }
+    // A line that shows a null pointer for the outputs was another call
+    // than one given somewhere to put them.
+    const bool nullShown = s.next.call.outputNull;
+    if (!SameCall(made, s.next.call) || (nullShown && !outputPointersNull)) {
+        s.problem = Where(s.next) + ": the program called " + DescribeCall(made) +
+                    " where the trace holds " + DescribeCall(s.next.call) +
+                    (nullShown ? " with no place for its outputs" : "");
+        return nullptr;
+    }
+    current = s.next.call;
+    s.lastUs = s.next.sinceOpenUs;
+    if (s.waiting) {
+        if (!s.waitCall || SameCall(*s.waitCall, made))
+            s.waitCall = made;
+        else
+            s.waiting = false;
+    }
+    s.next = s.stream.Next();
+    return &current;
+}
+
+TracedCall Made(device::Function function, std::initializer_list<std::int32_t> arguments) {
+    TracedCall call;
+    call.function = function;
+    for (const std::int32_t a : arguments) call.arguments[call.argumentCount++] = a;
+    return call;
+}
+
+std::int32_t Slot(std::uint32_t value) { return static_cast<std::int32_t>(value); }
+
+// A call with nothing to hand back: the recorded status, or no board.
+DeviceStatus Status(const TracedCall& made) {
+    const TracedCall* traced = Match(made, false);
+    return traced != nullptr ? traced->result : kNoBoard;
+}
+
+using device::Function;
+
+DeviceHandle TOLVAN_CALL Open(std::int32_t reserved) {
+    const TracedCall* traced = Match(Made(Function::kOpen, {reserved}), false);
+    return traced != nullptr ? traced->result : 0;
+}
+
+DeviceStatus TOLVAN_CALL Initialize(DeviceHandle h) {
+    return Status(Made(Function::kInitialize, {h}));
+}
+
+DeviceStatus TOLVAN_CALL Close(DeviceHandle h) { return Status(Made(Function::kClose, {h})); }
+
+DeviceStatus TOLVAN_CALL PortRead8(DeviceHandle h, std::uint32_t address, std::uint8_t* value) {
+    const TracedCall* traced =
+        Match(Made(Function::kPortRead8, {h, Slot(address)}), value == nullptr);
+    if (traced == nullptr) return kNoBoard;
+    if (traced->result == 0 && value != nullptr)
+        *value = static_cast<std::uint8_t>(traced->outputs[0]);
+    return traced->result;
+}
+
+DeviceStatus TOLVAN_CALL PortWrite8(DeviceHandle h, std::uint32_t address, std::uint8_t value) {
+    return Status(Made(Function::kPortWrite8, {h, Slot(address), value}));
+}
+
+DeviceStatus TOLVAN_CALL TimerStop(DeviceHandle h, ChannelMask mask, std::int32_t a2,
+                                   std::int32_t a3, std::int32_t a4) {
+    return Status(Made(Function::kTimerStop, {h, mask, a2, a3, a4}));
+}
+
+DeviceStatus TOLVAN_CALL TimerStartA(DeviceHandle h, ChannelMask mask, std::int32_t a2,
+                                     std::int32_t a3, std::int32_t a4) {
+    return Status(Made(Function::kTimerStartA, {h, mask, a2, a3, a4}));
+}
+
+DeviceStatus TOLVAN_CALL TimerSetClk(DeviceHandle h, std::int32_t channel, ClockCode code) {
+    return Status(Made(Function::kTimerSetClk, {h, channel, code}));
+}
+
+DeviceStatus TOLVAN_CALL TimerSetLevel(DeviceHandle h, std::int32_t level) {
+    return Status(Made(Function::kTimerSetLevel, {h, level}));
+}
+
+DeviceStatus TOLVAN_CALL TimerSetCapture(DeviceHandle h, std::int32_t channel, std::int32_t first,
+                                         std::int32_t second) {
+    return Status(Made(Function::kTimerSetCapture, {h, channel, first, second}));
+}
+
+DeviceStatus TOLVAN_CALL TimerSetCaptureCnt(DeviceHandle h, std::int32_t channel,
+                                            std::int32_t first, std::int32_t second) {
+    return Status(Made(Function::kTimerSetCaptureCnt, {h, channel, first, second}));
+}
+
+DeviceStatus TOLVAN_CALL TimerReadCaptureCnt(DeviceHandle h, std::int32_t channel,
+                                             std::int32_t* first, std::int32_t* second) {
+    const bool null = first == nullptr || second == nullptr;
+    const TracedCall* traced = Match(Made(Function::kTimerReadCaptureCnt, {h, channel}), null);
+    if (traced == nullptr) return kNoBoard;
+    if (traced->result == 0 && !null) {
+        *first = traced->outputs[0];
+        *second = traced->outputs[1];
+    }
+    return traced->result;
+}
+
+DeviceStatus TOLVAN_CALL TimerSetCnt(DeviceHandle h, std::int32_t channel, std::int32_t count) {
+    return Status(Made(Function::kTimerSetCnt, {h, channel, count}));
+}
+
+DeviceStatus TOLVAN_CALL TimerSetSinglePulse(DeviceHandle h, std::int32_t channel,
+                                             std::int32_t mode, std::int32_t ticks,
+                                             std::int32_t a4) {
+    return Status(Made(Function::kTimerSetSinglePulse, {h, channel, mode, ticks, a4}));
+}
+
+// The trace's time of the next call in whole milliseconds, rounded down,
+// as the tick counter would have read it then.
+std::uint32_t NowMs() {
+    const Session& s = S();
+    const std::int64_t us = s.next.kind == TracedStep::Kind::kCall ? s.next.sinceOpenUs : s.lastUs;
+    const std::int64_t ms = us >= 0 ? us / 1000 : -((-us + 999) / 1000);
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
+}
+
+std::uint32_t TickCount() {
+    Session& s = S();
+    const std::uint32_t now = NowMs();
+    if (!s.waiting) {
+        s.waiting = true;
+        s.waitStartMs = now;
+        s.waitCall.reset();
+        return now;
+    }
+    std::uint32_t elapsed = now - s.waitStartMs;
+    // Until the wait has made its call, only the times can tell.
+    const bool goesOn =
+        s.waitCall ? s.next.kind == TracedStep::Kind::kCall && SameCall(s.next.call, *s.waitCall)
+                   : elapsed < measure::kGateWaitLimitMs;
+    if (goesOn) {
+        if (elapsed >= measure::kGateWaitLimitMs) elapsed = measure::kGateWaitLimitMs - 1;
+    } else {
+        s.waiting = false;
+        if (elapsed < measure::kGateWaitLimitMs) elapsed = measure::kGateWaitLimitMs;
+    }
+    return s.waitStartMs + elapsed;
+}
+
+void Sleep(std::uint32_t) { S().waiting = false; }
+
+}  // namespace
+
+namespace {
+
+// The first call read, or why there is none to replay.
+std::string ReadFirst(Session& s) {
+    s.next = s.stream.Next();
+    if (s.next.kind == TracedStep::Kind::kBad) return s.next.problem;
+    return {};
+}
+
+}  // namespace
+
+std::string Begin(const std::string& path) {
+    Session& s = S();
+    s = Session{};
+    s.path = path;
+    if (std::string problem = s.stream.Open(path); !problem.empty()) return problem;
+    return ReadFirst(s);
+}
+
+std::string Begin(std::FILE* file, const std::string& name) {
+    Session& s = S();
+    s = Session{};
+    s.path = name;
+    s.stream.Adopt(file, name);
+    return ReadFirst(s);
+}
+
+device::FunctionTable Functions() {
+    device::FunctionTable table;
+    table.open = Open;
+    table.initialize = Initialize;
+    table.close = Close;
+    table.portRead8 = PortRead8;
+    table.portWrite8 = PortWrite8;
+    table.timerStop = TimerStop;
+    table.timerStartA = TimerStartA;
+    table.timerSetClk = TimerSetClk;
+    table.timerSetLevel = TimerSetLevel;
+    table.timerSetCapture = TimerSetCapture;
+    table.timerSetCaptureCnt = TimerSetCaptureCnt;
+    table.timerReadCaptureCnt = TimerReadCaptureCnt;
+    table.timerSetCnt = TimerSetCnt;
+    table.timerSetSinglePulse = TimerSetSinglePulse;
+    return table;
+}
+
+platform::ClockSource Clock() {
+    platform::ClockSource clock;
+    clock.tickCount = TickCount;
+    clock.sleep = Sleep;
+    return clock;
+}
+
+bool ReadingFollows() {
+    const Session& s = S();
+    return s.problem.empty() && s.next.kind == TracedStep::Kind::kCall &&
+           s.next.call.function != device::Function::kClose;
+}
+
+double NextCallSeconds() {
+    const Session& s = S();
+    const std::int64_t us = s.next.kind == TracedStep::Kind::kCall ? s.next.sinceOpenUs : s.lastUs;
+    return static_cast<double>(us) / 1e6;
+}
+
+std::optional<std::int64_t> NextCallUnixMilliseconds() {
+    const Session& s = S();
+    const std::optional<std::int64_t> opened = s.stream.OpenedUnixMilliseconds();
+    if (!opened) return std::nullopt;
+    const std::int64_t us = s.next.kind == TracedStep::Kind::kCall ? s.next.sinceOpenUs : s.lastUs;
+    return *opened + us / 1000;
+}
+
+const std::string& Problem() { return S().problem; }
+
+}  // namespace replay

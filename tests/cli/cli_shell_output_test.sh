@@ -1,0 +1,57 @@
+#!/bin/sh
+# ostrevan-cli.exe's standard output under Wine as a shell gives it, which
+# Wine fails otherwise than the Windows handles of the in-process tests:
+# - a pipe whose reader goes away (| head -n 1): the run ends quietly, with
+#   status 3 and nothing said, the board's last call its close;
+# - a disk that fills under the readings during the run: the real cause
+#   said. A file-size limit (ulimit -f, its signal ignored) stands in for
+#   the full disk: both cut a write short with no error of the system's.
+#
+#   cli_shell_output_test.sh BIN
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+bin=$(cd "$1" && pwd)
+work="$(dirname "$bin")/cli-shell-output"
+rm -rf "$work"
+mkdir -p "$work"
+failures=0
+fail() { printf 'FAIL %s\n' "$*"; failures=$((failures + 1)); }
+
+# run NAME TRACE ARGS...: ostrevan-cli.exe, with the board's trace in
+# NAME.trace when TRACE is 1, its standard output this function's, its
+# status and standard error kept.
+run() {
+  name=$1
+  sim=freq=5000000
+  [ "$2" = 1 ] && sim="$sim,trace=$("$root/scripts/wine/windows-path.sh" "$work/$1.trace")"
+  shift 2
+  TOLVANIO_SIM=$sim "$root/scripts/wine/wine-run" "$bin/ostrevan-cli.exe" "$@" </dev/null \
+    2>"$work/$name.err" && echo 0 >"$work/$name.status" || echo $? >"$work/$name.status"
+}
+
+# check NAME STATUS SAID: the status, and standard error exactly SAID.
+check() {
+  status=$(cat "$work/$1.status")
+  said=$(tr -d '\r' <"$work/$1.err")
+  [ "$status" = "$2" ] || fail "$1: status $status, not $2"
+  [ "$said" = "$3" ] || fail "$1: said \"$said\", not \"$3\""
+}
+
+# Wine started before the limit, which is the program's alone.
+"$root/scripts/wine/wine-run" cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+{ run reader_gone 1 --interval 0; } | head -n 1 >/dev/null
+check reader_gone 3 ""
+case "$(tail -n 1 "$work/reader_gone.trace" | tr -d '\r')" in
+  Tolvan_Close*) ;;
+  *) fail "reader_gone: the board's last call is not its close" ;;
+esac
+
+(
+  trap '' XFSZ
+  ulimit -f 16
+  run readings_fill_the_disk 0 --interval 0 --csv >"$work/readings.csv"
+)
+check readings_fill_the_disk 3 "ostrevan-cli: cannot write the readings: No space left on device"
+[ "$failures" -eq 0 ] || exit 1
+echo "cli shell output: each ended as it should"
