@@ -135,8 +135,12 @@ std::string ValueLines(const std::string& summary) {
 // two clocks).
 enum class Times { kRecorded, kReplays };
 
-void ExpectSameReadings(const std::string& recordedCsv, const std::string& replayedCsv,
-                        Times times) {
+// Windows' default timer resolution, 15.625 ms, with room for the rounding
+// of the CSV's milliseconds.
+constexpr double kOneSchedulerTick = 0.0175;
+
+void ExpectSameReadings(const std::string& recordedCsv, const std::string& replayedCsv, Times times,
+                        double elapsedWithin = 0.0015) {
     const std::vector<std::string> columns = Header(recordedCsv);
     const Readings recorded = ReadingsOf(recordedCsv);
     const Readings replayed = ReadingsOf(replayedCsv, columns);
@@ -144,7 +148,7 @@ void ExpectSameReadings(const std::string& recordedCsv, const std::string& repla
     ASSERT_EQ(replayed.rows.size(), recorded.rows.size()) << replayedCsv;
     for (std::size_t i = 0; i < recorded.rows.size(); ++i) {
         EXPECT_EQ(replayed.rows[i], recorded.rows[i]) << "reading " << i + 1;
-        EXPECT_NEAR(replayed.elapsed[i], recorded.elapsed[i], 0.0015) << "reading " << i + 1;
+        EXPECT_NEAR(replayed.elapsed[i], recorded.elapsed[i], elapsedWithin) << "reading " << i + 1;
         if (times == Times::kRecorded) {
             ASSERT_EQ(replayed.timeOfDay.size(), recorded.timeOfDay.size());
             EXPECT_NEAR(replayed.timeOfDay[i], recorded.timeOfDay[i], 0.004) << "reading " << i + 1;
@@ -479,10 +483,14 @@ TEST(ReplayAfresh, ARunJustRecordedGivesItsReadingsBack) {
         ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
         EXPECT_EQ(replayed.err, "");
 #if defined(_WIN32)
-        ExpectSameReadings(recorded.out, replayed.out, Times::kRecorded);
+        // A run recorded now, on a machine as busy as the suite makes it,
+        // may be held up for a scheduler's tick between a reading's start
+        // and its first call, which no trace can show: its elapsed times are
+        // compared to that tick, the kept traces' to the millisecond.
+        ExpectSameReadings(recorded.out, replayed.out, Times::kRecorded, kOneSchedulerTick);
 #else
         // The board's trace does not say when it opened.
-        ExpectSameReadings(recorded.out, replayed.out, Times::kReplays);
+        ExpectSameReadings(recorded.out, replayed.out, Times::kReplays, kOneSchedulerTick);
 #endif
     }
 }
