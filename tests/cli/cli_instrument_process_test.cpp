@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/csv.h"
 #include "tests/cli/child_process.h"
 #include "tests/cli/output_text.h"
 
@@ -100,7 +101,7 @@ TEST(CliCrystalRun, TheCorrectionInTheCsvAndTheSummary) {
     ASSERT_EQ(lines.size(), 4u) << r.out;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = SplitFields(lines[i]);
-        ASSERT_EQ(f.size(), 13u) << lines[i];
+        ASSERT_EQ(f.size(), SplitFields(cli::CsvHeader()).size()) << lines[i];
         EXPECT_EQ(f[8], "1000000") << lines[i];  // shown_hz as the board read it
         EXPECT_EQ(f[11], "999980") << lines[i];
         EXPECT_EQ(f[12], "-20") << lines[i];

@@ -237,7 +237,7 @@ TEST_F(CliRun, CsvRowsOfOneKilohertz) {
     double lastElapsed = -1.0;
     for (std::size_t i = 1; i < lines.size(); ++i) {
         const std::vector<std::string> f = SplitFields(lines[i]);
-        ASSERT_EQ(f.size(), 13u) << lines[i];
+        ASSERT_EQ(f.size(), SplitFields(cli::CsvHeader()).size()) << lines[i];
         // Texts of one form compare as the times they stand for.
         ASSERT_EQ(f[0].size(), std::string("2026-12-22T05:31:07.250Z").size()) << f[0];
         EXPECT_EQ(f[0][10], 'T') << f[0];
@@ -303,7 +303,7 @@ TEST_F(CliRun, AnUnpluggedBoardIsStillClosed) {
     const std::vector<std::string> lines = SplitLines(r.out);
     ASSERT_EQ(lines.size(), 3u) << r.out;
     const std::vector<std::string> f = SplitFields(lines[1]);
-    ASSERT_EQ(f.size(), 13u) << lines[1];
+    ASSERT_EQ(f.size(), SplitFields(cli::CsvHeader()).size()) << lines[1];
     EXPECT_EQ(std::vector<std::string>(f.begin() + 2, f.begin() + 10),
               (std::vector<std::string>{"0", "0", "", "\"      0.0\"", "\"\"", "1", "0", ""}));
     EXPECT_EQ(std::vector<std::string>(f.begin() + 11, f.end()),

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -264,7 +265,7 @@ TEST_F(RecorderRefuses, ATraceItCannotWriteShownToAWindowProgram) {
     const std::string nowhere = FullPath("recorder_no_such_folder\\boxed.txt");
     SetEnv("TOLVANIO_TRACE", nowhere);
     std::vector<std::string> boxes;
-    bool opening = true;
+    std::atomic<bool> opening{true};
     std::thread answer([&] {
         while (opening) {
             if (const HWND box = FindWindowW(L"#32770", L"TOLVANIO recorder")) {
@@ -272,6 +273,9 @@ TEST_F(RecorderRefuses, ATraceItCannotWriteShownToAWindowProgram) {
                 GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
                 boxes.emplace_back(text);
                 SendMessageW(box, WM_COMMAND, IDOK, 0);
+                // Answered, the box is gone only once its thread has taken
+                // the answer: it is not counted again meanwhile.
+                for (int i = 0; i < 250 && IsWindow(box); ++i) Sleep(20);
             }
             Sleep(20);
         }
