@@ -240,24 +240,7 @@ std::string Begin(std::FILE* file, const std::string& name) {
     return ReadFirst(s);
 }
 
-device::FunctionTable Functions() {
-    device::FunctionTable table;
-    table.open = Open;
-    table.initialize = Initialize;
-    table.close = Close;
-    table.portRead8 = PortRead8;
-    table.portWrite8 = PortWrite8;
-    table.timerStop = TimerStop;
-    table.timerStartA = TimerStartA;
-    table.timerSetClk = TimerSetClk;
-    table.timerSetLevel = TimerSetLevel;
-    table.timerSetCapture = TimerSetCapture;
-    table.timerSetCaptureCnt = TimerSetCaptureCnt;
-    table.timerReadCaptureCnt = TimerReadCaptureCnt;
-    table.timerSetCnt = TimerSetCnt;
-    table.timerSetSinglePulse = TimerSetSinglePulse;
-    return table;
-}
+device::FunctionTable Functions() { return OSTREVAN_FUNCTION_TABLE_OF_STEMS(); }
 
 platform::ClockSource Clock() {
     platform::ClockSource clock;

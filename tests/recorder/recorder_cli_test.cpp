@@ -241,12 +241,24 @@ TEST_F(RecorderThroughCli, AStartUpThatHangsLeavesTheOpenOnFile) {
     EXPECT_NE(lines[0].text.find(": Tolvan_Open in process "), std::string::npos) << lines[0].text;
 }
 
+// A pipe of this test process's own, by the stem of its name.
+std::wstring PipeName(const wchar_t* stem) {
+    return L"\\\\.\\pipe\\ostrevan_recorder_" + std::wstring(stem) + L"_" +
+           std::to_wstring(GetCurrentProcessId());
+}
+
+// The server end of a named pipe that takes the recorder's trace, with
+// `inBuffer` bytes of room; TOLVANIO_TRACE names it.
+HANDLE MakeTracePipe(const std::wstring& name, DWORD inBuffer) {
+    SetEnvironmentVariableW(L"TOLVANIO_TRACE", name.c_str());
+    return CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0,
+                            inBuffer, 0, nullptr);
+}
+
 // A named pipe as the trace: what is written reaches its reader.
 TEST_F(RecorderThroughCli, ANamedPipeAsTheTraceGetsTheLines) {
-    const std::wstring pipe =
-        L"\\\\.\\pipe\\ostrevan_recorder_test_" + std::to_wstring(GetCurrentProcessId());
-    const HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND,
-                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 65536, 0, nullptr);
+    const std::wstring pipe = PipeName(L"test");
+    const HANDLE server = MakeTracePipe(pipe, 65536);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     std::string received;
     std::thread reader([&] {
@@ -256,7 +268,6 @@ TEST_F(RecorderThroughCli, ANamedPipeAsTheTraceGetsTheLines) {
         while (ReadFile(server, buffer, sizeof buffer, &got, nullptr) && got > 0)
             received.append(buffer, got);
     });
-    SetEnvironmentVariableW(L"TOLVANIO_TRACE", pipe.c_str());
     const clitest::ChildResult r =
         RunChild(kThrough, {"--count", "2", "--interval", "0"}, "freq=1000");
     reader.join();
@@ -271,12 +282,9 @@ TEST_F(RecorderThroughCli, ANamedPipeAsTheTraceGetsTheLines) {
 // the program ends on time, the board closed, and the recorder says what
 // it gave up.
 TEST_F(RecorderThroughCli, ATargetThatTakesNoDataHoldsNothingUp) {
-    const std::wstring pipe =
-        L"\\\\.\\pipe\\ostrevan_recorder_stall_" + std::to_wstring(GetCurrentProcessId());
-    const HANDLE server = CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_INBOUND,
-                                           PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 1024, 0, nullptr);
+    const std::wstring pipe = PipeName(L"stall");
+    const HANDLE server = MakeTracePipe(pipe, 1024);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
-    SetEnvironmentVariableW(L"TOLVANIO_TRACE", pipe.c_str());
     const clitest::ChildResult r =
         RunChild(kThrough, {"--count", "3", "--interval", "0"}, "freq=1000,trace=" + boardTrace_);
     CloseHandle(server);
