@@ -11,11 +11,9 @@
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$(cd "$1" && pwd)
-work="$(dirname "$bin")/cli-shell-output"
-rm -rf "$work"
-mkdir -p "$work"
-failures=0
-fail() { printf 'FAIL %s\n' "$*"; failures=$((failures + 1)); }
+# shellcheck source=tests/common/script_test.sh
+. "$root/tests/common/script_test.sh"
+script_test_begin "$bin" cli-shell-output
 
 # run NAME TRACE ARGS...: ostrevan-cli.exe, with the board's trace in
 # NAME.trace when TRACE is 1, its standard output this function's, its

@@ -14,14 +14,9 @@
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 bin=$(cd "$1" && pwd)
-work="$(dirname "$bin")/package-test"
-rm -rf "$work"
-mkdir -p "$work"
-failures=0
-# printf, not echo: a message may hold a Windows path, and sh's echo reads
-# its backslashes as escapes.
-fail() { printf 'FAIL %s\n' "$*"; failures=$((failures + 1)); }
-ok() { printf 'ok   %s\n' "$*"; }
+# shellcheck source=tests/common/script_test.sh
+. "$root/tests/common/script_test.sh"
+script_test_begin "$bin" package-test
 
 zip=$("$root/scripts/lib/make-package.sh" "$bin" "$work")
 version=$("$root/scripts/lib/exe-version.sh" "$bin/Ostrevan.exe")
