@@ -29,6 +29,7 @@
 
 #include "device/functions.h"
 #include "device/tolvanio.h"
+#include "platform/win32.h"
 #include "tests/common/board_trace.h"
 #include "tests/recorder/echo_library.h"
 #include "tests/recorder/test_paths.h"
@@ -75,9 +76,7 @@ LONG CALLBACK CatchDebugOutput(EXCEPTION_POINTERS* exception) {
     if (r.ExceptionCode == DBG_PRINTEXCEPTION_WIDE_C && r.NumberParameters >= 2 &&
         r.ExceptionInformation[1] != 0) {
         const auto* wide = reinterpret_cast<const wchar_t*>(r.ExceptionInformation[1]);
-        char narrow[1024] = {};
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
-        g_debugOutput += narrow;
+        g_debugOutput += platform::NarrowTo(wide, CP_ACP, platform::Unmappable::kBestFit);
     }
     return EXCEPTION_CONTINUE_SEARCH;
 }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32.h"
 #include "res/resource.h"
 #include "show/show.h"
 #include "tests/common/readings.h"
@@ -209,10 +210,9 @@ TEST_F(CounterWindow, ReadoutGetsAFixedPitchJapaneseFace) {
         ::GetTextExtentPoint32W(dc, L"1", 1, &one);
         ::SelectObject(dc, old);
         ::ReleaseDC(Main(), dc);
-        char utf8[LF_FACESIZE * 3] = {};
-        ::WideCharToMultiByte(CP_UTF8, 0, face, -1, utf8, sizeof utf8, nullptr, nullptr);
-        std::printf("readout face: %s, charset %d, height %ld, digit width %ld\n", utf8,
-                    metrics.tmCharSet, metrics.tmHeight, zero.cx);
+        std::printf("readout face: %s, charset %d, height %ld, digit width %ld\n",
+                    platform::NarrowTo(face, CP_UTF8).c_str(), metrics.tmCharSet, metrics.tmHeight,
+                    zero.cx);
         EXPECT_EQ(metrics.tmCharSet, SHIFTJIS_CHARSET);
         // TMPF_FIXED_PITCH set means a variable pitch, as the documentation
         // of TEXTMETRIC warns.

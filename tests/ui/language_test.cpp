@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32.h"
 #include "res/resource.h"
 #include "show/show.h"
 
@@ -75,13 +76,7 @@ std::string LocaleName() {
     return ascii;
 }
 
-std::string Utf8(const std::wstring& text) {
-    std::string utf8(text.size() * 3 + 1, '\0');
-    utf8.resize(static_cast<std::string::size_type>(
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(),
-                              static_cast<int>(utf8.size()), nullptr, nullptr)));
-    return utf8;
-}
+std::string Utf8(const std::wstring& text) { return platform::NarrowTo(text, CP_UTF8); }
 
 std::wstring WideFolder(const std::string& ascii) {
     return std::wstring(ascii.begin(), ascii.end());
