@@ -8,13 +8,14 @@
 #include "binding/dispatch.h"
 #include "cli/device_binding.h"
 #include "platform/device_library.h"
+#include "platform/win32.h"
 
 namespace cli {
 
 DeviceBinding BindDevice() {
     const platform::DeviceLibrary library = platform::LoadDeviceLibrary();
     DeviceBinding bound;
-    const std::string folder = "\"" + platform::Utf8Of(library.folder) + "\"";
+    const std::string folder = "\"" + platform::NarrowTo(library.folder, CP_UTF8) + "\"";
     switch (library.fault) {
         case platform::DeviceLibraryFault::kNone:
             binding::Use(library.functions);

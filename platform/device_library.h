@@ -43,9 +43,6 @@ struct DeviceLibrary {
 /* Loads the library once; it stays loaded for the life of the process. */
 DeviceLibrary LoadDeviceLibrary();
 
-/* UTF-16 as UTF-8, for a message of the command line. */
-std::string Utf8Of(const std::wstring& text);
-
 }  // namespace platform
 
 #endif

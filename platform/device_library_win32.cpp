@@ -66,6 +66,4 @@ DeviceLibrary LoadDeviceLibrary() {
     return library;
 }
 
-std::string Utf8Of(const std::wstring& text) { return NarrowTo(text, CP_UTF8); }
-
 }  // namespace platform
