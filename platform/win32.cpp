@@ -115,6 +115,26 @@ DWORD AppendToFile(HANDLE file, std::string_view bytes, std::size_t& written) {
     return error;
 }
 
+FILETIME SystemTimeNow() {
+    using ReadSystemTime = void(WINAPI*)(LPFILETIME);
+    // Looked up in kernel32, which every process has loaded, since older
+    // systems lack the precise one. Through the generic function pointer
+    // type, which converts to any other without a warning: the export has
+    // exactly this signature.
+    static const ReadSystemTime read = [] {
+        const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+        const FARPROC precise = kernel != nullptr
+                                    ? ::GetProcAddress(kernel, "GetSystemTimePreciseAsFileTime")
+                                    : nullptr;
+        if (precise != nullptr)
+            return reinterpret_cast<ReadSystemTime>(reinterpret_cast<void (*)()>(precise));
+        return static_cast<ReadSystemTime>(::GetSystemTimeAsFileTime);
+    }();
+    FILETIME now{};
+    read(&now);
+    return now;
+}
+
 void WriteErrorLine(std::wstring_view line) {
     const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
     if (err == nullptr || err == INVALID_HANDLE_VALUE) return;

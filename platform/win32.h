@@ -2,8 +2,8 @@
  * The Windows helpers that the window layer, the driver of show/, the call
  * recorder and the simulated board's Windows half share, written once: the
  * code-page conversions, the module's whole path, an environment variable
- * as the user wrote it, a system error's text, and a line on standard
- * error that reads right whatever the console's code page. Windows only;
+ * as the user wrote it, a system error's text, the system time, and a line
+ * on standard error that reads right whatever the console's code page. Windows only;
  * the portable core never includes this.
  */
 #ifndef OSTREVAN_PLATFORM_WIN32_H
@@ -52,6 +52,15 @@ std::wstring SystemErrorText(DWORD error);
  * of `bytes` reached the file. The handle needs GENERIC_WRITE, as the lock
  * does (LockFileEx, learn.microsoft.com/windows/win32/api/fileapi/nf-fileapi-lockfileex). */
 DWORD AppendToFile(HANDLE file, std::string_view bytes, std::size_t& written);
+
+/* The system time now, in UTC: to the microsecond through
+ * GetSystemTimePreciseAsFileTime where the system has it (Windows 8 and
+ * later), else through GetSystemTimeAsFileTime, which moves in steps of the
+ * system tick (often 15.6 ms). Every time stamp a program of ours gives a
+ * reading or a trace comes from here, so that two of them compare.
+ * (learn.microsoft.com/windows/win32/api/sysinfoapi/
+ * nf-sysinfoapi-getsystemtimepreciseasfiletime) */
+FILETIME SystemTimeNow();
 
 /* Writes one line (its end added) to standard error: as UTF-16 when it is
  * a console, so that any character shows as it is, and as UTF-8 when it

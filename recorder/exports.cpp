@@ -166,16 +166,18 @@ const VendorLibrary* LoadVendor() {
     return &g->vendorTable;
 }
 
-std::string OpenedNote() {
-    SYSTEMTIME t;
-    GetSystemTime(&t);
+// The note of when the session opened, at `opened`: the moment its calls'
+// times count from, so that a replay dates each call as it was made.
+std::string OpenedNote(const FILETIME& opened) {
+    SYSTEMTIME t{};
+    FileTimeToSystemTime(&opened, &t);
     return recorder::OpenNote(
         {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds}, g->processId);
 }
 
 // The trace file, the flush setting and the library for this open; null
 // when the open must fail, said why.
-const VendorLibrary* PrepareOpen() {
+const VendorLibrary* PrepareOpen(const FILETIME& opened) {
     EnterCriticalSection(&g->openLock);
     // The last session's lines go to its own file before another is taken.
     g->writer->WriteNow(kWaitForTheFileMs);
@@ -187,7 +189,7 @@ const VendorLibrary* PrepareOpen() {
                      "; name a writable file with TOLVANIO_TRACE",
                  true);
     } else {
-        g->writer->AddNote(OpenedNote());
+        g->writer->AddNote(OpenedNote(opened));
         if (ReadFlushSetting()) vendor = LoadVendor();
         if (vendor) g->writer->AddNote("board maker's library: " + recorder::Utf8(g->vendorPath));
     }
@@ -255,8 +257,12 @@ using device::Function;
 extern "C" {
 
 DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
+    // The wall clock and the calls' clock read together: what the open then
+    // waits for (the last session's lines, the trace file, the library) is
+    // time of the session, not a shift between the two.
+    const FILETIME opened = platform::SystemTimeNow();
     g->openedAtNs.store(NowNs(), std::memory_order_relaxed);
-    const VendorLibrary* vendor = PrepareOpen();
+    const VendorLibrary* vendor = PrepareOpen(opened);
     const DeviceHandle handle = vendor ? vendor->open(reserved) : 0;
     g->writer->AddCall(Call(0, Function::kOpen, {reserved}, handle));
     g->writer->WriteNow(kWaitForTheFileMs);

@@ -17,8 +17,12 @@ void SetText(HWND hWnd, const std::string& text) {
 void Click(HWND button) { ::PostMessageA(button, BM_CLICK, 0, 0); }
 
 void PressKey(HWND window, WORD virtualKey) {
-    HWND target = FocusOf(window);
-    if (target == nullptr) target = window;
+    HWND target = nullptr;
+    WaitFor([&] {
+        target = FocusOf(window);
+        return target == window || ::IsChild(window, target) != FALSE;
+    });
+    if (target != window && ::IsChild(window, target) == FALSE) target = window;
     const UINT scan = ::MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
     const LPARAM down = 1 | static_cast<LPARAM>(scan << 16);
     ::PostMessageA(target, WM_KEYDOWN, virtualKey, down);

@@ -24,7 +24,11 @@ void SetText(HWND hWnd, const std::string& text);
  * block the caller). */
 void Click(HWND button);
 /* A key press and release, posted to the window with the focus in the
- * thread of `window`, so that the dialog manager sees it as typed. */
+ * thread of `window`, so that the dialog manager sees it as typed. The
+ * focus is waited for within `window` first: a box that has just closed
+ * may still hold it until the system has destroyed the box, and a key
+ * posted there is lost with the box. Where it never comes, the key goes
+ * to `window` itself. */
 void PressKey(HWND window, WORD virtualKey);
 /* A system command, as the system menu or the caption's buttons send it. */
 void SystemCommand(HWND window, WPARAM command);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -500,6 +501,43 @@ TEST_F(RecorderForwards, EveryCallsArgumentsAndResultsUnchanged) {
         last = trace[i].sinceOpenUs;
     }
     EXPECT_EQ(lines[3], std::to_string(GetCurrentProcessId()) + "      0.000 " + expectedLines[0]);
+}
+
+// The open's note says when the calls' times count from: its time plus a
+// call's time since the open is when the call was made, between the wall
+// clock read just before it and just after it (each to the millisecond).
+TEST_F(RecorderForwards, TheOpensNoteDatesEveryCall) {
+    SetEnv("TOLVANIO_VENDOR", kEcho);
+    const auto unixMs = [](const FILETIME& t) {
+        const std::int64_t ticks = static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+        return ticks / 10000 - 11644473600000;
+    };
+    const std::int64_t before = unixMs(platform::SystemTimeNow());
+    ASSERT_EQ(r_.open(0), echo::kOpenHandleBase);
+    r_.timerSetLevel(echo::kOpenHandleBase, 4);
+    const std::int64_t after = unixMs(platform::SystemTimeNow());
+    r_.close(echo::kOpenHandleBase);
+
+    const std::vector<commontest::Stamped> trace =
+        commontest::ReadStamped(ReadTraceLines(trace_), nullptr);
+    ASSERT_FALSE(trace.empty());
+    ASSERT_TRUE(trace[0].note);
+    SYSTEMTIME noted{};
+    ASSERT_EQ(std::sscanf(trace[0].text.c_str(), "%4hu-%2hu-%2huT%2hu:%2hu:%2hu.%3huZ",
+                          &noted.wYear, &noted.wMonth, &noted.wDay, &noted.wHour, &noted.wMinute,
+                          &noted.wSecond, &noted.wMilliseconds),
+              7)
+        << trace[0].text;
+    FILETIME notedFile{};
+    ASSERT_TRUE(SystemTimeToFileTime(&noted, &notedFile));
+    const auto level = std::find_if(trace.begin(), trace.end(), [](const commontest::Stamped& l) {
+        return l.text.rfind("Tolvan_TimerSetLevel(", 0) == 0;
+    });
+    ASSERT_NE(level, trace.end());
+    const std::int64_t made = unixMs(notedFile) + level->sinceOpenUs / 1000;
+    EXPECT_GE(made, before - 1) << trace[0].text;
+    EXPECT_LE(made, after + 1) << trace[0].text;
 }
 
 TEST_F(RecorderForwards, TheTraceReachesTheFileWithoutAClose) {

@@ -133,8 +133,12 @@ std::string ValueLines(const std::string& summary) {
 // CSV's millisecond may round either way. Where the trace has the
 // recorder's note of the open, the time column is the recorded run's too,
 // within a few milliseconds (the note's time and the calls' are read from
-// two clocks).
-enum class Times { kRecorded, kReplays };
+// two clocks). A run recorded now, on a machine as busy as the suite makes
+// it, may be held up between a reading's time stamp and its first call for
+// as long as the scheduler likes, which no trace can show; what the replay
+// promises then is the reading's first call, which comes after the reading's
+// stamp and before the next reading's.
+enum class Times { kRecorded, kReplays, kWithinEachReading };
 
 // Elapsed times not compared: see ReplayAfresh.
 constexpr std::optional<double> kElapsedNotCompared = std::nullopt;
@@ -152,9 +156,17 @@ void ExpectSameReadings(const std::string& recordedCsv, const std::string& repla
             EXPECT_NEAR(replayed.elapsed[i], recorded.elapsed[i], *elapsedWithin)
                 << "reading " << i + 1;
         }
+        if (times == Times::kReplays) continue;
+        ASSERT_EQ(replayed.timeOfDay.size(), recorded.timeOfDay.size());
         if (times == Times::kRecorded) {
-            ASSERT_EQ(replayed.timeOfDay.size(), recorded.timeOfDay.size());
             EXPECT_NEAR(replayed.timeOfDay[i], recorded.timeOfDay[i], 0.004) << "reading " << i + 1;
+            continue;
+        }
+        // Both sides are cut to the millisecond.
+        EXPECT_GE(replayed.timeOfDay[i], recorded.timeOfDay[i] - 0.002) << "reading " << i + 1;
+        if (i + 1 < recorded.timeOfDay.size()) {
+            EXPECT_LE(replayed.timeOfDay[i], recorded.timeOfDay[i + 1] + 0.002)
+                << "reading " << i + 1;
         }
     }
     const std::vector<std::string> replayedColumns = Header(replayedCsv);
@@ -486,12 +498,11 @@ TEST(ReplayAfresh, ARunJustRecordedGivesItsReadingsBack) {
         ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
         EXPECT_EQ(replayed.err, "");
 #if defined(_WIN32)
-        // A run recorded now, on a machine as busy as the suite makes it,
-        // may be held up between a reading's start and its first call for
-        // as long as the scheduler likes, which no trace can show: its
-        // elapsed times are not compared; the kept traces' are, to the
+        // Held up as the scheduler likes (see Times), its times are each
+        // reading's first call's; the kept traces' are compared to the
         // millisecond.
-        ExpectSameReadings(recorded.out, replayed.out, Times::kRecorded, kElapsedNotCompared);
+        ExpectSameReadings(recorded.out, replayed.out, Times::kWithinEachReading,
+                           kElapsedNotCompared);
 #else
         // The board's trace does not say when it opened.
         ExpectSameReadings(recorded.out, replayed.out, Times::kReplays, kElapsedNotCompared);
