@@ -85,6 +85,7 @@ int main() {
     for (std::uint64_t i = 1; i <= kReadings; ++i) {
         measure::Reading r;
         r.frequencyHz = 4000000;
+        r.countClockCode = 2;  // the 10 ms re-count
         r.outOfRange = NextRandom(&state) % 200000 == 0;
         // A count dithering between steps of 100 Hz around a slow drift.
         const double drift = 12.0 + 3.0 * std::sin(static_cast<double>(i) * 1e-5);

@@ -15,7 +15,6 @@ namespace cli {
 namespace {
 
 constexpr double kPpm = 1e6;
-constexpr ClockCode kFirstGateCode = 1;  // the cycle's first, 5 ms count
 
 }  // namespace
 
@@ -25,19 +24,9 @@ double CorrectedForTimebase(double hz, double timebasePpm) {
 
 double ReadingResolutionHz(const measure::Reading& reading) {
     if (reading.outOfRange) return 0.0;
-    if (reading.shownFromPeriod) {
-        const std::optional<ClockCode> clock = measure::PeriodClockCode(reading.frequencyHz);
-        const double tickSeconds =
-            static_cast<double>(std::int32_t{1} << (clock ? *clock : ClockCode{0})) /
-            measure::kCountClockHz;
-        return reading.shownHz * reading.shownHz * tickSeconds;
-    }
-    const ClockCode gate = measure::RecountClockCode(reading.frequencyHz).value_or(kFirstGateCode);
-    // The gate lasts measure::kGateTicks of the 25 MHz clock, times 2^code.
-    const double gateSeconds = static_cast<double>(measure::kGateTicks) *
-                               static_cast<double>(std::int32_t{1} << gate) /
-                               measure::kCountClockHz;
-    return 1.0 / gateSeconds;
+    if (reading.shownFromPeriod && reading.periodClockCode)
+        return measure::PeriodStepHz(reading.shownHz, *reading.periodClockCode);
+    return measure::CountStepHz(reading.countClockCode);
 }
 
 MeanUncertainty UncertaintyOfMean(std::uint64_t count, std::optional<double> standardDeviation,

@@ -1,7 +1,8 @@
 /*
  * The measurement cycle: a 5 ms count, a longer count where the first one
  * allows it, a period capture at a clock chosen from the count, and the
- * readout built from whatever the routines left.
+ * readout built from whatever the routines left, marked out of range where
+ * its measurements contradict each other.
  */
 #include "measure/cycle.h"
 
@@ -14,30 +15,37 @@
 
 namespace measure {
 
-namespace {
-
-constexpr ClockCode kFirstGateCode = 1;  // 5 ms
-
-}  // namespace
-
 Reading RunMeasurementCycle(DeviceHandle handle) {
     std::int32_t frequencyHz = 0;
-    bool anyCountTaken = MeasureFrequency(handle, &frequencyHz, kFirstGateCode) == 0;
-    // A failed re-count leaves the first count in place.
-    if (const std::optional<ClockCode> gate = RecountClockCode(frequencyHz))
-        if (MeasureFrequency(handle, &frequencyHz, *gate) == 0) anyCountTaken = true;
+    const bool firstTaken = MeasureFrequency(handle, &frequencyHz, kFirstCountClockCode) == 0;
+    const std::int32_t firstHz = frequencyHz;
+    // The gate of the count that stands: a failed re-count leaves the first
+    // count in place.
+    ClockCode countCode = kFirstCountClockCode;
+    bool recountTaken = false;
+    if (const std::optional<ClockCode> gate = RecountClockCode(frequencyHz)) {
+        recountTaken = MeasureFrequency(handle, &frequencyHz, *gate) == 0;
+        if (recountTaken) countCode = *gate;
+    }
+    const bool anyCountTaken = firstTaken || recountTaken;
 
     // A failed capture leaves the period at 0.0, which the readout takes as
     // no period: the count is shown and no duty.
     double periodSeconds = 0.0;
     double highTimeSeconds = 0.0;
-    if (const std::optional<ClockCode> clock = PeriodClockCode(frequencyHz))
-        MeasurePeriod(handle, &periodSeconds, &highTimeSeconds, *clock);
+    const std::optional<ClockCode> clock = PeriodClockCode(frequencyHz);
+    if (clock) MeasurePeriod(handle, &periodSeconds, &highTimeSeconds, *clock);
+    const bool contradictory =
+        (firstTaken && recountTaken && RecountContradicts(firstHz, frequencyHz)) ||
+        (anyCountTaken && clock &&
+         PeriodContradicts(frequencyHz, countCode, periodSeconds, *clock));
 
     Reading reading;
     reading.frequencyHz = frequencyHz;
     reading.periodSeconds = periodSeconds;
     reading.highTimeSeconds = highTimeSeconds;
+    reading.countClockCode = countCode;
+    reading.periodClockCode = clock;
     reading.shownFromPeriod = ShowsThePeriod(frequencyHz, periodSeconds);
     reading.shownHz = ShownValueHz(frequencyHz, periodSeconds);
     if (HasPeriod(periodSeconds)) reading.dutyPercent = DutyPercent(highTimeSeconds, periodSeconds);
@@ -48,7 +56,7 @@ Reading RunMeasurementCycle(DeviceHandle handle) {
     reading.unitsText = UnitsText(shown);
     reading.dutyText =
         reading.dutyPercent ? FormatOneDecimal(*reading.dutyPercent, kDutyWidth) : std::string();
-    reading.outOfRange = IsOutOfRange(periodSeconds, frequencyHz, anyCountTaken);
+    reading.outOfRange = IsOutOfRange(periodSeconds, frequencyHz, anyCountTaken, contradictory);
     return reading;
 }
 

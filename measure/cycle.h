@@ -31,6 +31,11 @@ struct Reading {
     double shownHz = 0.0;
     /* Whether shownHz is the period's reciprocal rather than the count. */
     bool shownFromPeriod = false;
+    /* The gate clock code of the count that frequencyHz holds: the
+     * re-count's where one was taken, else the first, 5 ms count's (1). */
+    ClockCode countClockCode = 1;
+    /* The clock code of the period capture; none where none was made. */
+    std::optional<ClockCode> periodClockCode;
     /* The duty ratio in percent that dutyText shows; none without a
      * measured period. */
     std::optional<double> dutyPercent;

@@ -1,6 +1,7 @@
 /*
  * The gate-time frequency count on channels 1 and 2: the board's calls in
- * their fixed order, then a back-to-back poll until the gate has closed.
+ * their fixed order, then a back-to-back poll until the gate has closed,
+ * and one read more where the wait's limit ended the poll.
  */
 #include "measure/frequency.h"
 
@@ -50,10 +51,21 @@ DeviceStatus MeasureFrequency(DeviceHandle handle, std::int32_t* frequencyHz, Cl
     // without pause so the count is taken as soon as it is there. The
     // unsigned difference keeps the limit right across a tick-counter wrap.
     const std::uint32_t start = GetTickCount();
+    bool closed = false;
     while (static_cast<std::uint32_t>(GetTickCount() - start) < kGateWaitLimitMs) {
         if ((status = ReadCaptureValues(handle, kCountChannel, &first, &second)) != 0)
             return status;
-        if (second != 0) break;
+        if ((closed = second != 0)) break;
+    }
+    // The limit passed with the second value 0. The last read may have come
+    // long before it, from a gate still open, if the program was held up
+    // just after it (a busy PC): its values would be a count of a whole wrap
+    // less the first. Every gate is shorter than the wait, so one read now
+    // sees the gate closed; only a count that wrapped to exactly 0 still
+    // reads 0 here, and is taken as it stands.
+    if (!closed) {
+        if ((status = ReadCaptureValues(handle, kCountChannel, &first, &second)) != 0)
+            return status;
     }
 
     if ((status = Tolvan_TimerStop(handle, kGateChannelsMask, kStartStopArg2, kStartStopArg3,

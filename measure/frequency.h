@@ -18,7 +18,9 @@ namespace measure {
  * the frequency in hertz in *frequencyHz. Returns 0 on success,
  * kErrorBadArgument for a null output or a code above 3 (no device call),
  * or the first failing library call's status unchanged. *frequencyHz is
- * written only on success. Blocks for up to 50 ms waiting for the gate.
+ * written only on success. Blocks for up to 50 ms waiting for the gate,
+ * and where the wait ends by that limit reads the capture once more, so
+ * that the count is of a gate that has closed.
  */
 DeviceStatus MeasureFrequency(DeviceHandle handle, std::int32_t* frequencyHz, ClockCode code);
 

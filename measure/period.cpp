@@ -69,7 +69,11 @@ DeviceStatus MeasurePeriod(DeviceHandle handle, double* periodSeconds, double* h
     // that never learnt whether it overflowed is never passed off as good.
     std::uint8_t after = 0;
     if ((status = Tolvan_PortRead8(handle, kOverflowStatusAddress, &after)) != 0) return status;
-    if ((after & kOverflowFlagBit) != 0) period = kOverflowPeriod;
+    const bool overflowed = (after & kOverflowFlagBit) != 0;
+    // The high phase of one period cannot outlast the period: a library
+    // that says so has failed the capture, as with a value beyond 16 bits.
+    if (!overflowed && highCapture > periodCapture) return kErrorImpossibleValue;
+    if (overflowed) period = kOverflowPeriod;
 
     *periodSeconds = period;
     if (highTimeSeconds != nullptr) *highTimeSeconds = highTime;

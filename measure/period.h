@@ -18,9 +18,11 @@ namespace measure {
  * it in seconds in *periodSeconds, or kOverflowPeriod when channel 0
  * overflowed; stores the high time in seconds in *highTimeSeconds unless
  * that is null. Returns 0 on success, kErrorBadArgument for a null period
- * pointer or a code above 3 (no device call), or the first failing library
- * call's status unchanged. The outputs are written only on success. Blocks
- * for 50 ms.
+ * pointer or a code above 3 (no device call), the first failing library
+ * call's status unchanged, or kErrorImpossibleValue for a capture no signal
+ * gives (a value beyond 16 bits, or a high time longer than the period it
+ * lies in, with no overflow). The outputs are written only on success.
+ * Blocks for 50 ms.
  */
 DeviceStatus MeasurePeriod(DeviceHandle handle, double* periodSeconds, double* highTimeSeconds,
                            ClockCode code);

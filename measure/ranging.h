@@ -12,9 +12,20 @@
 #include <optional>
 
 #include "device/tolvanio.h"
+#include "measure/frequency.h"
 #include "measure/period.h"
 
 namespace measure {
+
+/* The first count's gate: 5 ms (code 1), short enough to count up to
+ * 13 MHz within 16 bits. */
+constexpr ClockCode kFirstCountClockCode = 1;
+
+/* A count's step, the hertz one counted cycle stands for, at gate clock
+ * code `code` (0 to 3): 400, 200, 100 or 50 Hz. */
+constexpr std::int32_t CountStepHz(ClockCode code) {
+    return kHzPerCountAtCode0 >> (code & kHighestInternalClockCode);
+}
 
 /*
  * The longer gate to count again with after the first, 5 ms count: 20 ms
@@ -68,13 +79,66 @@ constexpr double DutyPercent(double highTimeSeconds, double periodSeconds) {
     return (highTimeSeconds * 100.0) / periodSeconds;
 }
 
+/* One tick of channel 0's clock at code `code` (0 to 3): 2^code / 25 MHz. */
+constexpr double PeriodTickSeconds(ClockCode code) {
+    return static_cast<double>(std::int32_t{1} << (code & kHighestInternalClockCode)) /
+           static_cast<double>(kCountClockHz);
+}
+
+/*
+ * The step of a period's reciprocal `hz` captured at clock code `code`:
+ * about the change one tick of the clock makes in it, hz^2 x tick.
+ */
+constexpr double PeriodStepHz(double hz, ClockCode code) {
+    return hz * hz * PeriodTickSeconds(code);
+}
+
+/*
+ * Whether two measurements of one reading contradict each other. The cycle
+ * takes its counts and its period within a few tens of milliseconds of one
+ * signal, so each agrees with the other within what the two resolve. One
+ * that does not was made wrong (a program held up just after a poll, a
+ * faulty library: a recount that wrapped after a short first count, a
+ * period of one signal beside a count of another) or of a signal that
+ * changed between them (a sweep). Either way the reading is no value of
+ * the signal to give as measured.
+ *
+ * The recount against the first count, both taken: within two of the first
+ * count's steps (2 x 200 Hz), since each may be off by one of its own.
+ */
+constexpr bool RecountContradicts(std::int32_t firstHz, std::int32_t recountHz) {
+    const std::int64_t apart = std::int64_t{recountHz} - firstHz;
+    return (apart < 0 ? -apart : apart) > 2 * std::int64_t{CountStepHz(kFirstCountClockCode)};
+}
+
+/*
+ * A measured period, captured at clock code `periodCode`, against the
+ * count that chose its clock, taken with the gate of `countCode`: the
+ * frequencies of periods two ticks longer and two ticks shorter bound what
+ * the period says (a period of two ticks or less has no upper bound), and
+ * the count must lie within them or within two of its steps of them. No
+ * measured period (none, or the overflow marker) contradicts nothing.
+ */
+constexpr bool PeriodContradicts(std::int32_t countHz, ClockCode countCode, double periodSeconds,
+                                 ClockCode periodCode) {
+    if (!HasPeriod(periodSeconds)) return false;
+    const double twoTicks = 2.0 * PeriodTickSeconds(periodCode);
+    const double slack = 2.0 * CountStepHz(countCode);
+    const double count = static_cast<double>(countHz);
+    if (count + slack < 1.0 / (periodSeconds + twoTicks)) return true;
+    return periodSeconds > twoTicks && count - slack > 1.0 / (periodSeconds - twoTicks);
+}
+
 /*
  * Whether the reading lies outside the measuring range of 47 Hz to
- * 8.333 MHz: the capture overflowed, the count is above 8,333,333 Hz, or no
- * count could be taken at all, so that its 0 Hz is no reading.
+ * 8.333 MHz, or cannot be trusted to lie within it: the capture overflowed,
+ * the count is above 8,333,333 Hz, no count could be taken at all (so that
+ * its 0 Hz is no reading), or its measurements contradict each other
+ * (above).
  */
-constexpr bool IsOutOfRange(double periodSeconds, std::int32_t countHz, bool anyCountTaken) {
-    return periodSeconds == kOverflowPeriod || countHz > 8333333 || !anyCountTaken;
+constexpr bool IsOutOfRange(double periodSeconds, std::int32_t countHz, bool anyCountTaken,
+                            bool contradictory) {
+    return periodSeconds == kOverflowPeriod || countHz > 8333333 || !anyCountTaken || contradictory;
 }
 
 }  // namespace measure

@@ -18,7 +18,8 @@ constexpr DeviceStatus kNoBoard = 1;
 struct Session {
     TraceStream stream;
     std::string path;
-    TracedStep next;  // the trace's next call, or its end
+    TracedStep next;       // the trace's next call, or its end
+    TracedStep afterNext;  // the one after it, for a wait's end (TickCount)
     std::int64_t lastUs = 0;
     std::string problem;
     // A wait polled on the clock: its start, and the call it repeats.
@@ -82,7 +83,8 @@ const TracedCall* Match(const TracedCall& made, bool outputPointersNull) {
         else
             s.waiting = false;
     }
-    s.next = s.stream.Next();
+    s.next = s.afterNext;
+    s.afterNext = s.stream.Next();
     return &current;
 }
 
@@ -196,10 +198,17 @@ std::uint32_t TickCount() {
         return now;
     }
     std::uint32_t elapsed = now - s.waitStartMs;
-    // Until the wait has made its call, only the times can tell.
-    const bool goesOn =
-        s.waitCall ? s.next.kind == TracedStep::Kind::kCall && SameCall(s.next.call, *s.waitCall)
-                   : elapsed < measure::kGateWaitLimitMs;
+    // A wait that its limit ends reads once more after it (the gate count's
+    // does), so the recorded wait went on only where the trace repeats the
+    // wait's call twice more: the poll to come and one after it. Where it
+    // repeats it once, that is the last poll or the read after the limit,
+    // which the program makes alike once the limit has passed. Until the
+    // wait has made its call, only the times can tell.
+    const auto isWaitCall = [&](const TracedStep& step) {
+        return step.kind == TracedStep::Kind::kCall && SameCall(step.call, *s.waitCall);
+    };
+    const bool goesOn = s.waitCall ? isWaitCall(s.next) && isWaitCall(s.afterNext)
+                                   : elapsed < measure::kGateWaitLimitMs;
     if (goesOn) {
         if (elapsed >= measure::kGateWaitLimitMs) elapsed = measure::kGateWaitLimitMs - 1;
     } else {
@@ -219,6 +228,7 @@ namespace {
 std::string ReadFirst(Session& s) {
     s.next = s.stream.Next();
     if (s.next.kind == TracedStep::Kind::kBad) return s.next.problem;
+    s.afterNext = s.stream.Next();
     return {};
 }
 

@@ -13,8 +13,9 @@
  * comes next. A wait polled on the clock (the gate count's) is made to end
  * where the recorded one did, which the recorded run decided by the system's
  * tick counter, coarser than the trace's times and read at other moments:
- * while the trace repeats the wait's call, the clock stays within the wait's
- * limit; when the trace goes on to another call, the clock is past it.
+ * while the trace repeats the wait's call twice more, the clock stays within
+ * the wait's limit; otherwise it is past it, and the one call more is the
+ * last poll or the read the count makes after its limit, alike.
  * Sleep passes no time of its own: the next call's time is the clock's.
  *
  * One replay per process, begun before the first call; plain C++.

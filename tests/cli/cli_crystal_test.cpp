@@ -18,17 +18,21 @@
 
 namespace {
 
-measure::Reading Counted(std::int32_t hz) {
+// A count taken with the gate of `gateCode`, as the cycle leaves it.
+measure::Reading Counted(std::int32_t hz, ClockCode gateCode) {
     measure::Reading r;
     r.frequencyHz = hz;
     r.shownHz = hz;
+    r.countClockCode = gateCode;
     return r;
 }
 
-measure::Reading FromPeriod(std::int32_t countHz, double shownHz) {
-    measure::Reading r = Counted(countHz);
+// The reciprocal of a period captured at `periodCode`, shown.
+measure::Reading FromPeriod(std::int32_t countHz, double shownHz, ClockCode periodCode) {
+    measure::Reading r = Counted(countHz, 3);
     r.shownHz = shownHz;
     r.shownFromPeriod = true;
+    r.periodClockCode = periodCode;
     return r;
 }
 
@@ -45,18 +49,20 @@ TEST(CliCrystal, ResolutionOfOneReading) {
         measure::Reading reading;
         double hz;
     } cases[] = {
-        {"a count with the 20 ms gate", Counted(1000000), 50.0},
-        {"a count with the 10 ms gate", Counted(4000000), 100.0},
-        {"the first 5 ms count alone", Counted(7000000), 200.0},
+        {"a count with the 20 ms gate", Counted(1000000, 3), 50.0},
+        {"a count with the 10 ms gate", Counted(4000000, 2), 100.0},
+        {"the first 5 ms count alone", Counted(7000000, 1), 200.0},
+        {"the first count where the re-count failed", Counted(1000000, 1), 200.0},
         // f^2 times a tick: 1 kHz on the 40 ns clock, 60 Hz on 320 ns.
-        {"1 kHz from its period", FromPeriod(1000, 1000.0), 0.04},
-        {"60 Hz from its period", FromPeriod(50, 60.0), 3600 * 3.2e-7},
+        {"1 kHz from its period", FromPeriod(1000, 1000.0, 0), 0.04},
+        {"60 Hz from its period", FromPeriod(50, 60.0, 3), 3600 * 3.2e-7},
+        {"300 Hz from its period", FromPeriod(300, 300.0, 1), 90000 * 8e-8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_NEAR(cli::ReadingResolutionHz(c.reading), c.hz, 1e-9 * c.hz);
     }
-    measure::Reading out = Counted(9000000);
+    measure::Reading out = Counted(9000000, 1);
     out.outOfRange = true;
     EXPECT_EQ(cli::ReadingResolutionHz(out), 0.0);
 }
@@ -109,7 +115,7 @@ TEST(CliCrystal, LimitVerdicts) {
 cli::RunSummary Summarise(const std::vector<double>& hz, double timebasePpm = 0.0) {
     cli::RunStats stats(timebasePpm);
     for (std::size_t i = 0; i < hz.size(); ++i)
-        stats.Add(Counted(static_cast<std::int32_t>(hz[i])), 0.1 * static_cast<double>(i));
+        stats.Add(Counted(static_cast<std::int32_t>(hz[i]), 3), 0.1 * static_cast<double>(i));
     return stats.Summary();
 }
 

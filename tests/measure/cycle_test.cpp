@@ -39,13 +39,13 @@ struct Board {
 // The reads of channel 2 in one count: the read-back of the cleared
 // captures, then the polls. A gate that counted cycles is seen at the first
 // poll; with none counted the second value stays 0 and the count polls until
-// its 50 ms are up, one fake millisecond a read.
+// its 50 ms are up, one fake millisecond a read, and reads once more.
 void AddGateReads(std::deque<fakedevice::Capture>& reads, std::int32_t cycles) {
     reads.push_back({0, 0});
     if (cycles != 0)
         reads.push_back({0, cycles});
     else
-        reads.insert(reads.end(), 50, fakedevice::Capture{0, 0});
+        reads.insert(reads.end(), 51, fakedevice::Capture{0, 0});
 }
 
 fakedevice::Script BoardScript(const Board& board) {
@@ -361,6 +361,130 @@ TEST(RunMeasurementCycle, FallsBackFromValuesNoSixteenBitRegisterHolds) {
                   {1000, 0.001, 0.0005, " ", "  1", "000.0", " 50.0", false});
 }
 
+// Two measurements of one signal a few milliseconds apart that disagree by
+// more than both resolve mark the reading: a recount against the 5 ms
+// count, two of its 200 Hz steps; a period against the count that chose its
+// clock, two of the count's steps beyond the frequencies of periods two
+// ticks longer and shorter; one side of each boundary, for each gate and
+// each period clock.
+TEST(CycleChoices, MarkMeasurementsThatContradictEachOther) {
+    struct RecountCase {
+        std::int32_t first, recount;
+        bool contradicts;
+    };
+    for (const RecountCase& c :
+         {RecountCase{1000000, 1000400, false}, RecountCase{1000000, 1000450, true},
+          RecountCase{1000000, 999600, false}, RecountCase{1000000, 999550, true},
+          RecountCase{4000000, 4000400, false}, RecountCase{4000000, 4000500, true},
+          RecountCase{0, 50, false}, RecountCase{0, 723200, true},
+          RecountCase{std::numeric_limits<std::int32_t>::min(),
+                      std::numeric_limits<std::int32_t>::max(), true}}) {
+        SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.recount));
+        EXPECT_EQ(measure::RecountContradicts(c.first, c.recount), c.contradicts);
+    }
+
+    struct PeriodCase {
+        std::int32_t countHz;
+        ClockCode countCode;
+        std::int32_t ticks;  // the period, in ticks of the capture's clock
+        ClockCode periodCode;
+        bool contradicts;
+    };
+    const PeriodCase cases[] = {
+        // Clock 0 at 100 ticks, 250 kHz: 102 ticks are 245,098 Hz, so a
+        // 20 ms count of 245,000 agrees and 244,850 does not; 118 ticks
+        // are 211,864 Hz, the upper bound at 120 ticks.
+        {245000, 3, 100, 0, false},
+        {244850, 3, 100, 0, true},
+        {211950, 3, 120, 0, false},
+        {212000, 3, 120, 0, true},
+        // Clock 0 at 1 kHz beside the 5 ms count (the re-count failed): 400 Hz.
+        {1400, 1, 25000, 0, false},
+        {1600, 1, 25000, 0, true},
+        // Clock 1: 400 Hz and 403.2 Hz beside a count of 300; 800 and 833.3
+        // beside a 5 ms count of 400.
+        {300, 3, 31250, 1, false},
+        {300, 3, 31000, 1, true},
+        {400, 1, 15625, 1, false},
+        {400, 1, 15000, 1, true},
+        // Clock 2: 250 Hz and 260.4 Hz beside 150; 595.2 and 601.0 beside 200.
+        {150, 3, 25000, 2, false},
+        {150, 3, 24000, 2, true},
+        {200, 1, 10500, 2, false},
+        {200, 1, 10400, 2, true},
+        // Clock 3: 148.8 Hz and 150.2 Hz beside 50; 395.6 and 400.6 beside 0.
+        {50, 3, 21000, 3, false},
+        {50, 3, 20800, 3, true},
+        {0, 1, 7900, 3, false},
+        {0, 1, 7800, 3, true},
+        // A period's reciprocal of 3.125 MHz beside a count of 50 Hz; a
+        // period of two ticks or less has no upper bound.
+        {50, 3, 1, 3, true},
+        {13000000, 1, 2, 0, false},
+    };
+    for (const PeriodCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.countHz) + " Hz, " + std::to_string(c.ticks) +
+                     " ticks at clock " + std::to_string(int{c.periodCode}));
+        const double period = measure::CaptureToSeconds(c.ticks - 1, c.periodCode);
+        EXPECT_EQ(measure::PeriodContradicts(c.countHz, c.countCode, period, c.periodCode),
+                  c.contradicts);
+    }
+    // No measured period contradicts nothing.
+    EXPECT_FALSE(measure::PeriodContradicts(50, 3, 0.0, 3));
+    EXPECT_FALSE(measure::PeriodContradicts(50, 3, measure::kOverflowPeriod, 3));
+}
+
+// End to end on the fake board: a count held up after an early poll reads
+// right, and a reading whose measurements contradict each other is marked,
+// its texts as the cycle's rules make them.
+TEST(RunMeasurementCycle, GivesEveryReadingRightOrMarked) {
+    struct Case {
+        const char* what;
+        std::vector<fakedevice::Capture> countReads;  // both counts', in order
+        fakedevice::Capture capture;
+        Shown shown;
+    };
+    const Case cases[] = {
+        // 1 MHz, the program held up 60 ms after the re-count's first poll.
+        {"held up at the re-count",
+         {{0, 0}, {0, 5000}, {0, 0}, {1, 0, 60}, {1, 20001}},
+         {},
+         {1000000, 0.0, 0.0, "1", "000", "000.0", "", false}},
+        // 4 MHz, held up at the 5 ms gate's first poll: without the read
+        // after the limit the count is 0 and the 20 ms re-count wraps.
+        {"held up at the 5 ms gate",
+         {{0, 0}, {0, 0, 60}, {0, 20000}, {0, 0}, {0, 40000}},
+         {},
+         {4000000, 0.0, 0.0, "4", "000", "000.0", "", false}},
+        // A short first count (a faulty library) and a 20 ms re-count of a
+        // 4 MHz signal, which wraps.
+        {"a re-count far from the first",
+         {{0, 0}, {0, 10000}, {0, 0}, {0, 14464}},
+         {},
+         {723200, 0.0, 0.0, " ", "723", "200.0", "", true}},
+        // One tick of the slowest clock beside a count of 50 Hz.
+        {"a period of another signal than the count's",
+         {{0, 0}, {0, 0, 60}, {0, 0}, {0, 0}, {0, 1}},
+         {0, 0},
+         {50, 1.0 / 3125000, 1.0 / 3125000, "3", "125", "000.0", "100.0", true}},
+        // A high time longer than its period fails the capture.
+        {"an impossible capture",
+         {{0, 0}, {0, 5}, {0, 0}, {0, 20}},
+         {24999, 12499},
+         {1000, 0.0, 0.0, " ", "  1", "000.0", "", false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakedevice::Script script;
+        script.captures[2] =
+            std::deque<fakedevice::Capture>(c.countReads.begin(), c.countReads.end());
+        script.captures[0] = {c.capture};
+        script.portReads = {0x00, 0x00};
+        fakedevice::Reset(script);
+        ExpectReading(measure::RunMeasurementCycle(kHandle), c.shown);
+    }
+}
+
 TEST(RunMeasurementCycle, GivesTheShownValueAndTheDutyAsNumbers) {
     struct ShownCase {
         const char* what;
@@ -407,11 +531,11 @@ TEST(CycleChoices, CompareNegativeAndExtremeCountsAsSigned) {
         EXPECT_EQ(measure::PeriodClockCode(hz), ClockCode{3});
         EXPECT_EQ(measure::ShownValueHz(hz, 0.0), static_cast<double>(hz));
         EXPECT_EQ(measure::ShownValueHz(hz, 0.001), 1000.0);
-        EXPECT_FALSE(measure::IsOutOfRange(0.0, hz, true));
+        EXPECT_FALSE(measure::IsOutOfRange(0.0, hz, true, false));
     }
     EXPECT_EQ(measure::RecountClockCode(kMax), std::nullopt);
     EXPECT_EQ(measure::PeriodClockCode(kMax), std::nullopt);
-    EXPECT_TRUE(measure::IsOutOfRange(0.0, kMax, true));
+    EXPECT_TRUE(measure::IsOutOfRange(0.0, kMax, true, false));
 }
 
 // The resolution the user's guide gives at its sample frequencies, from the

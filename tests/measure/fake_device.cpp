@@ -173,6 +173,7 @@ DeviceStatus TOLVAN_CALL Tolvan_TimerReadCaptureCnt(DeviceHandle handle, std::in
     }
     *first = value.first;
     *second = value.second;
+    s.now += value.lateMs;
     return 0;
 }
 

@@ -44,6 +44,9 @@ struct Call {
 struct Capture {
     std::int32_t first = 0;
     std::int32_t second = 0;
+    /* The read returns this many ms after it was made, with these values,
+     * as from a program held up just after the call (a busy PC). */
+    std::uint32_t lateMs = 0;
 };
 
 struct Script {

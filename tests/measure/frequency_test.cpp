@@ -150,19 +150,64 @@ TEST(MeasureFrequency, NegativeStatusesComeBackUnchanged) {
     EXPECT_EQ(fakedevice::DeviceCallCount(), 1u);
 }
 
-TEST(MeasureFrequency, TestsTheLimitBeforeTheFirstRead) {
-    // The clock jumps 50 ms between the start of the wait and its first
-    // test: no poll at all, and the read-back values give the result.
-    fakedevice::Script script = GateScript({{0, 0}});
-    script.msPerGetTickCount = 50;
-    fakedevice::Reset(script);
-    const Measured m = Measure(3);
-    EXPECT_EQ(m.status, 0);
-    EXPECT_EQ(m.hz, 0);
-    const std::vector<std::string> names = fakedevice::CallNames();
-    ASSERT_EQ(names.size(), 11u);
-    EXPECT_EQ(names[9], "TimerStartA");
-    EXPECT_EQ(names[10], "TimerStop");
+// Where the wait's limit ends the poll with the second value still 0, one
+// read after the limit gives the values that count: the last poll may have
+// come long before the limit, from a gate still open, if the program was held
+// up just after it. Every gate is over by the limit.
+TEST(MeasureFrequency, ReadsOnceMoreWhenTheLimitEndsTheWait) {
+    struct Case {
+        const char* what;
+        std::vector<fakedevice::Capture> reads;  // read-back, polls, the read after
+        std::uint32_t msPerGetTickCount;
+        ClockCode code;
+        std::int32_t hz;
+        std::size_t polls;  // the reads after the read-back
+    };
+    const Case cases[] = {
+        // Held up 60 ms at the first poll of the 5 ms gate: without the
+        // read after the limit, 65,533 cycles (a wrap less 3).
+        {"held up after an early poll", {{0, 0}, {3, 0, 60}, {3, 1003}}, 0, 1, 200000, 2},
+        {"held up at the 20 ms re-count",
+         {{0, 0}, {1, 0}, {1, 0, 55}, {1, 20001}},
+         0,
+         3,
+         1000000,
+         3},
+        // The limit passes before the first poll: the read after it is the
+        // only one, not the read-back of the cleared captures.
+        {"the limit before the first poll", {{0, 0}, {12, 1012}}, 50, 3, 50000, 1},
+        // A count that wrapped to exactly 0 reads 0 after the limit too: the
+        // values of that read stand.
+        {"a count that wrapped to 0", {{0, 0}, {7, 0, 60}, {7, 0}}, 0, 1, 65529 * 200, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakedevice::Script script = GateScript(c.reads);
+        script.msPerGetTickCount = c.msPerGetTickCount;
+        fakedevice::Reset(script);
+        const Measured m = Measure(c.code);
+        EXPECT_EQ(m.status, 0);
+        EXPECT_EQ(m.hz, c.hz);
+        const std::vector<std::string> names = fakedevice::CallNames();
+        ASSERT_EQ(names.size(), 11 + c.polls);
+        EXPECT_EQ(names[9], "TimerStartA");
+        for (std::size_t i = 10; i < names.size() - 1; ++i)
+            EXPECT_EQ(names[i], "TimerReadCaptureCnt");
+        EXPECT_EQ(names.back(), "TimerStop");
+    }
+
+    // The read after the limit fails as any read does: its status, the
+    // channels left running, the output untouched.
+    fakedevice::Script failing = GateScript({{0, 0}, {3, 0, 60}, {3, 1003}});
+    failing.failAtCalls = {11};
+    failing.failStatus = 0x55;
+    fakedevice::Reset(failing);
+    const Measured m = Measure(1);
+    EXPECT_EQ(m.status, 0x55);
+    EXPECT_EQ(m.hz, kPreset);
+    EXPECT_EQ(fakedevice::CallNames().back(), "TimerReadCaptureCnt");
+    fakedevice::Reset(GateScript({{0, 0}, {3, 0, 60}, {3, 70000}}));
+    EXPECT_EQ(Measure(1).status, measure::kErrorImpossibleValue);
 }
 
 TEST(MeasureFrequency, PollsBackToBackUntilTheSecondCaptureIsNonZero) {
@@ -197,11 +242,12 @@ TEST(MeasureFrequency, GivesUpAfterFiftyMillisecondsAcrossATickWrap) {
         const Measured m = Measure(1);
         EXPECT_EQ(m.status, 0);
         EXPECT_EQ(m.hz, 0);
-        // One read-back before the wait, then the polls.
+        // One read-back before the wait, then the polls and the read after
+        // the limit.
         std::size_t reads = 0;
         for (const std::string& name : fakedevice::CallNames())
             if (name == "TimerReadCaptureCnt") ++reads;
-        EXPECT_EQ(reads, 1 + c.polls);
+        EXPECT_EQ(reads, 1 + c.polls + 1);
         EXPECT_EQ(fakedevice::CallNames().back(), "TimerStop");
     }
 }

@@ -209,5 +209,40 @@ TEST(MeasurePeriod, TakesAValueNoSixteenBitRegisterHoldsAsAFailedRead) {
     }
 }
 
+// The high phase of one period cannot outlast it: a high-time capture above
+// the period's, with no overflow, is the capture's failure (status 17) once
+// every call has been made, the outputs untouched. Equal values, and any
+// values beside an overflow, are still a capture.
+TEST(MeasurePeriod, AHighTimeLongerThanItsPeriodIsAFailedCapture) {
+    struct Case {
+        const char* what;
+        std::int32_t high, period;
+        std::uint8_t after;
+        DeviceStatus status;
+        double periodSeconds;
+    };
+    const Case cases[] = {
+        {"twice the period", 24999, 12499, 0x00, measure::kErrorImpossibleValue, kPresetPeriod},
+        {"one tick longer", 12500, 12499, 0x00, measure::kErrorImpossibleValue, kPresetPeriod},
+        {"the longest beside the shortest", 65535, 0, 0x02, measure::kErrorImpossibleValue,
+         kPresetPeriod},
+        {"as long as the period", 12499, 12499, 0x00, 0, 0.0005},
+        {"longer, but overflowed", 24999, 12499, 0x01, 0, measure::kOverflowPeriod},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fakedevice::Reset(CaptureScript(c.high, c.period, 0x00, {c.after}));
+        const Captured got = Capture(0);
+        EXPECT_EQ(got.status, c.status);
+        EXPECT_EQ(got.period, c.periodSeconds);
+        if (c.status != 0) {
+            EXPECT_EQ(got.high, kPresetHigh);
+        } else {
+            EXPECT_EQ(got.high, measure::CaptureToSeconds(c.high, 0));
+        }
+        ExpectCalls(CaptureCalls(0, 0x00));
+    }
+}
+
 }  // namespace
 }  // namespace measuretest

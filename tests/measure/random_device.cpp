@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 
 #include "measure/cycle.h"
 #include "measure/frequency.h"
@@ -49,6 +50,8 @@ using fakedevice::Function;
 constexpr std::int64_t kGateMask = 6;
 constexpr std::int64_t kPeriodMask = 1;
 constexpr std::int64_t kPeriodChannel = 0;
+constexpr std::int64_t kCountChannel = 2;
+constexpr std::uint32_t kGateWaitMs = 50;
 constexpr std::uint8_t kOverflowFlag = 0x01;
 constexpr std::size_t kNoFailure = std::numeric_limits<std::size_t>::max();
 // How often a call fails, one in N, drawn once a round; 0 is never.
@@ -75,6 +78,9 @@ public:
         justFailed_ = false;
         periodCapture_ = highCapture_ = 0;
         finalByte_ = 0;
+        waitStart_.reset();
+        countReadAt_.reset();
+        staleCount_ = false;
     }
 
     DeviceStatus Status(Function function, DeviceHandle handle,
@@ -98,14 +104,29 @@ public:
         }
         const std::int64_t first = args.size() > 0 ? *args.begin() : 0;
         readingPeriod_ = false;
+        readingCount_ = false;
         finalRead_ = false;
         switch (function) {
             case Function::kTimerStartA:
-                if (first == kGateMask) gateRunning_ = true;
+                if (first == kGateMask) {
+                    gateRunning_ = true;
+                    waitStart_.reset();
+                    countReadAt_.reset();
+                }
                 if (first == kPeriodMask) periodRunning_ = true;
                 break;
             case Function::kTimerStop:
-                if (first == kGateMask && gateRunning_) ++countsTaken_;
+                if (first == kGateMask && gateRunning_) {
+                    ++countsTaken_;
+                    // A count taken from a poll that still saw the gate
+                    // open (its second value 0) is right only when that
+                    // read came after the wait's limit: one from before it
+                    // may be a gate still running.
+                    if (countSecond_ == 0 &&
+                        (!countReadAt_ || !waitStart_ ||
+                         static_cast<std::uint32_t>(*countReadAt_ - *waitStart_) < kGateWaitMs))
+                        staleCount_ = true;
+                }
                 if (first == kGateMask) gateRunning_ = false;
                 if (first == kPeriodMask) {
                     periodStopped_ = periodRunning_;
@@ -114,6 +135,11 @@ public:
                 break;
             case Function::kTimerReadCaptureCnt:
                 readingPeriod_ = first == kPeriodChannel;
+                readingCount_ = first == kCountChannel;
+                if (readingCount_) {
+                    countReadAt_.reset();
+                    if (waitStart_) countReadAt_ = lastTick_;
+                }
                 captureIndex_ = 0;
                 break;
             case Function::kPortRead8:
@@ -131,7 +157,9 @@ public:
 
     std::int32_t CaptureValue() override {
         const std::int32_t value = DrawCaptureValue();
-        if (readingPeriod_) (captureIndex_++ == 0 ? highCapture_ : periodCapture_) = value;
+        const int index = captureIndex_++;
+        if (readingPeriod_) (index == 0 ? highCapture_ : periodCapture_) = value;
+        if (readingCount_ && index == 1) countSecond_ = value;
         // A value no 16-bit register holds fails the read that gave it, as
         // a status would: the routine must return at once with its own
         // status for it.
@@ -148,7 +176,19 @@ public:
 
     std::uint8_t PortByte() override {
         const auto byte = static_cast<std::uint8_t>(draws_.Next());
-        if (finalRead_) finalByte_ = byte;
+        if (finalRead_) {
+            finalByte_ = byte;
+            // A high phase longer than its period, with no overflow, fails
+            // the capture at this last read: no period was taken.
+            if ((byte & kOverflowFlag) == 0 && highCapture_ > periodCapture_ && !justFailed_) {
+                if (firstFailure_ == kNoFailure) {
+                    firstFailure_ = calls_ - 1;
+                    failureStatus_ = measure::kErrorImpossibleValue;
+                }
+                justFailed_ = true;
+                --periodsTaken_;
+            }
+        }
         return byte;
     }
 
@@ -156,6 +196,8 @@ public:
         if (justFailed_) callAfterFailure_ = true;
         ++tickReads_;
         const std::uint32_t ticks = now_;
+        if (gateRunning_ && !waitStart_) waitStart_ = ticks;
+        lastTick_ = ticks;
         now_ += 1 + static_cast<std::uint32_t>(draws_.Next() % 25);
         return ticks;
     }
@@ -176,6 +218,7 @@ public:
     int PeriodsTaken() const { return periodsTaken_; }
     bool WrongHandle() const { return wrongHandle_; }
     bool CallAfterFailure() const { return callAfterFailure_; }
+    bool StaleCount() const { return staleCount_; }
     bool Overflowed() const { return (finalByte_ & kOverflowFlag) != 0; }
     // The capture values of the period taken: a count of ticks is the value
     // plus one, so a value below 0 is no length at all.
@@ -244,6 +287,15 @@ private:
     std::int32_t highCapture_ = 0;
     std::int32_t periodCapture_ = 0;
     std::uint8_t finalByte_ = 0;
+    // The gate's wait as the board saw it: the first tick read after the
+    // gate started, the last one, and what the last read of channel 2 gave
+    // and when (the last tick read before it; none before the wait).
+    std::optional<std::uint32_t> waitStart_;
+    std::uint32_t lastTick_ = 0;
+    bool readingCount_ = false;
+    std::optional<std::uint32_t> countReadAt_;
+    std::int32_t countSecond_ = 0;
+    bool staleCount_ = false;
     bool justFailed_ = false;
     bool callAfterFailure_ = false;
     bool wrongHandle_ = false;
@@ -307,6 +359,8 @@ std::string CheckFrequency(DrawnBoard& board, DrawStream& draws) {
     if (const std::string wrong = CheckStatus(status, board); !wrong.empty()) return fault(wrong);
     if (status != 0) return hz == kPreset ? std::string() : fault("wrote its output on a failure");
     if (board.CountsTaken() != 1) return fault("succeeded without a gate stopped cleanly");
+    if (board.StaleCount())
+        return fault("counted from a read that saw the gate open before the wait's limit");
     const std::int32_t step = 400 >> code;
     if (hz < 0 || hz > 65535 * step || hz % step != 0)
         return fault("gave " + std::to_string(hz) + " Hz, no count of " + std::to_string(step) +
@@ -381,8 +435,15 @@ std::string CheckCycle(DrawnBoard& board) {
         return fault("a frequency that no count gives");
     if (board.CountsTaken() == 0 && (!r.outOfRange || r.frequencyHz != 0))
         return fault("no count succeeded, yet a reading in range");
+    if (board.StaleCount())
+        return fault("a count from a read that saw the gate open before the wait's limit");
+    // Marked out of range though in range only where a second measurement
+    // could contradict the count: a re-count or a measured period.
+    const bool periodMeasuredHere =
+        board.PeriodsTaken() == 1 && !board.Overflowed() && board.PeriodIsALength();
     if (board.CountsTaken() != 0 && r.frequencyHz <= 8333333 &&
-        r.periodSeconds != measure::kOverflowPeriod && r.outOfRange)
+        r.periodSeconds != measure::kOverflowPeriod && r.outOfRange && board.CountsTaken() < 2 &&
+        !periodMeasuredHere)
         return fault("a count within the range shown out of range");
     const bool periodTaken = board.PeriodsTaken() == 1;
     if (!periodTaken && (r.periodSeconds != 0.0 || r.highTimeSeconds != 0.0))
