@@ -19,8 +19,9 @@ using text::QuoteForMessage;
 constexpr std::string_view kPrefix = device::kNamePrefix;
 constexpr double kHighestFrequencyHz = 1.0e9;
 constexpr double kHighestDutyPercent = 100.0;
+constexpr std::uint64_t kLongestStallMs = 60000;
 
-enum class Key { kFreq, kDuty, kBoard, kUnplug, kFail, kTrace, kTraceTimes, kSeed };
+enum class Key { kFreq, kDuty, kBoard, kUnplug, kFail, kStall, kTrace, kTraceTimes, kSeed };
 
 struct KeyInfo {
     Key key;
@@ -29,13 +30,10 @@ struct KeyInfo {
 };
 
 constexpr KeyInfo kKeys[] = {
-    {Key::kFreq, "freq", false},
-    {Key::kDuty, "duty", false},
-    {Key::kBoard, "board", false},
-    {Key::kUnplug, "unplug", false},
-    {Key::kFail, "fail", true},
-    {Key::kTrace, "trace", false},
-    {Key::kTraceTimes, "trace_times", false},
+    {Key::kFreq, "freq", false},   {Key::kDuty, "duty", false},
+    {Key::kBoard, "board", false}, {Key::kUnplug, "unplug", false},
+    {Key::kFail, "fail", true},    {Key::kStall, "stall", true},
+    {Key::kTrace, "trace", false}, {Key::kTraceTimes, "trace_times", false},
     {Key::kSeed, "seed", false},
 };
 
@@ -103,6 +101,13 @@ std::optional<device::Function> ParseFunction(std::string_view name) {
 }
 
 }  // namespace
+
+std::uint64_t SimConfig::StallMs(device::Function function, std::uint64_t callNumber) const {
+    std::uint64_t ms = 0;
+    for (const StallRule& rule : stalls)
+        if (rule.function == function && rule.call == callNumber) ms += rule.lateMs;
+    return ms;
+}
 
 bool SimConfig::Fails(device::Function function, std::uint64_t callNumber) const {
     for (const FailRule& rule : failures)
@@ -203,6 +208,27 @@ SimConfigResult ParseSimConfig(const char* text) {
                     rule.onlyCall = call;
                 }
                 config.failures.push_back(rule);
+                break;
+            }
+            case Key::kStall: {
+                const std::size_t at = value.find('@');
+                const std::size_t colon = value.find(':', at == std::string_view::npos ? 0 : at);
+                const std::optional<device::Function> function = ParseFunction(value.substr(0, at));
+                StallRule rule;
+                std::uint64_t late = 0;
+                if (!function || at == std::string_view::npos || colon == std::string_view::npos ||
+                    ParseCount(value.substr(at + 1, colon - at - 1), rule.call) !=
+                        CountError::kNone ||
+                    rule.call == 0 ||
+                    ParseCount(value.substr(colon + 1), late) != CountError::kNone ||
+                    late > kLongestStallMs)
+                    return bad(
+                        "expected NAME@N:MS, a function's name such as TimerReadCaptureCnt, its "
+                        "call number from 1 and the milliseconds it returns late, 0 to 60000, "
+                        "written as digits");
+                rule.function = *function;
+                rule.lateMs = static_cast<std::uint32_t>(late);
+                config.stalls.push_back(rule);
                 break;
             }
             case Key::kTrace:

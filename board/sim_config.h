@@ -17,6 +17,11 @@
  *   fail=NAME@N    NAME@N on its Nth call since the open only (Tolvan_Open:
  *                  the Nth open of the process). NAME with or without the
  *                  "Tolvan_" prefix; the key may be given more than once
+ *   stall=NAME@N:MS  the Nth call of that function since the open (counted
+ *                  as fail= counts) returns MS milliseconds (0 to 60000) late,
+ *                  with the values it had when it was made: a program held
+ *                  up just after the call, as on a busy PC. The board runs
+ *                  on meanwhile. The key may be given more than once
  *   trace=PATH     one line per call appended to PATH (whether it can be
  *                  written is for the open to find out)
  *   trace_times=1  each trace line stamped with the process and the call's
@@ -47,12 +52,19 @@ struct FailRule {
     std::uint64_t onlyCall = 0;
 };
 
+struct StallRule {
+    device::Function function = device::Function::kOpen;
+    std::uint64_t call = 1;  // counted from 1
+    std::uint32_t lateMs = 0;
+};
+
 struct SimConfig {
     double frequencyHz = 1000.0;
     double dutyPercent = 50.0;
     bool boardPresent = true;
     std::optional<double> unplugAfterSeconds;
     std::vector<FailRule> failures;
+    std::vector<StallRule> stalls;
     std::string tracePath;
     bool traceTimes = false;
     std::optional<std::uint64_t> seed;
@@ -60,6 +72,9 @@ struct SimConfig {
     /* Whether the rules make call number `callNumber` (from 1) of
      * `function` fail. */
     bool Fails(device::Function function, std::uint64_t callNumber) const;
+    /* How late the rules make call number `callNumber` of `function`
+     * return, in ms: the sum of every rule for it, 0 for none. */
+    std::uint64_t StallMs(device::Function function, std::uint64_t callNumber) const;
 };
 
 struct SimConfigResult {

@@ -22,6 +22,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "board/functions.h"
 #include "board/host.h"
@@ -86,11 +87,13 @@ void Trace(const trace::CallLine& line) {
     Complain(CannotWriteTrace(g_trace.path, error) + "; the calls after this one are not traced");
 }
 
-// Whether a call on `handle` reaches the board, and if not, why.
-DeviceStatus Admit(Function function, DeviceHandle handle) {
+// Whether a call on `handle` reaches the board, and if not, why; and how
+// late it is to return.
+DeviceStatus Admit(Function function, DeviceHandle handle, std::uint64_t& lateMs) {
     if (!g_session || handle == 0 || handle != g_session->handle) return board::kBadHandle;
     Session& s = *g_session;
     const std::uint64_t call = ++s.calls[static_cast<int>(function)];
+    lateMs = s.config.StallMs(function, call);
     if (s.config.unplugAfterSeconds &&
         static_cast<double>(MonotonicNs() - s.openedAtNs) >= *s.config.unplugAfterSeconds * 1e9)
         return board::kUnplugged;
@@ -106,18 +109,28 @@ DeviceStatus Admit(Function function, DeviceHandle handle) {
 // handle to admit, and whether its trace line can be written decides
 // whether it opens at all. A stamped line's time is the call's start, as
 // the recorder's is.
+//
+// A stalled call (stall=) waits out of the lock, its outputs already
+// written: the board runs on meanwhile, as a real one would while the
+// program that called it was held up.
 template <typename Operation, typename Describe>
 DeviceStatus Serve(Function function, DeviceHandle handle, Operation operation, Describe describe) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    const std::int64_t calledAtNs = MonotonicNs();
-    DeviceStatus status = Admit(function, handle);
-    if (status == board::kOk) status = operation(*g_session->unit);
-    if (function == Function::kClose && status != board::kBadHandle) g_session.reset();
-    trace::CallLine line;
-    if (g_trace.stamped)
-        trace::AppendCallStamp(line, board::CurrentProcessId(), calledAtNs - g_trace.openedAtNs);
-    describe(line, status);
-    Trace(line);
+    std::uint64_t lateMs = 0;
+    DeviceStatus status = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        const std::int64_t calledAtNs = MonotonicNs();
+        status = Admit(function, handle, lateMs);
+        if (status == board::kOk) status = operation(*g_session->unit);
+        if (function == Function::kClose && status != board::kBadHandle) g_session.reset();
+        trace::CallLine line;
+        if (g_trace.stamped)
+            trace::AppendCallStamp(line, board::CurrentProcessId(),
+                                   calledAtNs - g_trace.openedAtNs);
+        describe(line, status);
+        Trace(line);
+    }
+    if (lateMs != 0) std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
     return status;
 }
 
@@ -139,7 +152,8 @@ std::unique_ptr<Session> NewSession(const board::SimConfig& config, DeviceHandle
 // them beside the Tolvan_* names of its own dispatch; board/exports.cpp
 // gives them the library's names.
 
-DeviceHandle TOLVAN_CALL Open(std::int32_t reserved) {
+// Tolvan_Open under the lock; `lateMs` says how late it is to return.
+DeviceHandle OpenLocked(std::int32_t reserved, std::uint64_t& lateMs) {
     std::lock_guard<std::mutex> lock(g_lock);
     const std::int64_t calledAtNs = MonotonicNs();
     ++g_openCalls;
@@ -151,6 +165,7 @@ DeviceHandle TOLVAN_CALL Open(std::int32_t reserved) {
         return 0;
     }
     const board::SimConfig& config = *parsed.config;
+    lateMs = config.StallMs(Function::kOpen, g_openCalls);
     std::unique_ptr<Session> opened;
     if (reserved == 0 && config.boardPresent && !g_session &&
         !config.Fails(Function::kOpen, g_openCalls))
@@ -174,6 +189,13 @@ DeviceHandle TOLVAN_CALL Open(std::int32_t reserved) {
         g_lastHandle = handle;
         g_session = std::move(opened);
     }
+    return handle;
+}
+
+DeviceHandle TOLVAN_CALL Open(std::int32_t reserved) {
+    std::uint64_t lateMs = 0;
+    const DeviceHandle handle = OpenLocked(reserved, lateMs);
+    if (lateMs != 0) std::this_thread::sleep_for(std::chrono::milliseconds(lateMs));
     return handle;
 }
 

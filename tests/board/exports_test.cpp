@@ -10,12 +10,14 @@
 #include <unistd.h>
 #endif
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "measure/frequency.h"
 #include "measure/period.h"
 #include "tests/board/board_session.h"
 #include "tests/common/board_trace.h"
@@ -252,6 +254,28 @@ TEST(Fail, TheNthCallOfAFunctionOnly) {
     EXPECT_EQ(Tolvan_TimerSetLevel(board.handle(), 4), 0);
     EXPECT_EQ(Tolvan_TimerSetLevel(board.handle(), 4), 9);
     EXPECT_EQ(Tolvan_TimerSetLevel(board.handle(), 4), 0);
+}
+
+// stall=NAME@N:MS: the Nth call returns that much later, and no earlier;
+// the board runs on meanwhile. Held up at its first poll, the gate count
+// still reads the gate that closed during the stall.
+TEST(Fail, AStalledCallReturnsLateAndTheCountStillReadsRight) {
+    using Clock = std::chrono::steady_clock;
+    {
+        Session board("freq=1000000,stall=TimerReadCaptureCnt@2:60");
+        ASSERT_NE(board.handle(), 0);
+        const Clock::time_point start = Clock::now();
+        std::int32_t hz = 0;
+        ASSERT_EQ(measure::MeasureFrequency(board.handle(), &hz, 1), 0);
+        EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(60));
+        EXPECT_NEAR(hz, 1000000, 200);
+    }
+    // A call made to fail is held up as well.
+    Session failing("fail=TimerSetLevel@1,stall=TimerSetLevel@1:30");
+    ASSERT_NE(failing.handle(), 0);
+    const Clock::time_point before = Clock::now();
+    EXPECT_EQ(Tolvan_TimerSetLevel(failing.handle(), 4), 9);
+    EXPECT_GE(Clock::now() - before, std::chrono::milliseconds(30));
 }
 
 TEST(Trace, OneLinePerCallWithArgumentsStatusAndOutputs) {

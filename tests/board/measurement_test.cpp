@@ -215,16 +215,25 @@ TEST(WorkedReadings, TheTopOfTheRangeAlternates) {
 }
 
 // Above 13.1 MHz the 16-bit count wraps: 13.2 MHz counts 66,000 cycles in
-// the 5 ms gate and 264,000 in the 20 ms one, both 92,800 Hz once wrapped,
-// shown in range, with a duty from a capture of a signal far faster than
-// its clock: a value as meaningless as the frequency.
-TEST(WorkedReadings, AboveTheCountersReachTheWrappedCountLooksInRange) {
-    Session board("freq=13200000");
+// the 5 ms gate and 264,000 in the 20 ms one, both 92,800 Hz once wrapped.
+// The capture of a signal far faster than its clock then takes a period of
+// a tick or two, which contradicts the count: the reading is marked. Where
+// the wrapped count is above 250 kHz no period is taken, and nothing can
+// tell it from a reading (20 MHz reads 6,892,800 Hz in range).
+TEST(WorkedReadings, AboveTheCountersReachTheWrappedCountIsMarkedWhereAPeriodIsTaken) {
+    {
+        Session board("freq=13200000");
+        ASSERT_NE(board.handle(), 0);
+        const measure::Reading r = measure::RunMeasurementCycle(board.handle());
+        ExpectWithin(r.frequencyHz, 92800, 50);
+        EXPECT_TRUE(r.outOfRange);
+        EXPECT_FALSE(r.dutyText.empty());
+    }
+    Session board("freq=20000000");
     ASSERT_NE(board.handle(), 0);
     const measure::Reading r = measure::RunMeasurementCycle(board.handle());
-    ExpectWithin(r.frequencyHz, 92800, 50);
+    ExpectWithin(r.frequencyHz, 6892800, 200);
     EXPECT_FALSE(r.outOfRange);
-    EXPECT_FALSE(r.dutyText.empty());
 }
 
 TEST(Routines, GateCountWithinOneCountAtEveryClockCode) {

@@ -31,7 +31,8 @@ TEST(SimConfig, UnsetOrEmptyGivesTheDefaults) {
 TEST(SimConfig, EveryKeyTogether) {
     const board::SimConfigResult r = ParseSimConfig(
         "freq=8333333.5,duty=12.5,board=absent,unplug=0.25,fail=Tolvan_TimerStop,"
-        "fail=PortRead8@2,trace=/tmp/x y.log,trace_times=1,seed=42");
+        "fail=PortRead8@2,stall=TimerReadCaptureCnt@2:60,stall=Tolvan_Open@1:0,"
+        "stall=TimerReadCaptureCnt@2:5,trace=/tmp/x y.log,trace_times=1,seed=42");
     ASSERT_TRUE(r.config.has_value()) << r.error;
     const board::SimConfig& c = *r.config;
     EXPECT_EQ(c.frequencyHz, 8333333.5);
@@ -49,10 +50,18 @@ TEST(SimConfig, EveryKeyTogether) {
     EXPECT_TRUE(c.Fails(Function::kPortRead8, 2));
     EXPECT_FALSE(c.Fails(Function::kPortRead8, 3));
     EXPECT_FALSE(c.Fails(Function::kTimerStartA, 1));
+
+    // stall=NAME@N:MS holds the Nth call alone; two rules for it add up.
+    EXPECT_EQ(c.StallMs(Function::kTimerReadCaptureCnt, 2), 65u);
+    EXPECT_EQ(c.StallMs(Function::kTimerReadCaptureCnt, 1), 0u);
+    EXPECT_EQ(c.StallMs(Function::kTimerReadCaptureCnt, 3), 0u);
+    EXPECT_EQ(c.StallMs(Function::kOpen, 1), 0u);
+    EXPECT_EQ(c.StallMs(Function::kTimerStop, 2), 0u);
 }
 
 TEST(SimConfig, NoSignalAndTheRangeEnds) {
-    for (const char* text : {"freq=0", "freq=1000000000", "duty=0", "duty=100", "unplug=0"})
+    for (const char* text : {"freq=0", "freq=1000000000", "duty=0", "duty=100", "unplug=0",
+                             "stall=TimerStop@1:0", "stall=TimerStop@18446744073709551615:60000"})
         EXPECT_TRUE(ParseSimConfig(text).config.has_value()) << text;
 }
 
@@ -117,30 +126,34 @@ TEST_P(SimConfigErrors, SayWhatWasWrongInOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SimConfigErrors,
-    ::testing::Values(BadCase{"frq=1000", "unknown key \"frq\""},
-                      // The words say what is taken, and a number too large is said so.
-                      BadCase{"freq=1e3", "written as digits, with at most one point"},
-                      BadCase{"freq=1" + std::string(400, '0'),
-                              "above 1000000000 hertz, the highest the board simulates"},
-                      BadCase{"duty=100.000001", "for duty: above 100 percent"},
-                      BadCase{"seed=18446744073709551616", "above 18446744073709551615"},
-                      BadCase{"seed=0x10", "for seed: expected a whole number written as digits"},
-                      BadCase{"freq", "\"freq\" is not key=value"},
-                      BadCase{"freq=", "bad value \"\" for freq"},
-                      BadCase{"freq=1e3", "bad value \"1e3\" for freq"},
-                      BadCase{"freq=-5", "bad value \"-5\" for freq"},
-                      BadCase{"freq=1.", "bad value \"1.\" for freq"},
-                      BadCase{"freq=.5", "bad value \".5\" for freq"},
-                      BadCase{"freq=1,5", "\"5\" is not key=value"},
-                      BadCase{"freq=1000000001", "for freq"}, BadCase{"freq=inf", "for freq"},
-                      BadCase{"duty=100.5", "for duty"}, BadCase{"board=gone", "for board"},
-                      BadCase{"unplug=soon", "for unplug"}, BadCase{"fail=Tolvan_Read", "for fail"},
-                      BadCase{"fail=TimerStop@0", "for fail"},
-                      BadCase{"fail=TimerStop@", "for fail"},
-                      BadCase{"fail=TimerStop@x", "for fail"}, BadCase{"trace=", "for trace"},
-                      BadCase{"trace_times=2", "for trace_times: expected 0 or 1"},
-                      BadCase{"trace_times=yes", "for trace_times"}, BadCase{"seed=-1", "for seed"},
-                      BadCase{"freq=1,freq=2", "freq given twice"},
-                      BadCase{"freq=1,,duty=5", "empty entry"}, BadCase{"freq=1,", "empty entry"}));
+    ::testing::Values(
+        BadCase{"frq=1000", "unknown key \"frq\""},
+        // The words say what is taken, and a number too large is said so.
+        BadCase{"freq=1e3", "written as digits, with at most one point"},
+        BadCase{"freq=1" + std::string(400, '0'),
+                "above 1000000000 hertz, the highest the board simulates"},
+        BadCase{"duty=100.000001", "for duty: above 100 percent"},
+        BadCase{"seed=18446744073709551616", "above 18446744073709551615"},
+        BadCase{"seed=0x10", "for seed: expected a whole number written as digits"},
+        BadCase{"freq", "\"freq\" is not key=value"}, BadCase{"freq=", "bad value \"\" for freq"},
+        BadCase{"freq=1e3", "bad value \"1e3\" for freq"},
+        BadCase{"freq=-5", "bad value \"-5\" for freq"},
+        BadCase{"freq=1.", "bad value \"1.\" for freq"},
+        BadCase{"freq=.5", "bad value \".5\" for freq"},
+        BadCase{"freq=1,5", "\"5\" is not key=value"}, BadCase{"freq=1000000001", "for freq"},
+        BadCase{"freq=inf", "for freq"}, BadCase{"duty=100.5", "for duty"},
+        BadCase{"board=gone", "for board"}, BadCase{"unplug=soon", "for unplug"},
+        BadCase{"fail=Tolvan_Read", "for fail"}, BadCase{"fail=TimerStop@0", "for fail"},
+        BadCase{"fail=TimerStop@", "for fail"}, BadCase{"fail=TimerStop@x", "for fail"},
+        BadCase{"stall=TimerStop", "for stall: expected NAME@N:MS"},
+        BadCase{"stall=TimerStop@2", "for stall"}, BadCase{"stall=TimerStop:60", "for stall"},
+        BadCase{"stall=TimerStop@0:60", "for stall"}, BadCase{"stall=TimerStop@2:", "for stall"},
+        BadCase{"stall=TimerStop@2:60001", "for stall"},
+        BadCase{"stall=TimerStop@2:-1", "for stall"},
+        BadCase{"stall=Tolvan_Stop@2:60", "for stall"}, BadCase{"trace=", "for trace"},
+        BadCase{"trace_times=2", "for trace_times: expected 0 or 1"},
+        BadCase{"trace_times=yes", "for trace_times"}, BadCase{"seed=-1", "for seed"},
+        BadCase{"freq=1,freq=2", "freq given twice"}, BadCase{"freq=1,,duty=5", "empty entry"},
+        BadCase{"freq=1,", "empty entry"}));
 
 }  // namespace

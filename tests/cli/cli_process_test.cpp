@@ -7,6 +7,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -270,6 +271,43 @@ TEST_F(CliRun, CsvRowsOfOneKilohertz) {
     }
     EXPECT_EQ(SplitFields(lines[1])[1], "0.000") << lines[1];
     ExpectOpenedAndClosedOnce();
+}
+
+// A program held up just after a poll that came before its gate closed, in
+// each count of ten readings: the first poll of the 5 ms count and of the
+// re-count (each count reads three times then: the read-back, the poll and
+// the read after the wait's limit). Every reading is right, within one step
+// of the signal: none is a stale count shown in range.
+TEST_F(CliRun, HeldUpAfterAnEarlyPollEveryReadingIsStillRight) {
+    struct HeldUp {
+        const char* signal;
+        double hz;
+        double step;  // one count of the re-count's gate
+    };
+    for (const HeldUp& c :
+         {HeldUp{"freq=1000037", 1000037.0, 50.0}, HeldUp{"freq=4000123", 4000123.0, 100.0}}) {
+        SCOPED_TRACE(c.signal);
+        std::string sim = c.signal;
+        for (int reading = 0; reading < 10; ++reading)
+            for (const int read : {2, 5})
+                sim += ",stall=TimerReadCaptureCnt@" + std::to_string(6 * reading + read) + ":60";
+        const clitest::ChildResult r =
+            RunChild(kCli, {"--csv", "--count", "10", "--interval", "0"}, Sim(sim));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<std::string> lines = SplitLines(r.out);
+        ASSERT_EQ(lines.size(), 11u) << r.out;
+        const std::vector<std::string> header = SplitFields(lines[0]);
+        const auto column = [&](const char* name) {
+            return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) -
+                                            header.begin());
+        };
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> f = SplitFields(lines[i]);
+            ASSERT_EQ(f.size(), header.size()) << lines[i];
+            EXPECT_EQ(f[column("out_of_range")], "0") << lines[i];
+            EXPECT_NEAR(std::atof(f[column("shown_hz")].c_str()), c.hz, c.step) << lines[i];
+        }
+    }
 }
 
 TEST_F(CliRun, CyclesStartAnIntervalApart) {

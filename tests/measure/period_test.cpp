@@ -238,7 +238,7 @@ TEST(MeasurePeriod, AHighTimeLongerThanItsPeriodIsAFailedCapture) {
         if (c.status != 0) {
             EXPECT_EQ(got.high, kPresetHigh);
         } else {
-            EXPECT_EQ(got.high, measure::CaptureToSeconds(c.high, 0));
+            EXPECT_DOUBLE_EQ(got.high, measure::CaptureToSeconds(c.high, 0));
         }
         ExpectCalls(CaptureCalls(0, 0x00));
     }

@@ -208,6 +208,33 @@ TEST_F(Connection, DisconnectStopsTheBoardAndReconnectMeasuresAnew) {
     EXPECT_TRUE(LastCallIsClose(ReadTraceLines(trace)));
 }
 
+// The program held up just after an early poll of each count, in each of
+// its first 20 readings (each count reads three times then: the read-back,
+// the poll and the read after the wait's limit): what the window shows is
+// the signal, within one step, in range.
+TEST_F(Connection, HeldUpAfterAnEarlyPollTheReadoutIsStillRight) {
+    constexpr int kHeldUpReadings = 20;
+    std::string sim = "freq=1000037";
+    for (int reading = 0; reading < kHeldUpReadings; ++reading)
+        for (const int read : {2, 5})
+            sim += ",stall=TimerReadCaptureCnt@" + std::to_string(6 * reading + read) + ":60";
+    StartWith(sim, "held-up");
+    Click(Button());
+    std::vector<std::string> shown;
+    // The fields are written in order, so once the Hz field has changed the
+    // two before it have too.
+    ASSERT_TRUE(WaitFor([&] {
+        shown = Readout();
+        return shown[2] != kStartTexts[2];
+    }));
+    const bool marked = IsChecked(Indicator());
+    // Two counts a reading: what was read came from a reading held up.
+    EXPECT_LE(Lines(kGateCall), 2 * kHeldUpReadings) << "read too late to tell";
+    EXPECT_EQ(shown[0] + shown[1], "1000") << shown[2];
+    EXPECT_TRUE(shown[2] == "000.0" || shown[2] == "050.0") << shown[2];
+    EXPECT_FALSE(marked);
+}
+
 TEST_F(Connection, AnUnpluggedBoardGoesOnBeingMeasuredAsOutOfRange) {
     StartWith("freq=1000,duty=50,unplug=1", "unplugged");
     Press("切断");
