@@ -412,10 +412,19 @@ TEST_P(CliSteadyStats, SpreadStaysWithinTheQuantisation) {
     // Readings start no sooner than the interval after the last one.
     const std::string spacing = LineStartingWith(r.err, "spacing s: ");
     EXPECT_GE(FigureAfter(spacing, "min"), 0.2) << spacing;
-    // Tau is the readings' measured spacing, which --interval 200 sets.
+    // Tau is the readings' measured spacing, which --interval 200 sets and a
+    // busy machine stretches; one that spaces them too unevenly for one tau
+    // (an sd over a tenth of the mean) gets no deviation, and says so.
+    const double spacingMean = FigureAfter(spacing, "mean");
+    if (FigureAfter(spacing, "sd") > spacingMean / 10) {
+        EXPECT_NE(r.err.find("Allan deviation: not given, the readings' spacing is too uneven"),
+                  std::string::npos)
+            << r.err;
+        return;
+    }
     const std::string allan = LineStartingWith(r.err, "Allan deviation at tau ");
     ASSERT_FALSE(allan.empty()) << r.err;
-    EXPECT_NEAR(FigureAfter(allan, "tau"), 0.2, 0.01) << allan;
+    EXPECT_NEAR(FigureAfter(allan, "tau"), spacingMean, 1e-3 * spacingMean) << allan;
     const double allanHz = FigureAfter(allan, "s:");
     EXPECT_LE(allanHz, signal.frequencyStep) << allan;
     EXPECT_NEAR(FigureAfter(allan, "Hz,"), allanHz / mean, 1e-3 * allanHz / mean + 1e-12) << allan;
