@@ -17,14 +17,8 @@
 #   CLI     the command that runs ostrevan-cli, e.g. build/native/bin/ostrevan-cli
 set -eu
 
-if [ "$#" -lt 5 ]; then
-  echo "usage: $0 LABEL COUNT STALLS SEED CLI [ARG...]" >&2
-  exit 2
-fi
-label=$1
-count=$2
-stalls=$3
-seed=$4
+[ "$#" -ge 5 ] || { echo "usage: $0 LABEL COUNT STALLS SEED CLI [ARG...]" >&2; exit 2; }
+label=$1 count=$2 stalls=$3 seed=$4
 shift 4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

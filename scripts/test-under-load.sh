@@ -28,8 +28,10 @@ mkdir -p "$logs"
 
 busy=""
 stop_load() {
-  # shellcheck disable=SC2086
-  [ -n "$busy" ] && kill $busy 2>/dev/null || true
+  if [ -n "$busy" ]; then
+    # shellcheck disable=SC2086
+    kill $busy 2>/dev/null || true
+  fi
 }
 trap stop_load EXIT INT TERM
 i=0
