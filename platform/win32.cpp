@@ -56,7 +56,7 @@ std::wstring ModulePath(HMODULE module) {
 }
 
 std::wstring FullPath(std::wstring_view path) {
-    const std::wstring given(path);
+    std::wstring given(path);
     // The length needed with its terminator; the current folder may change
     // between two calls, so a second answer that would not fit is refused.
     const DWORD needed = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);

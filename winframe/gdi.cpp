@@ -108,10 +108,16 @@ BOOL CDC::GetTextMetrics(TEXTMETRICW* lpMetrics) const {
     return ::GetTextMetricsW(m_hDC, lpMetrics);
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) { m_hDC = ::GetDC(m_hWnd); }
+CClientDC::CClientDC(CWnd* pWnd) {
+    m_hWnd = pWnd->m_hWnd;
+    m_hDC = ::GetDC(m_hWnd);
+}
 
 CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, m_hDC); }
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) { m_hDC = ::BeginPaint(m_hWnd, &m_ps); }
+CPaintDC::CPaintDC(CWnd* pWnd) {
+    m_hWnd = pWnd->m_hWnd;
+    m_hDC = ::BeginPaint(m_hWnd, &m_ps);
+}
 
 CPaintDC::~CPaintDC() { ::EndPaint(m_hWnd, &m_ps); }

@@ -37,8 +37,13 @@ private:
     bool m_owned = true;
 };
 
+/* A device context; the two kinds below hold a window's and give it back
+ * at the end of their scope, so none is copied. */
 class CDC {
 public:
+    CDC() = default;
+    CDC(const CDC&) = delete;
+    CDC& operator=(const CDC&) = delete;
     HDC m_hDC = nullptr;
     HDC GetSafeHdc() const { return m_hDC; }
     BOOL DrawIcon(int x, int y, HICON hIcon);
@@ -48,30 +53,25 @@ public:
      * font, in pixels. */
     SIZE GetTextExtent(LPCSTR lpszString) const;
     BOOL GetTextMetrics(TEXTMETRICW* lpMetrics) const;
+
+protected:
+    ~CDC() = default;
+    HWND m_hWnd = nullptr;  // the window whose context it is
 };
 
-/* A window's client-area context, released at the end of its scope. */
+/* A window's client-area context, for measuring. */
 class CClientDC : public CDC {
 public:
     explicit CClientDC(CWnd* pWnd);
-    CClientDC(const CClientDC&) = delete;
-    CClientDC& operator=(const CClientDC&) = delete;
     ~CClientDC();
-
-private:
-    HWND m_hWnd;
 };
 
+/* The context of a WM_PAINT, between BeginPaint and EndPaint. */
 class CPaintDC : public CDC {
 public:
     explicit CPaintDC(CWnd* pWnd);
-    CPaintDC(const CPaintDC&) = delete;
-    CPaintDC& operator=(const CPaintDC&) = delete;
     ~CPaintDC();
     PAINTSTRUCT m_ps{};
-
-private:
-    HWND m_hWnd;
 };
 
 #endif
