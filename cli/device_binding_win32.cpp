@@ -20,6 +20,13 @@ DeviceBinding BindDevice() {
         case platform::DeviceLibraryFault::kNone:
             binding::Use(library.functions);
             bound.simulated = library.simulated;
+            // The board may behave otherwise than with its maker's folders
+            // complete, so the user hears where a part of it came from.
+            if (!library.pathFolder.empty())
+                platform::WriteErrorLine(
+                    L"ostrevan-cli: note: a library that TOLVANIO.dll needs is in none of its "
+                    L"own folder and System32; it was taken from the folder \"" +
+                    library.pathFolder + L"\" on PATH");
             break;
         case platform::DeviceLibraryFault::kMissing:
             bound.problem =

@@ -2,7 +2,8 @@
  * The board's device library, TOLVANIO.dll, loaded on Windows from the
  * program's own folder and from nowhere else, its 14 functions found by
  * their exported names. A library of the same name in the current folder or
- * on PATH is never looked at. Called once at start, explicitly, by the
+ * on PATH is never looked at, and the libraries it needs come from known
+ * folders (platform/library_search.h). Called once at start, explicitly, by the
  * program that wants this board; nothing loads it on its own.
  */
 #ifndef OSTREVAN_PLATFORM_DEVICE_LIBRARY_H
@@ -33,6 +34,9 @@ struct DeviceLibrary {
     unsigned long systemError = 0;
     /* kFunctionMissing: the first exported name not found. */
     const char* missingFunction = nullptr;
+    /* The folder of PATH that supplied a library the known folders lacked,
+     * which the program says; empty when none was needed. */
+    std::wstring pathFolder;
     /* The library exports the simulated board's marker
      * (device::kSimulatedBoardMarker). */
     bool simulated = false;

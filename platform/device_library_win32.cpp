@@ -1,23 +1,15 @@
 /*
- * TOLVANIO.dll from the program's own folder, by its full path.
- *
- * LoadLibraryExW with a full path looks at that file alone ("If the string
- * specifies a full path, the function searches only that path for the
- * module": LoadLibraryExW function,
- * https://learn.microsoft.com/windows/win32/api/libloaderapi/nf-libloaderapi-loadlibraryexw),
- * so neither the current folder nor PATH can supply a library of that
- * name. LOAD_WITH_ALTERED_SEARCH_PATH makes the library's own
- * dependencies be looked for from its folder first, as they were when the
- * program imported it (Dynamic-Link Library Search Order, "Alternate search
- * order for unpackaged apps",
- * https://learn.microsoft.com/windows/win32/dlls/dynamic-link-library-search-order),
- * so a board maker's library that brings DLLs of its own still finds them.
+ * TOLVANIO.dll from the program's own folder, by its full path, the
+ * libraries it needs from known folders (platform/library_search.h, which
+ * says which and why), so that neither the current folder nor PATH can
+ * supply a library of that name, nor the current folder one it imports.
  */
 #include <windows.h>
 
 #include <cstring>
 
 #include "platform/device_library.h"
+#include "platform/library_search.h"
 #include "platform/win32.h"
 
 namespace platform {
@@ -38,12 +30,14 @@ DeviceLibrary LoadDeviceLibrary() {
         library.fault = DeviceLibraryFault::kMissing;
         return library;
     }
-    HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    const LoadedLibrary loaded = LoadFromKnownFolders(path);
+    const HMODULE module = loaded.module;
     if (module == nullptr) {
         library.fault = DeviceLibraryFault::kNotLoadable;
-        library.systemError = ::GetLastError();
+        library.systemError = loaded.error;
         return library;
     }
+    library.pathFolder = loaded.pathFolder;
     device::FunctionTable found;
     device::ForEachFunction(found, [&](const char* name, auto& pointer) {
         if (library.missingFunction != nullptr) return;

@@ -55,6 +55,19 @@ std::wstring ModulePath(HMODULE module) {
     }
 }
 
+std::wstring FullPath(std::wstring_view path) {
+    std::wstring given(path);
+    // The length needed with its terminator; the current folder may change
+    // between two calls, so a second answer that would not fit is refused.
+    const DWORD needed = ::GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return given;
+    std::wstring full(needed, L'\0');
+    const DWORD n = ::GetFullPathNameW(given.c_str(), needed, full.data(), nullptr);
+    if (n == 0 || n >= needed) return given;
+    full.resize(n);
+    return full;
+}
+
 std::wstring EnvironmentValue(const wchar_t* name) {
     std::wstring value(256, L'\0');
     for (;;) {

@@ -1,9 +1,10 @@
 /*
  * The Windows helpers that the window layer, the driver of show/, the call
  * recorder and the simulated board's Windows half share, written once: the
- * code-page conversions, the module's whole path, an environment variable
- * as the user wrote it, a system error's text, the system time, and a line
- * on standard error that reads right whatever the console's code page. Windows only;
+ * code-page conversions, the module's whole path, a path made whole, an
+ * environment variable as the user wrote it, a system error's text, the
+ * system time, and a line on standard error that reads right whatever the
+ * console's code page. Windows only;
  * the portable core never includes this.
  */
 #ifndef OSTREVAN_PLATFORM_WIN32_H
@@ -35,6 +36,11 @@ std::string NarrowTo(std::wstring_view text, UINT codePage,
 /* The module's whole path (null: the program's), however long; empty if
  * the system gives none. */
 std::wstring ModulePath(HMODULE module);
+
+/* `path` made whole against the current folder, its slashes turned into
+ * backslashes and its "." and ".." taken out (GetFullPathNameW); as given
+ * when the system cannot. */
+std::wstring FullPath(std::wstring_view path);
 
 /* The environment variable's value as UTF-16, as the user wrote it;
  * unset and empty are the same. */

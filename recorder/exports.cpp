@@ -69,6 +69,7 @@ struct Recorder {
     CRITICAL_SECTION openLock;
     VendorLibrary vendorTable;
     std::wstring vendorPath;
+    std::wstring vendorPathFolder;  // LoadedVendor::pathFolder
     // Set once the library is loaded with all its exports, never unset.
     std::atomic<const VendorLibrary*> vendor{nullptr};
 };
@@ -110,20 +111,10 @@ void Complain(const std::string& what, bool box = false) {
     }
 }
 
-std::wstring FullPathOf(const std::wstring& path) {
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return path;
-    std::wstring full(needed, L'\0');
-    const DWORD n = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (n == 0 || n >= needed) return path;
-    full.resize(n);
-    return full;
-}
-
 std::wstring TracePath() {
     wchar_t temp[MAX_PATH + 2] = {};
     const DWORD n = GetTempPathW(MAX_PATH + 2, temp);
-    return FullPathOf(
+    return platform::FullPath(
         recorder::ChooseTracePath(platform::EnvironmentValue(L"TOLVANIO_TRACE"),
                                   std::wstring_view(temp, n <= MAX_PATH + 1 ? n : 0)));
 }
@@ -139,6 +130,13 @@ bool ReadFlushSetting() {
         return false;
     }
     return true;
+}
+
+// What the library needed from PATH, when it did.
+std::string PathFolderNote() {
+    return "a library that the board maker's library needs is in none of its own folder, the "
+           "program's and System32: it was taken from the folder " +
+           recorder::QuotedPath(g->vendorPathFolder) + " on PATH";
 }
 
 const VendorLibrary* LoadVendor() {
@@ -162,6 +160,10 @@ const VendorLibrary* LoadVendor() {
     }
     g->vendorTable = loaded.functions;
     g->vendorPath = loaded.path;
+    g->vendorPathFolder = loaded.pathFolder;
+    // Said as well as noted at each open: the board may behave otherwise
+    // than with its maker's folders complete.
+    if (!g->vendorPathFolder.empty()) Say(PathFolderNote());
     g->vendor.store(&g->vendorTable, std::memory_order_release);
     return &g->vendorTable;
 }
@@ -191,7 +193,10 @@ const VendorLibrary* PrepareOpen(const FILETIME& opened) {
     } else {
         g->writer->AddNote(OpenedNote(opened));
         if (ReadFlushSetting()) vendor = LoadVendor();
-        if (vendor) g->writer->AddNote("board maker's library: " + recorder::Utf8(g->vendorPath));
+        if (vendor) {
+            g->writer->AddNote("board maker's library: " + recorder::Utf8(g->vendorPath));
+            if (!g->vendorPathFolder.empty()) g->writer->AddNote(PathFolderNote());
+        }
     }
     LeaveCriticalSection(&g->openLock);
     return vendor;

@@ -6,10 +6,9 @@
  * The recorder loads that library by a full path only: a relative name
  * would be looked up in the current directory or along the search path,
  * where anyone who can drop a file there decides what the recorder loads.
- * So TOLVANIO_VENDOR must name the file from a drive's root (C:\...) or a
- * network share (\\server\share\...); a name alone, a path from the current
- * directory, one from the current drive's root (\dir\file.dll) and one from
- * a drive's current directory (C:file.dll) are all refused, not resolved.
+ * So TOLVANIO_VENDOR must be a whole path (platform/whole_path.h); a name
+ * alone or a path from a current directory or drive is refused, not
+ * resolved.
  * Without TOLVANIO_VENDOR the library is TOLVANIO-vendor.dll in the
  * recorder's own folder, the program's folder where the user put it.
  */
@@ -18,7 +17,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace recorder {
 
@@ -26,10 +24,6 @@ namespace recorder {
 inline constexpr std::wstring_view kVendorFileName = L"TOLVANIO-vendor.dll";
 /* The trace file's name in the user's temporary folder. */
 inline constexpr std::wstring_view kTraceFileName = L"tolvanio-trace.txt";
-
-/* Whether `path` names a file without reference to a current directory or
- * drive; both separators count, as they do on Windows. */
-bool IsFullPath(std::wstring_view path);
 
 struct VendorChoice {
     std::wstring path;  // empty when refused
@@ -39,12 +33,6 @@ struct VendorChoice {
 /* The library to load, from TOLVANIO_VENDOR's value (empty when unset) and
  * the recorder's own full path. */
 VendorChoice ChooseVendorPath(std::wstring_view named, std::wstring_view recorderPath);
-
-/* The folders of PATH's value that the board maker's library's own
- * dependencies may come from: the full paths among its entries, in order,
- * their quotes taken off. Relative entries (".", an empty one, "bin") are
- * left out, since they lead to wherever the current folder is. */
-std::vector<std::wstring> SearchFoldersOf(std::wstring_view pathValue);
 
 /* The trace file, from TOLVANIO_TRACE's value (empty when unset) and the
  * user's temporary folder, with or without its closing separator. The

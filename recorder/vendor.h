@@ -1,8 +1,10 @@
 /*
  * Loading the board maker's library (Windows): by the full path that
  * recorder/paths.h chose, never searched for, with the 14 functions looked
- * up by name. The libraries it needs in turn are found as the program
- * itself would find them, PATH included, but never in the current folder.
+ * up by name. The libraries it needs in turn come from the folders the
+ * programs take their own board library's from, in the same order, by the
+ * same loader (platform/library_search.h): with the recorder in between,
+ * the board's library finds what it found without it.
  */
 #ifndef OSTREVAN_RECORDER_VENDOR_H
 #define OSTREVAN_RECORDER_VENDOR_H
@@ -20,6 +22,9 @@ struct LoadedVendor {
     device::FunctionTable functions;
     std::wstring path;  // as the system loaded it
     std::string error;  // in UTF-8, when it failed
+    /* The folder of PATH that supplied a library its own folder, the
+     * program's and System32 lacked; empty when none was needed. */
+    std::wstring pathFolder;
 };
 
 /* Loads the library at `path` (`named`: TOLVANIO_VENDOR gave it) unless it

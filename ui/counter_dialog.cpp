@@ -2,6 +2,15 @@
  * The counter window's start-up, painting, connection control and
  * measurement tick.
  *
+ * The readout's four fields share one large bold font of fixed pitch, made
+ * at the window's DPI and made anew when the DPI changes (the window aware
+ * of each monitor's, res/window-settings.xml): 24 points, or the largest
+ * height below it at which each field's widest value lies whole inside the
+ * field, whatever face the system gives for the name asked. On a Windows
+ * without the Japanese supplemental fonts the substitute may be wider than
+ * the fields were drawn for, and an edit control scrolls what does not fit
+ * out of sight: the tenths digit would be gone.
+ *
  * Statuses of the device library that nothing depends on are not looked
  * at: a board that fails to initialise counts as connected, one that fails
  * to close as closed, and a tick shows whatever the cycle made of a failing
@@ -10,9 +19,38 @@
 #include "ui/counter_dialog.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "measure/cycle.h"
+#include "measure/readout.h"
 #include "ui/version_dialog.h"
+
+namespace {
+
+// The readout's size when it fits, in tenths of a point.
+constexpr LONG kReadoutTenths = 240;
+// A font is not made smaller than this share of that height: a field
+// narrower than that shows its digits cut rather than unreadable.
+constexpr LONG kSmallestShare = 3;
+
+// The widest value each field shows: the frequency's layout with every
+// digit an 8, the duty at its largest.
+struct WidestTexts {
+    std::string mega, kilo, units, duty;
+};
+const WidestTexts& Widest() {
+    static const WidestTexts widest = [] {
+        const std::string frequency =
+            measure::FormatOneDecimal(8888888.8, measure::kFrequencyWidth);
+        return WidestTexts{measure::MegaText(frequency), measure::KiloText(frequency),
+                           measure::UnitsText(frequency),
+                           measure::FormatOneDecimal(100.0, measure::kDutyWidth)};
+    }();
+    return widest;
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CCounterDialog, CDialog)
 ON_WM_SYSCOMMAND()
@@ -22,6 +60,7 @@ ON_BN_CLICKED(IDC_CONNECT, OnConnect)
 ON_WM_DESTROY()
 ON_WM_TIMER()
 ON_WM_ENDSESSION()
+ON_MESSAGE(WM_DPICHANGED, OnDpiChanged)
 END_MESSAGE_MAP()
 
 CCounterDialog::CCounterDialog(CWnd* pParent)
@@ -55,21 +94,7 @@ BOOL CCounterDialog::OnInitDialog() {
 
     m_hDevice = 0;
 
-    // The readout font is the dialog's own with a larger size, bold and the
-    // fixed-pitch face, so that the digits line up from tick to tick.
-    LOGFONTA logFont{};
-    if (CFont* dialogFont = GetFont()) dialogFont->GetLogFont(&logFont);
-    logFont.lfHeight = 240;
-    logFont.lfWeight = FW_BOLD;
-    static constexpr char kReadoutFace[] = "MS ゴシック";
-    static_assert(sizeof kReadoutFace <= LF_FACESIZE, "the face name fits with its zero");
-    std::memcpy(logFont.lfFaceName, kReadoutFace, sizeof kReadoutFace);
-    if (m_font.CreatePointFontIndirect(&logFont)) {
-        m_editMega.SetFont(&m_font, TRUE);
-        m_editKilo.SetFont(&m_font, TRUE);
-        m_editUnits.SetFont(&m_font, TRUE);
-        m_editDuty.SetFont(&m_font, TRUE);
-    }
+    MakeReadoutFont(GetDpi());
 
     m_editMega.SetWindowText("");
     m_editKilo.SetWindowText("");
@@ -79,6 +104,76 @@ BOOL CCounterDialog::OnInitDialog() {
     // The platform then gives the focus to the first tab stop: the exit
     // button.
     return TRUE;
+}
+
+void CCounterDialog::MakeReadoutFont(UINT dpi) {
+    // The dialog's own font with a larger size, bold and the fixed-pitch
+    // face, so that the digits line up from tick to tick.
+    LOGFONTA logFont{};
+    if (CFont* dialogFont = GetFont()) dialogFont->GetLogFont(&logFont);
+    logFont.lfWeight = FW_BOLD;
+    static constexpr char kReadoutFace[] = "MS ゴシック";
+    static_assert(sizeof kReadoutFace <= LF_FACESIZE, "the face name fits with its zero");
+    std::memcpy(logFont.lfFaceName, kReadoutFace, sizeof kReadoutFace);
+
+    const LONG largest = winframe::PointHeightToLogical(static_cast<int>(dpi), kReadoutTenths);
+    const LONG smallest = largest / kSmallestShare;
+    CEdit* const fields[] = {&m_editMega, &m_editKilo, &m_editUnits, &m_editDuty};
+    // One pixel smaller at a time: a font is made a handful of times at a
+    // start or a DPI change, and the fields tell whether it fits only once
+    // it is theirs (the edit control's margins follow its font).
+    for (LONG height = largest; height <= smallest; ++height) {
+        logFont.lfHeight = height;
+        if (!m_font.CreateFontIndirect(&logFont)) return;
+        for (CEdit* field : fields) field->SetFont(&m_font, FALSE);
+        if (ReadoutFits()) break;
+    }
+    for (CEdit* field : fields) field->SetFont(&m_font, TRUE);
+}
+
+bool CCounterDialog::ReadoutFits() {
+    CClientDC dc(this);
+    CFont* const before = dc.SelectObject(&m_font);
+    TEXTMETRICW metrics{};
+    dc.GetTextMetrics(&metrics);
+    bool fits = true;
+    const WidestTexts& widest = Widest();
+    const std::pair<CEdit*, const std::string*> fields[] = {{&m_editMega, &widest.mega},
+                                                            {&m_editKilo, &widest.kilo},
+                                                            {&m_editUnits, &widest.units},
+                                                            {&m_editDuty, &widest.duty}};
+    for (const auto& [field, text] : fields) {
+        RECT room{};
+        field->GetRect(&room);
+        const SIZE needed = dc.GetTextExtent(text->c_str());
+        fits = fits && needed.cx <= room.right - room.left &&
+               metrics.tmHeight <= room.bottom - room.top;
+    }
+    dc.SelectObject(before);
+    return fits;
+}
+
+// "WM_DPICHANGED message",
+// https://learn.microsoft.com/windows/win32/hidpi/wm-dpichanged: the new
+// DPI in wParam, the rectangle Windows suggests for it in lParam, which the
+// window should take. On Windows the dialog manager's own handling comes
+// first: for a dialog aware of each monitor's DPI it lays the controls out
+// anew, scales the dialog's font and gives it to every control ("In
+// response to a DPI change, the dialog manager will re-layout each control,
+// update the font on each control, resize the dialog, and update the
+// dialog's own font": DIALOG_DPI_CHANGE_BEHAVIORS,
+// https://learn.microsoft.com/windows/win32/api/winuser/ne-winuser-dialog_dpi_change_behaviors),
+// the readout fields included, which then get their own font back, made
+// for the new DPI and fitted to the fields as now laid out. Wine 8 has no
+// such handling.
+LRESULT CCounterDialog::OnDpiChanged(WPARAM wParam, LPARAM lParam) {
+    Default();
+    if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
+        SetWindowPos(nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    MakeReadoutFont(HIWORD(wParam));
+    return 0;
 }
 
 void CCounterDialog::OnSysCommand(UINT nID, LPARAM /*lParam*/) {

@@ -35,8 +35,16 @@ public:
     /* The session ends (logoff, shutdown): the system may end the process
      * as soon as this returns, so the board is closed here. */
     void OnEndSession(BOOL bEnding);
+    /* The window's DPI changed: it takes the place Windows suggests and
+     * makes its readout font anew. */
+    LRESULT OnDpiChanged(WPARAM wParam, LPARAM lParam);
 
 private:
+    /* Makes the readout font for `dpi` and gives it to the four fields. */
+    void MakeReadoutFont(UINT dpi);
+    /* Whether each field's widest value lies whole in it in the font. */
+    bool ReadoutFits();
+
     /* The large font of the four readout fields; none until the window's
      * initialisation makes it. */
     CFont m_font;

@@ -1,6 +1,6 @@
 /*
- * The GDI wrappers: owning and borrowed fonts, the point-size font for the
- * screen, and painting. The program describes fonts in LOGFONTA with a
+ * The GDI wrappers: owning and borrowed fonts, a client area's context that
+ * measures text, and painting. The program describes fonts in LOGFONTA with a
  * Shift-JIS face name; the platform is given and gives back LOGFONTW.
  */
 #include "winframe/gdi.h"
@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 
-#include "winframe/rules.h"
 #include "winframe/text.h"
 #include "winframe/window.h"
 
@@ -58,12 +57,9 @@ CFont::~CFont() {
     if (m_owned) DeleteObject();
 }
 
-BOOL CFont::CreatePointFontIndirect(const LOGFONTA* lpLogFont) {
-    LOGFONTW logFont = ToWide(*lpLogFont);
-    HDC hDC = ::GetDC(nullptr);
-    logFont.lfHeight =
-        winframe::PointHeightToLogical(::GetDeviceCaps(hDC, LOGPIXELSY), lpLogFont->lfHeight);
-    ::ReleaseDC(nullptr, hDC);
+BOOL CFont::CreateFontIndirect(const LOGFONTA* lpLogFont) {
+    const LOGFONTW logFont = ToWide(*lpLogFont);
+    if (m_owned) DeleteObject();
     m_hObject = ::CreateFontIndirectW(&logFont);
     return m_hObject != nullptr ? TRUE : FALSE;
 }
@@ -97,6 +93,31 @@ CFont* CFont::FromHandle(HFONT hFont) {
 
 BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIcon(m_hDC, x, y, hIcon); }
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_hWnd(pWnd->m_hWnd) { m_hDC = ::BeginPaint(m_hWnd, &m_ps); }
+CFont* CDC::SelectObject(CFont* pFont) {
+    return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, pFont->m_hObject)));
+}
+
+SIZE CDC::GetTextExtent(LPCSTR lpszString) const {
+    const std::wstring text = winframe::ToUtf16(lpszString != nullptr ? lpszString : "");
+    SIZE size{};
+    ::GetTextExtentPoint32W(m_hDC, text.c_str(), static_cast<int>(text.size()), &size);
+    return size;
+}
+
+BOOL CDC::GetTextMetrics(TEXTMETRICW* lpMetrics) const {
+    return ::GetTextMetricsW(m_hDC, lpMetrics);
+}
+
+CClientDC::CClientDC(CWnd* pWnd) {
+    m_hWnd = pWnd->m_hWnd;
+    m_hDC = ::GetDC(m_hWnd);
+}
+
+CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, m_hDC); }
+
+CPaintDC::CPaintDC(CWnd* pWnd) {
+    m_hWnd = pWnd->m_hWnd;
+    m_hDC = ::BeginPaint(m_hWnd, &m_ps);
+}
 
 CPaintDC::~CPaintDC() { ::EndPaint(m_hWnd, &m_ps); }

@@ -52,6 +52,10 @@ LRESULT CallEndSession(CCmdTarget* target, WPARAM wParam, LPARAM) {
     return 0;
 }
 template <class T, auto F>
+LRESULT CallMessage(CCmdTarget* target, WPARAM wParam, LPARAM lParam) {
+    return (static_cast<T*>(target)->*F)(wParam, lParam);
+}
+template <class T, auto F>
 LRESULT CallQueryDragIcon(CCmdTarget* target, WPARAM, LPARAM) {
     return reinterpret_cast<LRESULT>((static_cast<T*>(target)->*F)());
 }
@@ -88,6 +92,10 @@ protected:                                        \
     {WM_SYSCOMMAND, 0, 0, &winframe::CallSysCommand<ThisClass, &ThisClass::OnSysCommand>},
 #define ON_WM_ENDSESSION() \
     {WM_ENDSESSION, 0, 0, &winframe::CallEndSession<ThisClass, &ThisClass::OnEndSession>},
+/* Any message, to a handler that takes its parameters as they come and
+ * returns its result: LRESULT OnName(WPARAM, LPARAM). */
+#define ON_MESSAGE(message, memberFxn) \
+    {(message), 0, 0, &winframe::CallMessage<ThisClass, &ThisClass::memberFxn>},
 #define ON_WM_QUERYDRAGICON() \
     {WM_QUERYDRAGICON, 0, 0, &winframe::CallQueryDragIcon<ThisClass, &ThisClass::OnQueryDragIcon>},
 

@@ -9,6 +9,7 @@
  */
 #include "winframe/window.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -222,6 +223,39 @@ void CWnd::CenterWindow(HWND hWndAlternateOwner) {
     if (y + height > area.bottom) y = area.bottom - height;
     if (y < area.top) y = area.top;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags) {
+    return ::SetWindowPos(m_hWnd, pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : nullptr, x,
+                          y, cx, cy, nFlags);
+}
+
+UINT CWnd::GetDpi() const {
+    // GetDpiForWindow came with Windows 10 1607 ("GetDpiForWindow
+    // function", https://learn.microsoft.com/windows/win32/api/winuser/nf-winuser-getdpiforwindow);
+    // before it a window is drawn at the system's DPI, the screen's.
+    using ForWindow = UINT(WINAPI*)(HWND);
+    static const ForWindow forWindow = [] {
+        ForWindow found = nullptr;
+        if (const HMODULE user = ::GetModuleHandleW(L"user32.dll")) {
+            const FARPROC address = ::GetProcAddress(user, "GetDpiForWindow");
+            static_assert(sizeof found == sizeof address);
+            if (address != nullptr) std::memcpy(&found, &address, sizeof found);
+        }
+        return found;
+    }();
+    if (forWindow != nullptr) {
+        if (const UINT dpi = forWindow(m_hWnd)) return dpi;
+    }
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    constexpr UINT kUsualDpi = 96;
+    return dpi > 0 ? static_cast<UINT>(dpi) : kUsualDpi;
+}
+
+void CEdit::GetRect(LPRECT lpRect) const {
+    ::SendMessageW(m_hWnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(lpRect));
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl) {

@@ -57,6 +57,10 @@ public:
     /* Centres the window over the given window, or in the primary monitor's
      * work area when there is none or it is hidden or minimised. */
     void CenterWindow(HWND hWndAlternateOwner = nullptr);
+    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+    /* The DPI the window is drawn at: its monitor's for a program aware of
+     * each monitor's DPI, the system's otherwise. */
+    UINT GetDpi() const;
 
     /* The window procedure of every window of ours. */
     static LRESULT CALLBACK WndProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -80,7 +84,12 @@ protected:
     WNDPROC m_pfnSuper = nullptr;
 };
 
-class CEdit : public CWnd {};
+class CEdit : public CWnd {
+public:
+    /* The formatting rectangle: where the control lays its text out, in
+     * client coordinates; text beyond it is scrolled out of sight. */
+    void GetRect(LPRECT lpRect) const;
+};
 
 class CDataExchange {
 public:

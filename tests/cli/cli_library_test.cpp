@@ -3,9 +3,11 @@
  * nowhere else. Each case copies the program into a folder of its own with
  * a chosen file beside it, and plants a stranger's TOLVANIO.dll, which
  * says when it runs (tests/common/planted_library.cpp), in the current
- * folder and in a folder on PATH: it never runs, and what the program
- * finds beside itself decides the run. Windows only: natively the
- * simulated board is linked in.
+ * folder and in a folder on PATH, and a stranger's copy of the helper
+ * library that the board maker's stand-in needs in the current folder:
+ * neither ever runs, and what the program finds beside itself, and the
+ * helper on PATH when it needs one, decide the run. Windows only:
+ * natively the simulated board is linked in.
  */
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -23,6 +25,7 @@ struct Placement {
     const char* what;
     const char* copied;   // a file of bin/ put beside the program as TOLVANIO.dll, or null
     const char* written;  // else a text written there as TOLVANIO.dll, or null
+    bool helperOnPath;    // the board maker's helper library put in the PATH folder
     int exitCode;
     const char* said;  // a part of standard error ("" for none at all)
 };
@@ -74,6 +77,9 @@ TEST_P(CliLibrary, ComesFromTheProgramsFolderAloneAndAPlantedOneNeverRuns) {
     if (c.written != nullptr) {
         std::ofstream((program + "\\TOLVANIO.dll").c_str(), std::ios::binary) << c.written;
     }
+    if (c.helperOnPath) {
+        ASSERT_TRUE(folders.PutHelperOnPath());
+    }
     const clitest::ChildResult r = RunAmongPlanted(folders, program + "\\ostrevan-cli.exe",
                                                    {"--count", "1", "--interval", "0"});
 
@@ -81,8 +87,17 @@ TEST_P(CliLibrary, ComesFromTheProgramsFolderAloneAndAPlantedOneNeverRuns) {
         << "the planted library ran: " << clitest::ReadText(folders.mark);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
     if (c.exitCode == 0) {
-        EXPECT_EQ(r.err, "");
         EXPECT_NE(r.out.find(" Hz "), std::string::npos) << r.out;
+        if (*c.said == '\0') {
+            EXPECT_EQ(r.err, "");
+            return;
+        }
+        // The folder of PATH that had to supply what the board needed, in
+        // one line before the run.
+        EXPECT_EQ(r.err.rfind("ostrevan-cli: note: ", 0), 0U) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\"" + folders.onPath + "\""), std::string::npos) << r.err;
         return;
     }
     // One line, naming what is wrong and the folder the library must be in.
@@ -95,12 +110,19 @@ TEST_P(CliLibrary, ComesFromTheProgramsFolderAloneAndAPlantedOneNeverRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliLibrary,
-    ::testing::Values(Placement{"none", nullptr, nullptr, 1, "no TOLVANIO.dll beside the program"},
-                      Placement{"lacking_a_function", "tolvanio_lacking.dll", nullptr, 1,
+    ::testing::Values(Placement{"none", nullptr, nullptr, false, 1,
+                                "no TOLVANIO.dll beside the program"},
+                      Placement{"lacking_a_function", "tolvanio_lacking.dll", nullptr, false, 1,
                                 "has no Tolvan_TimerSetSinglePulse"},
-                      Placement{"no_library_at_all", nullptr, "MZ but nothing more", 1,
+                      Placement{"no_library_at_all", nullptr, "MZ but nothing more", false, 1,
                                 "could not be loaded (system error "},
-                      Placement{"the_board", "TOLVANIO.dll", nullptr, 0, ""}),
+                      Placement{"the_board", "TOLVANIO.dll", nullptr, false, 0, ""},
+                      // The board maker's library needs a helper: the stranger's in the
+                      // current folder is never taken, and only the one on PATH serves.
+                      Placement{"needing_a_helper_nowhere_else", "needs\\tolvanio_needy.dll",
+                                nullptr, false, 1, "could not be loaded (system error 126)"},
+                      Placement{"needing_a_helper_on_path", "needs\\tolvanio_needy.dll", nullptr,
+                                true, 0, "it was taken from the folder"}),
     [](const ::testing::TestParamInfo<Placement>& p) { return p.param.what; });
 
 }  // namespace

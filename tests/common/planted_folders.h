@@ -3,8 +3,9 @@
  * (tests/common/planted_library.cpp, built beside the tests as
  * tolvanio_planted.dll): a folder for the program under test, a current
  * folder and a folder for PATH, both of these holding the planted library,
- * and the file in which the planted library says that it ran. Windows
- * only.
+ * the current folder also as the helper library that the board maker's
+ * stand-in tolvanio_needy.dll imports (board_maker_helper.dll), and the
+ * file in which the planted library says that it ran. Windows only.
  */
 #ifndef OSTREVAN_TESTS_COMMON_PLANTED_FOLDERS_H
 #define OSTREVAN_TESTS_COMMON_PLANTED_FOLDERS_H
@@ -34,9 +35,18 @@ struct PlantedFolders {
             CreateDirectoryA(folder.c_str(), nullptr);
         DeleteFileA(mark.c_str());
         DeleteFileA((program + "\\TOLVANIO.dll").c_str());
-        for (const std::string& folder : {here, onPath})
-            planted = planted && CopyFileA((TestBinFolder() + "tolvanio_planted.dll").c_str(),
-                                           (folder + "\\TOLVANIO.dll").c_str(), FALSE);
+        const std::string stranger = TestBinFolder() + "tolvanio_planted.dll";
+        DeleteFileA((onPath + "\\" + kHelper).c_str());
+        for (const std::string& copy :
+             {here + "\\TOLVANIO.dll", onPath + "\\TOLVANIO.dll", here + "\\" + kHelper})
+            planted = planted && CopyFileA(stranger.c_str(), copy.c_str(), FALSE);
+    }
+
+    /* The board maker's own helper library (bin/on_path/) put in the PATH
+     * folder, as their installer would. */
+    bool PutHelperOnPath() const {
+        return CopyFileA((TestBinFolder() + "on_path\\" + kHelper).c_str(),
+                         (onPath + "\\" + kHelper).c_str(), FALSE) != 0;
     }
 
     /* Whether the planted library wrote its mark. */
@@ -49,6 +59,7 @@ struct PlantedFolders {
         return onPath + ";" + old;
     }
 
+    static constexpr const char* kHelper = "board_maker_helper.dll";
     std::string root, program, here, onPath, mark;
     bool planted = true;  // both copies made
 };

@@ -2,10 +2,15 @@
  * A TOLVANIO.dll planted by a stranger, for the tests that show that the
  * programs never run one: a whole working board (the simulated board's
  * exports), which on loading writes its own path to the file named by
- * OSTREVAN_PLANTED_MARK (a line in the ANSI code page), so that a test learns it ran even when the
- * program then measures without a fault.
+ * OSTREVAN_PLANTED_MARK (a line in the ANSI code page), so that a test
+ * learns it ran even when the program then measures without a fault. The
+ * same file planted as board_maker_helper.dll stands for a stranger's copy
+ * of the library that the board maker's TOLVANIO.dll needs
+ * (tests/recorder/helper_library.cpp), with its one export.
  */
 #include <windows.h>
+
+extern "C" __declspec(dllexport) int BoardMakerHelper() { return -1; }
 
 BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID /*reserved*/) {
     if (reason != DLL_PROCESS_ATTACH) return TRUE;

@@ -3,18 +3,25 @@
 # this test's (build/wineprefix-display), so that the other tests' prefix
 # keeps its settings:
 # - at 96, 120 and 144 dpi (125 % and 150 %): the window and its readout
-#   fields grow with the DPI, every text fits its control and the readout
-#   font is sized from the DPI (the window tests' checks, run at each), and
-#   a picture of each is kept in the test results;
-# - with no font of the readout's face name "MS ゴシック" nor an alias of
-#   it: the face the font mapper gives the readout instead, kept in the
-#   test results (package-readout-face.txt).
+#   fields grow with the DPI, every text fits its control, the readout font
+#   is sized from the DPI and made anew when the DPI changes (the window
+#   tests' checks, run at each), and a picture of each is kept in the test
+#   results;
+# - without the prefix's font settings, as a Windows without the Japanese
+#   supplemental fonts has no font of the templates' and the readout's face
+#   names: the readout's digits still lie whole in their fields, at the
+#   display's DPI and after a change of it, and the face the font mapper
+#   gives the readout instead is kept in the test results
+#   (package-readout-face.txt). The labels follow the substitute's metrics,
+#   which the guides tell of.
 # Wine draws a program that does not declare DPI awareness as it draws one
 # that does; Windows stretches the bitmap of the first ("High DPI Desktop
 # Application Development on Windows", https://learn.microsoft.com/windows/
 # win32/hidpi/high-dpi-desktop-application-development-on-windows), which
-# Ostrevan.exe's manifest avoids. So the manifest's effect is Windows' own;
-# what is shown here is that the window scales itself and its texts fit.
+# Ostrevan.exe's manifest avoids, and Wine never changes a window's DPI
+# while it runs. So the manifest's effect is Windows' own; what is shown
+# here is that the window scales itself and its texts fit, and what it does
+# with the DPI-change message when the window tests send it.
 #
 #   display_test.sh BIN
 set -eu
@@ -75,28 +82,28 @@ for dpi in 96 120 144; do
     fail "$dpi dpi: the window is ${width}x$height, the Hz field $units wide; at 96 dpi ${base_width}x$base_height, $base_units"
   fi
   if in_session "$root/scripts/wine/wine-run" "$bin/ui_window_tests.exe" \
-    --gtest_filter='CounterWindow.EveryTextFits*:CounterWindow.ReadoutFields*' </dev/null \
+    --gtest_filter='CounterWindow.EveryTextFits*:CounterWindow.ReadoutFields*:CounterWindow.Takes*' </dev/null \
     >"$results/package-dpi-$dpi.txt" 2>&1; then
     ok "$dpi dpi: every text fits, the readout font is sized from the DPI"
   else fail "$dpi dpi: the window tests fail: $(grep -A2 Failure "$results/package-dpi-$dpi.txt" | head -n 6)"; fi
 done
 set_dpi 96
 
-# Without the alias of "MS ゴシック" that the prefix's settings give.
+# Without the aliases of the face names that the prefix's settings give.
 face_result="$results/package-readout-face.txt"
 key='HKCU\Software\Wine\Fonts\Replacements'
-wine_run reg delete "$key" /v "MS ゴシック" /f >/dev/null 2>&1 || true
-if wine_run reg query "$key" /v "MS ゴシック" >/dev/null 2>&1; then
-  fail "the alias of MS ゴシック could not be removed"
+wine_run reg delete "$key" /f >/dev/null 2>&1 || true
+if wine_run reg query "$key" >/dev/null 2>&1; then
+  fail "the aliases of the face names could not be removed"
 else
   wineserver -w
   in_session "$root/scripts/wine/wine-run" "$bin/ui_window_tests.exe" \
-    --gtest_filter='CounterWindow.ReadoutGets*' </dev/null >"$face_result" 2>&1 &&
-    status=0 || status=$?
+    --gtest_filter='CounterWindow.ReadoutGets*:CounterWindow.Takes*' \
+    </dev/null >"$face_result" 2>&1 && status=0 || status=$?
   face=$(tr -d '\r' <"$face_result" | sed -n 's/^readout face: //p')
   if [ "$status" = 0 ] && [ -n "$face" ]; then
-    ok "with no MS ゴシック nor its alias, the readout gets: $face"
-  else fail "with no MS ゴシック nor its alias: $(cat "$face_result")"; fi
+    ok "with no font settings the readout's digits lie whole in their fields, in: $face"
+  else fail "with no font settings: $(grep -A2 Failure "$face_result" | head -n 6)"; fi
 fi
 # The next run starts from the settings again.
 rm -f "$WINEPREFIX/.ostrevan-ready"

@@ -4,7 +4,11 @@
  * VerQueryValueW for the fixed part, the record's language and its texts.
  * Each file says what it is, with the version of res/version.h, and the
  * three files of one family (ostrevan-cli.exe and the two TOLVANIO.dll,
- * the simulated board's and the recorder's) tell each other apart.
+ * the simulated board's and the recorder's) tell each other apart. Beside
+ * them the application manifest of every program, read from the file as
+ * the loader finds it (resource 1 of type RT_MANIFEST): each runs as its
+ * user starts it, without UAC's virtualization, as a program of Windows 10
+ * and 11, and the window program is aware of each monitor's DPI.
  * package_test.sh names the unpacked folder in OSTREVAN_PACKAGE_FOLDER.
  */
 #include <gtest/gtest.h>
@@ -117,6 +121,52 @@ TEST(PackageVersionRecords, TheThreeOfOneFamilyTellThemselvesApart) {
     }
     EXPECT_EQ(descriptions.size(), 3u);
     EXPECT_EQ(comments.size(), 3u);
+}
+
+// The manifest's text, or empty when the file has none.
+std::string ManifestOf(const std::wstring& file) {
+    const HMODULE module = ::LoadLibraryExW(
+        file.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (module == nullptr) return {};
+    std::string text;
+    // RT_MANIFEST, which the headers give as a narrow name.
+    if (const HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+        const HGLOBAL loaded = ::LoadResource(module, found);
+        const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+        if (bytes != nullptr)
+            text.assign(static_cast<const char*>(bytes), ::SizeofResource(module, found));
+    }
+    ::FreeLibrary(module);
+    return text;
+}
+
+TEST(PackageManifests, EachProgramRunsAsItsUserStartsItOnWindows10And11) {
+    const std::wstring folder = PackageFolder();
+    ASSERT_FALSE(folder.empty()) << "OSTREVAN_PACKAGE_FOLDER is not set";
+    struct Program {
+        const wchar_t* file;
+        bool window;  // the window program, aware of each monitor's DPI
+    };
+    for (const Program& p :
+         {Program{L"Ostrevan.exe", true}, Program{L"ostrevan-cli.exe", false},
+          Program{L"demo\\Ostrevan.exe", true}, Program{L"demo\\ostrevan-cli.exe", false}}) {
+        SCOPED_TRACE(testing::Message() << std::wstring(p.file).c_str());
+        const std::string manifest = ManifestOf(folder + p.file);
+        ASSERT_FALSE(manifest.empty()) << "no manifest";
+        EXPECT_NE(
+            manifest.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
+            std::string::npos)
+            << manifest;
+        EXPECT_NE(manifest.find("<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"),
+                  std::string::npos)
+            << manifest;
+        // Per Monitor v2, else system awareness, on every Windows that reads either.
+        const bool perMonitor =
+            manifest.find(">PerMonitorV2, System</dpiAwareness>") != std::string::npos;
+        const bool systemAware = manifest.find(">true</dpiAware>") != std::string::npos;
+        EXPECT_EQ(perMonitor, p.window) << manifest;
+        EXPECT_EQ(systemAware, p.window) << manifest;
+    }
 }
 
 }  // namespace

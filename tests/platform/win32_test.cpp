@@ -1,8 +1,9 @@
 /*
  * The shared Windows helpers (platform/win32.h): the code-page conversions
  * with what they do to a character the code page lacks, an environment
- * value longer than the first guess, a system error's line, and appends of
- * two writers to one file that never fall into each other.
+ * value longer than the first guess, a system error's line, appends of
+ * two writers to one file that never fall into each other, a path made
+ * whole, and the folders of PATH a library's dependencies may come from.
  */
 #include "platform/win32.h"
 
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/library_search.h"
 
 namespace {
 
@@ -91,6 +94,26 @@ TEST(Win32Append, TwoWritersNeverFallIntoEachOther) {
     EXPECT_EQ(lines, 2 * kLines);
     in.close();
     std::remove(path.c_str());
+}
+
+// Slashes become backslashes, so that the loader's LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR
+// finds the library's folder; "." and ".." go.
+TEST(Win32Paths, MadeWholeAndBackslashed) {
+    EXPECT_EQ(platform::FullPath(L"C:/Board/TOLVANIO.dll"), L"C:\\Board\\TOLVANIO.dll");
+    EXPECT_EQ(platform::FullPath(L"C:\\Board\\.\\x\\..\\TOLVANIO.dll"), L"C:\\Board\\TOLVANIO.dll");
+    wchar_t here[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, here);
+    EXPECT_EQ(platform::FullPath(L"TOLVANIO.dll"), std::wstring(here) + L"\\TOLVANIO.dll");
+}
+
+TEST(Win32Paths, TheWholeFoldersOfPath) {
+    EXPECT_EQ(
+        platform::SearchFoldersOf(L"C:\\Windows\\system32;;.;bin;\"C:\\Program Files\\Maker\";C:\\;"
+                                  L"\\\\server\\share\\dlls;..\\up;C:rel;\\root;D:/tools"),
+        (std::vector<std::wstring>{L"C:\\Windows\\system32", L"C:\\Program Files\\Maker", L"C:\\",
+                                   L"\\\\server\\share\\dlls", L"D:/tools"}));
+    EXPECT_TRUE(platform::SearchFoldersOf(L"").empty());
+    EXPECT_TRUE(platform::SearchFoldersOf(L";;").empty());
 }
 
 }  // namespace

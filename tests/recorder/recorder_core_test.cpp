@@ -37,9 +37,10 @@ TEST(RecorderPaths, OnlyFullPathsNameTheLibrary) {
              {L"C:\\", false},                        // a root, no file
              {L"\\\\\\server\\TOLVANIO.dll", false},  // no server name
              {L"1:\\TOLVANIO.dll", false},
-             {L"", false},
          })
-        EXPECT_EQ(recorder::IsFullPath(c.path), c.full) << std::wstring(c.path).size();
+        EXPECT_EQ(recorder::ChooseVendorPath(c.path, L"C:\\Ostrevan\\TOLVANIO.dll").path.empty(),
+                  !c.full)
+            << std::wstring(c.path).size();
 }
 
 TEST(RecorderPaths, TheLibraryNamedOrBesideTheRecorder) {
@@ -77,16 +78,6 @@ TEST(RecorderPaths, TheLibraryNamedOrBesideTheRecorder) {
         EXPECT_TRUE(none.path.empty());
         EXPECT_NE(none.error.find("TOLVANIO_VENDOR"), std::string::npos);
     }
-}
-
-TEST(RecorderPaths, TheFullFoldersOfPath) {
-    EXPECT_EQ(
-        recorder::SearchFoldersOf(L"C:\\Windows\\system32;;.;bin;\"C:\\Program Files\\Maker\";C:\\;"
-                                  L"\\\\server\\share\\dlls;..\\up;C:rel;\\root"),
-        (std::vector<std::wstring>{L"C:\\Windows\\system32", L"C:\\Program Files\\Maker", L"C:\\",
-                                   L"\\\\server\\share\\dlls"}));
-    EXPECT_TRUE(recorder::SearchFoldersOf(L"").empty());
-    EXPECT_TRUE(recorder::SearchFoldersOf(L";;").empty());
 }
 
 TEST(RecorderPaths, TheTraceNamedOrInTheTemporaryFolder) {

@@ -338,7 +338,32 @@ TEST_F(RecorderLoads, WhatItNeedsThroughPathNotTheCurrentFolder) {
     const DeviceHandle handle = r_.open(0);
     SetEnv("PATH", before);
     EXPECT_EQ(handle, echo::kOpenHandleBase) << g_debugOutput;
+    // Said, and noted in the open's trace: the known folders lacked it.
+    const std::string said = "it was taken from the folder " + Q(kHelperFolder) + " on PATH";
+    EXPECT_NE(g_debugOutput.find(said), std::string::npos) << g_debugOutput;
+    EXPECT_TRUE(Contains(ReadTraceLines(trace_ + ".found.txt"), said));
     std::remove((trace_ + ".found.txt").c_str());
+}
+
+using RecorderFinds = RecorderTest;
+
+// TOLVANIO_VENDOR written with slashes, the board maker's helper beside
+// their library and nowhere on PATH: the library's own folder still
+// supplies it, and no word of PATH.
+TEST_F(RecorderFinds, WhatItNeedsBesideItWhenNamedWithSlashes) {
+    const std::string folder = FullPath("needy_beside");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA(kNeedy.c_str(), (folder + "\\tolvanio_needy.dll").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA((kHelperFolder + "\\board_maker_helper.dll").c_str(),
+                          (folder + "\\board_maker_helper.dll").c_str(), FALSE));
+    std::string slashed = folder + "\\tolvanio_needy.dll";
+    for (char& c : slashed)
+        if (c == '\\') c = '/';
+    SetEnv("TOLVANIO_VENDOR", slashed);
+    EXPECT_EQ(r_.open(0), echo::kOpenHandleBase) << g_debugOutput;
+    EXPECT_EQ(g_debugOutput.find("on PATH"), std::string::npos) << g_debugOutput;
+    EXPECT_TRUE(Contains(ReadTraceLines(trace_),
+                         "board maker's library: " + folder + "\\tolvanio_needy.dll"));
 }
 
 using RecorderForwards = RecorderTest;

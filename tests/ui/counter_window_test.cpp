@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -154,10 +155,10 @@ TEST_F(CounterWindow, ReadoutFieldsGetTheLargeBoldFaceAndLabelsKeepTheTemplateFo
             LOGFONTA readout{};
             ASSERT_EQ(::GetObjectA(font, sizeof readout, &readout),
                       static_cast<int>(sizeof readout));
-            EXPECT_EQ(readout.lfHeight, -(dpi * 240 / 720));
-            if (dpi == 96) {
-                EXPECT_EQ(readout.lfHeight, -32);
-            }
+            // 24 points at the DPI, or a little less where the face the
+            // system gives would not fit the fields at that size.
+            EXPECT_GE(readout.lfHeight, -(dpi * 240 / 720));
+            EXPECT_LE(readout.lfHeight, -(dpi * 200 / 720));
             EXPECT_EQ(readout.lfWeight, FW_BOLD);
             EXPECT_STREQ(readout.lfFaceName, "MS ゴシック");
             // Everything else is the dialog's font as the platform made it.
@@ -222,74 +223,152 @@ TEST_F(CounterWindow, ReadoutGetsAFixedPitchJapaneseFace) {
     script.Run(dialog);
 }
 
-/* Every text of the window fits the control that shows it, in the control's
- * own font, at whatever DPI the display has (the scaling test runs this at
- * 120 and 144 dpi too): a label on one line within its width, the
- * description wrapped within its box, the readout's widest values within
- * its fields. */
-TEST_F(CounterWindow, EveryTextFitsItsControlAtTheDisplaysDpi) {
-    script.Do("measure the texts", [&] {
-        struct Shown {
-            int id;
-            const wchar_t* widest;  // nullptr: the control's own text
-        };
-        const Shown readout[] = {
-            {IDC_MEGA, L"8"}, {IDC_KILO, L"888"}, {IDC_UNITS, L"888.8"}, {IDC_DUTY, L"100.0"}};
-        HDC dc = ::GetDC(Main());
-        int measured = 0;
-        for (HWND child = ::GetWindow(Main(), GW_CHILD); child != nullptr;
-             child = ::GetWindow(child, GW_HWNDNEXT)) {
-            const int id = ::GetDlgCtrlID(child);
-            wchar_t own[512] = {};
-            ::GetWindowTextW(child, own, 512);
-            std::wstring text = own;
-            for (const Shown& field : readout)
-                if (field.id == id) text = field.widest;
-            if (text.empty()) continue;
-            SCOPED_TRACE(Text(child));
-            HGDIOBJ old = ::SelectObject(
-                dc, reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)));
-            RECT client{};
-            ::GetClientRect(child, &client);
-            const LONG style = ::GetWindowLongW(child, GWL_STYLE);
-            const bool wraps = (style & SS_TYPEMASK) == SS_LEFT && text.find(L'\n') != text.npos;
-            RECT needed = {0, 0, wraps ? client.right : 0, 0};
-            ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
-                        DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
-            // A line's ink: its advance less the first character's left
-            // bearing and the last one's right bearing, which may be blank.
-            LONG inked = needed.right - needed.left;
-            ABC first{}, last{};
-            if (!wraps && ::GetCharABCWidthsW(dc, text.front(), text.front(), &first) &&
-                ::GetCharABCWidthsW(dc, text.back(), text.back(), &last))
-                inked -= std::max(0, first.abcA) + std::max(0, last.abcC);
-            LONG room = client.right;
-            bool isReadout = false;
-            for (const Shown& field : readout) isReadout = isReadout || field.id == id;
-            if (isReadout) {
-                // The template's fields are as narrow as their widest value:
-                // at 96 dpi five digits of the bold face take 84 pixels of
-                // ink in the Hz field's 82, the last digit reaching into the
-                // field's frame. The frame is the limit here.
-                RECT frame{};
-                ::GetWindowRect(child, &frame);
-                room = frame.right - frame.left;
-            }
-            std::wstring className(32, L'\0');
-            className.resize(static_cast<std::size_t>(
-                ::GetClassNameW(child, className.data(), static_cast<int>(className.size()))));
-            const LONG kind = style & BS_TYPEMASK;
-            if (className == L"Button" && (kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON))
-                room -= ::GetSystemMetrics(SM_CXMENUCHECK) + 2;  // the circle and its gap
-            EXPECT_LE(inked, room);
-            if (className != L"Button") {
-                EXPECT_LE(needed.bottom - needed.top, client.bottom);
-            }
-            ::SelectObject(dc, old);
-            ++measured;
+/* The widest value each readout field shows. */
+struct Widest {
+    int id;
+    const wchar_t* text;
+};
+constexpr Widest kWidestReadout[] = {
+    {IDC_MEGA, L"8"}, {IDC_KILO, L"888"}, {IDC_UNITS, L"888.8"}, {IDC_DUTY, L"100.0"}};
+
+/* Each readout field's widest value whole within the field's formatting
+ * rectangle, as the edit control lays it out (put there for the check and
+ * the field's text put back), so that no digit is scrolled out of sight. */
+void ExpectReadoutFits(HWND window) {
+    HDC dc = ::GetDC(window);
+    for (const Widest& field : kWidestReadout) {
+        const HWND child = ::GetDlgItem(window, field.id);
+        SCOPED_TRACE(field.id);
+        wchar_t own[64] = {};
+        ::GetWindowTextW(child, own, 64);
+        ::SetWindowTextW(child, field.text);
+        RECT format{};
+        ::SendMessageW(child, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        const int last = static_cast<int>(std::wcslen(field.text)) - 1;
+        const LRESULT first = ::SendMessageW(child, EM_POSFROMCHAR, 0, 0);
+        const LRESULT end = ::SendMessageW(child, EM_POSFROMCHAR, static_cast<WPARAM>(last), 0);
+        HGDIOBJ old =
+            ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+        SIZE lastCell{};
+        ::GetTextExtentPoint32W(dc, field.text + last, 1, &lastCell);
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(dc, &metrics);
+        ::SelectObject(dc, old);
+        EXPECT_GE(static_cast<short>(LOWORD(first)), format.left) << "scrolled off the left";
+        EXPECT_LE(static_cast<short>(LOWORD(end)) + lastCell.cx, format.right)
+            << "the last digit cut off";
+        EXPECT_LE(metrics.tmHeight, format.bottom - format.top);
+        ::SetWindowTextW(child, own);
+    }
+    ::ReleaseDC(window, dc);
+}
+
+/* Every text of `window` fits the control that shows it, in the control's
+ * own font: a label on one line within its width, the description wrapped
+ * within its box, and the readout as above. */
+void ExpectEveryTextFits(HWND window) {
+    ExpectReadoutFits(window);
+    HDC dc = ::GetDC(window);
+    int measured = 0;
+    for (HWND child = ::GetWindow(window, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(child);
+        bool readout = false;
+        for (const Widest& field : kWidestReadout) readout = readout || field.id == id;
+        wchar_t own[512] = {};
+        ::GetWindowTextW(child, own, 512);
+        const std::wstring text = own;
+        if (readout || text.empty()) continue;
+        SCOPED_TRACE(Text(child));
+        HGDIOBJ old =
+            ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0)));
+        RECT client{};
+        ::GetClientRect(child, &client);
+        const LONG style = ::GetWindowLongW(child, GWL_STYLE);
+        const bool wraps = (style & SS_TYPEMASK) == SS_LEFT && text.find(L'\n') != text.npos;
+        RECT needed = {0, 0, wraps ? client.right : 0, 0};
+        ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+                    DT_CALCRECT | (wraps ? DT_WORDBREAK : DT_SINGLELINE));
+        // A line's ink: its advance less the first character's left
+        // bearing and the last one's right bearing, which may be blank.
+        LONG inked = needed.right - needed.left;
+        ABC first{}, last{};
+        if (!wraps && ::GetCharABCWidthsW(dc, text.front(), text.front(), &first) &&
+            ::GetCharABCWidthsW(dc, text.back(), text.back(), &last))
+            inked -= std::max(0, first.abcA) + std::max(0, last.abcC);
+        LONG room = client.right;
+        std::wstring className(32, L'\0');
+        className.resize(static_cast<std::size_t>(
+            ::GetClassNameW(child, className.data(), static_cast<int>(className.size()))));
+        const LONG kind = style & BS_TYPEMASK;
+        if (className == L"Button" && (kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON))
+            room -= ::GetSystemMetrics(SM_CXMENUCHECK) + 2;  // the circle and its gap
+        EXPECT_LE(inked, room);
+        if (className != L"Button") {
+            EXPECT_LE(needed.bottom - needed.top, client.bottom);
         }
-        ::ReleaseDC(Main(), dc);
-        EXPECT_GE(measured, 14);
+        ::SelectObject(dc, old);
+        ++measured;
+    }
+    ::ReleaseDC(window, dc);
+    EXPECT_GE(measured, 10);
+}
+
+/* At whatever DPI the display has (the scaling test runs this at 120 and
+ * 144 dpi too). */
+TEST_F(CounterWindow, EveryTextFitsItsControlAtTheDisplaysDpi) {
+    script.Do("measure the texts", [&] { ExpectEveryTextFits(Main()); });
+    script.Run(dialog);
+}
+
+/* The readout font's height in pixels, as made. */
+LONG ReadoutHeight(HWND field) {
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(field, WM_GETFONT, 0, 0)), sizeof font,
+                 &font);
+    return font.lfHeight;
+}
+
+/* Moved to a monitor of another scale, or the scale changed: the window
+ * takes the rectangle Windows suggests and makes its readout font anew at
+ * the new DPI. Under Wine the message is sent here, and no dialog manager
+ * scales the fields with it, so at a larger DPI the readout font is fitted
+ * to the fields as they are; back at the display's DPI it is the font of
+ * the start again. The scaling test runs this at 120 and 144 dpi too, and
+ * in a prefix without the face names' aliases, where the substitutes'
+ * metrics decide the readout's size. */
+TEST_F(CounterWindow, TakesTheSuggestedPlaceAndANewReadoutFontWhenTheDpiChanges) {
+    script.Do("change the DPI twice", [&] {
+        HDC screen = ::GetDC(nullptr);
+        const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, screen);
+        const LONG atStart = ReadoutHeight(Item(IDC_UNITS));
+        ExpectReadoutFits(Main());
+        RECT before{};
+        ::GetWindowRect(Main(), &before);
+        for (const int to : {dpi * 3 / 2, dpi}) {
+            SCOPED_TRACE(to);
+            RECT suggested = {before.left + 10, before.top + 20,
+                              before.left + 10 + (before.right - before.left) * to / dpi,
+                              before.top + 20 + (before.bottom - before.top) * to / dpi};
+            ::SendMessageW(Main(), WM_DPICHANGED, MAKEWPARAM(to, to),
+                           reinterpret_cast<LPARAM>(&suggested));
+            RECT now{};
+            ::GetWindowRect(Main(), &now);
+            EXPECT_EQ(now.left, suggested.left);
+            EXPECT_EQ(now.top, suggested.top);
+            EXPECT_EQ(now.right, suggested.right);
+            EXPECT_EQ(now.bottom, suggested.bottom);
+            // At most 24 points at the new DPI; the four fields share it.
+            const LONG height = ReadoutHeight(Item(IDC_UNITS));
+            EXPECT_LT(height, 0);
+            EXPECT_GE(height, -(to * 240 / 720));
+            for (const int id : {IDC_MEGA, IDC_KILO, IDC_DUTY})
+                EXPECT_EQ(::SendMessageW(Item(id), WM_GETFONT, 0, 0),
+                          ::SendMessageW(Item(IDC_UNITS), WM_GETFONT, 0, 0));
+            ExpectReadoutFits(Main());
+        }
+        EXPECT_EQ(ReadoutHeight(Item(IDC_UNITS)), atStart);
     });
     script.Run(dialog);
 }

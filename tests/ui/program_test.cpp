@@ -115,18 +115,27 @@ TEST_F(Counter, StartsCentredWithTheTemplatesControlsAndTheStartState) {
 
 /* ---- Where the board's library comes from ---------------------------------- */
 
-// A stranger's TOLVANIO.dll in the current folder and on PATH never runs:
-// without a library in its own folder the program says where the library
-// must be before any window, and ends on OK; with one, the counter comes.
+// A stranger's TOLVANIO.dll in the current folder and on PATH never runs,
+// nor a stranger's copy in the current folder of the helper that the board
+// maker's library needs: without a library in its own folder the program
+// says where the library must be before any window, and ends on OK; with
+// one, the counter comes, the helper taken from PATH.
 TEST(DeviceLibrary, ComesFromTheProgramsFolderAloneAndAPlantedOneNeverRuns) {
-    for (const bool beside : {false, true}) {
-        SCOPED_TRACE(beside ? "the board beside the program" : "nothing beside the program");
-        const PlantedFolders planted(beside ? "window_library_beside" : "window_library_none");
+    struct Case {
+        const char* name;
+        const char* beside;  // a file of bin/ put beside the program as TOLVANIO.dll, or null
+    };
+    for (const Case& c :
+         {Case{"window_library_none", nullptr}, Case{"window_library_beside", "TOLVANIO.dll"},
+          Case{"window_library_needing_a_helper", "needs\\tolvanio_needy.dll"}}) {
+        SCOPED_TRACE(c.name);
+        const PlantedFolders planted(c.name);
         ASSERT_TRUE(planted.planted);
+        ASSERT_TRUE(planted.PutHelperOnPath());
         const std::string exe = planted.program + "\\Ostrevan.exe";
         ASSERT_TRUE(::CopyFileA(kExe.c_str(), exe.c_str(), FALSE));
-        if (beside) {
-            ASSERT_TRUE(::CopyFileA((ExecutableFolder() + "TOLVANIO.dll").c_str(),
+        if (c.beside != nullptr) {
+            ASSERT_TRUE(::CopyFileA((ExecutableFolder() + c.beside).c_str(),
                                     (planted.program + "\\TOLVANIO.dll").c_str(), FALSE));
         }
         Program program;
@@ -136,7 +145,7 @@ TEST(DeviceLibrary, ComesFromTheProgramsFolderAloneAndAPlantedOneNeverRuns) {
                                   Wide(exe), L"", Wide(planted.here)));
         const HWND window = program.WaitForWindow("Ostrevan");
         ASSERT_NE(window, nullptr);
-        if (beside) {
+        if (c.beside != nullptr) {
             EXPECT_NE(Control(window, IDC_CONNECT), nullptr) << "not the counter window";
             Click(Control(window, IDCANCEL));
         } else {

@@ -100,12 +100,12 @@ TEST(WindowLayerText, StringTableTextComesBackAsShiftJis) {
 
 TEST(WindowLayerFont, FaceNameGoesInAsUtf16AndComesBackAsShiftJis) {
     LOGFONTA given{};
-    given.lfHeight = 240;
+    given.lfHeight = -32;
     static constexpr char kFace[] = "MS ゴシック";
     static_assert(sizeof kFace <= LF_FACESIZE, "the face name fits with its zero");
     std::copy(kFace, kFace + sizeof kFace, given.lfFaceName);
     CFont font;
-    ASSERT_TRUE(font.CreatePointFontIndirect(&given));
+    ASSERT_TRUE(font.CreateFontIndirect(&given));
 
     LOGFONTW made{};
     ASSERT_EQ(::GetObjectW(static_cast<HFONT>(font), sizeof made, &made),
@@ -117,6 +117,7 @@ TEST(WindowLayerFont, FaceNameGoesInAsUtf16AndComesBackAsShiftJis) {
     ASSERT_EQ(font.GetLogFont(&read), static_cast<int>(sizeof read));
     EXPECT_STREQ(read.lfFaceName, kFace);
     EXPECT_EQ(read.lfHeight, made.lfHeight);
+    EXPECT_EQ(made.lfHeight, -32);
 }
 
 }  // namespace

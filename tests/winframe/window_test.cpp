@@ -78,6 +78,10 @@ public:
         g_handled.push_back("drag icon");
         return reinterpret_cast<HCURSOR>(static_cast<INT_PTR>(0x1234));
     }
+    LRESULT OnAnyMessage(WPARAM wParam, LPARAM lParam) {
+        g_handled.push_back("message " + std::to_string(wParam) + " " + std::to_string(lParam));
+        return 0x5678;
+    }
 
     DECLARE_MESSAGE_MAP()
 };
@@ -88,6 +92,7 @@ ON_COMMAND(ID_TEST_COMMAND, OnTestCommand)
 ON_WM_TIMER()
 ON_WM_SYSCOMMAND()
 ON_WM_QUERYDRAGICON()
+ON_MESSAGE(WM_APP + 1, OnAnyMessage)
 END_MESSAGE_MAP()
 
 /* A map over MapDialog's that takes one of its entries over. */
@@ -193,8 +198,10 @@ TEST_F(WindowLayer, EachKindOfEntryReachesItsHandlerWithTheMessagesArguments) {
         Send(dialog, WM_TIMER, 77);
         Send(dialog, WM_SYSCOMMAND, 0x10, 0x00050006);
         EXPECT_EQ(Send(dialog, WM_QUERYDRAGICON), 0x1234);
-        EXPECT_EQ(g_handled, (std::vector<std::string>{"press", "command", "command", "timer 77",
-                                                       "syscommand 16 327686", "drag icon"}));
+        EXPECT_EQ(Send(dialog, WM_APP + 1, 9, -2), 0x5678);
+        EXPECT_EQ(g_handled,
+                  (std::vector<std::string>{"press", "command", "command", "timer 77",
+                                            "syscommand 16 327686", "drag icon", "message 9 -2"}));
     });
     RunMain(dialog);
 }
