@@ -41,7 +41,8 @@ constexpr KeyInfo kKeys[] = {
 
 std::string KnownKeys() {
     std::string known;
-    for (const KeyInfo& info : kKeys) known += (known.empty() ? "" : ", ") + std::string(info.name);
+    for (const std::string_view name : SimConfigKeys())
+        known += (known.empty() ? "" : ", ") + std::string(name);
     return known;
 }
 
@@ -103,6 +104,12 @@ std::optional<device::Function> ParseFunction(std::string_view name) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> SimConfigKeys() {
+    std::vector<std::string_view> names;
+    for (const KeyInfo& info : kKeys) names.push_back(info.name);
+    return names;
+}
 
 bool SimConfig::Fails(device::Function function, std::uint64_t callNumber) const {
     for (const FailRule& rule : failures)

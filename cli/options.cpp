@@ -69,6 +69,12 @@ bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
 
 }  // namespace
 
+std::vector<std::string_view> OptionNames() {
+    std::vector<std::string_view> names(std::begin(kValueOptions), std::end(kValueOptions));
+    names.insert(names.end(), std::begin(kFlagOptions), std::end(kFlagOptions));
+    return names;
+}
+
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
     ParsedOptions result;
     Options options;
