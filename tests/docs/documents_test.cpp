@@ -175,6 +175,7 @@ std::vector<std::string> StatsSample() {
 // writes whatever the readings.
 std::vector<std::string> Shape(const std::vector<std::string>& lines) {
     std::vector<std::string> shape;
+    shape.reserve(lines.size());
     const std::regex number("[-+]?[0-9]+(\\.[0-9]+)?(e[-+]?[0-9]+)?");
     for (const std::string& line : lines) shape.push_back(std::regex_replace(line, number, "#"));
     return shape;
