@@ -46,6 +46,7 @@
 #include "platform/clock.h"
 #include "replay/replay.h"
 #include "replay/trace_line.h"
+#include "text/number.h"
 #include "trace/stamp.h"
 
 namespace {
@@ -157,7 +158,10 @@ std::string Shown(const measure::Reading& r) {
 
 int main(int argc, char** argv) {
     std::uint64_t wanted = kDefaultReadings;
-    if (argc > 1) wanted = std::strtoull(argv[1], nullptr, 10);
+    if (argc > 1 && (text::ParseWhole(argv[1], wanted) != text::WholeError::kNone || wanted == 0)) {
+        std::fprintf(stderr, "usage: ostrevan-replay-bench [READINGS]  (a whole number from 1)\n");
+        return 2;
+    }
     const std::optional<Recorded> recorded = ReadRecorded(OSTREVAN_REPLAY_TRACE);
     if (!recorded || recorded->readings.empty()) {
         std::fprintf(stderr, "ostrevan-replay-bench: cannot read %s\n", OSTREVAN_REPLAY_TRACE);

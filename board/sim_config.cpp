@@ -5,11 +5,10 @@
 #include "board/sim_config.h"
 
 #include <algorithm>
-#include <charconv>
-#include <limits>
 #include <string_view>
 
 #include "text/message_quote.h"
+#include "text/number.h"
 
 namespace board {
 namespace {
@@ -39,7 +38,8 @@ constexpr KeyInfo kKeys[] = {
 
 std::string KnownKeys() {
     std::string known;
-    for (const KeyInfo& info : kKeys) known += (known.empty() ? "" : ", ") + std::string(info.name);
+    for (const std::string_view name : SimConfigKeys())
+        known += (known.empty() ? "" : ", ") + std::string(name);
     return known;
 }
 
@@ -49,46 +49,14 @@ const KeyInfo* FindKey(std::string_view name) {
     return nullptr;
 }
 
-// What the parsers below take, in the words the complaints use.
-constexpr const char* kDecimalForm =
-    "written as digits, with at most one point between digits (such as 1000 or 12.5)";
+// The shared number readers (text/number.h), under the names the parser
+// below uses.
+using text::kDecimalForm;
+using text::ParseDecimal;
+using CountError = text::WholeError;
 
-// A plain decimal: digits, optionally a point and more digits. No sign, no
-// exponent, nothing the C library's locale could read differently. Any such
-// text is a number: one too large for a double is infinity (above every
-// limit), one too small for the smallest double is 0, as the nearest double
-// to it.
-std::optional<double> ParseDecimal(std::string_view text) {
-    std::size_t points = 0;
-    for (const char c : text) {
-        if (c == '.')
-            ++points;
-        else if (c < '0' || c > '9')
-            return std::nullopt;
-    }
-    if (text.empty() || points > 1 || text.front() == '.' || text.back() == '.')
-        return std::nullopt;
-    double value = 0.0;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec == std::errc::result_out_of_range) {
-        const std::string_view whole = text.substr(0, text.find('.'));
-        const bool large = whole.find_first_not_of('0') != std::string_view::npos;
-        return large ? std::numeric_limits<double>::infinity() : 0.0;
-    }
-    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-// A whole number of 64 bits, written as digits.
-enum class CountError { kNone, kNotDigits, kTooLarge };
-
-CountError ParseCount(std::string_view text, std::uint64_t& value) {
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos)
-        return CountError::kNotDigits;
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec == std::errc::result_out_of_range) return CountError::kTooLarge;
-    if (result.ec != std::errc{}) return CountError::kNotDigits;
-    return CountError::kNone;
+CountError ParseCount(std::string_view typed, std::uint64_t& value) {
+    return text::ParseWhole(typed, value);
 }
 
 std::optional<device::Function> ParseFunction(std::string_view name) {
@@ -107,6 +75,12 @@ std::uint64_t SimConfig::StallMs(device::Function function, std::uint64_t callNu
     for (const StallRule& rule : stalls)
         if (rule.function == function && rule.call == callNumber) ms += rule.lateMs;
     return ms;
+}
+
+std::vector<std::string_view> SimConfigKeys() {
+    std::vector<std::string_view> names;
+    for (const KeyInfo& info : kKeys) names.push_back(info.name);
+    return names;
 }
 
 bool SimConfig::Fails(device::Function function, std::uint64_t callNumber) const {

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/library.h"
@@ -84,6 +85,10 @@ struct SimConfigResult {
 
 /* Parses the variable's text; null stands for an unset variable. */
 SimConfigResult ParseSimConfig(const char* text);
+
+/* The keys ParseSimConfig takes, in the order its complaint and the
+ * README's table give them. */
+std::vector<std::string_view> SimConfigKeys();
 
 }  // namespace board
 

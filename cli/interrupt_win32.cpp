@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "cli/exit_status.h"
 #include "cli/interrupt.h"
 
 namespace cli {
@@ -122,7 +123,7 @@ void InstallInterruptHandler() {
 bool InterruptRequested() { return g_interrupted; }
 
 // As a POSIX shell reports Ctrl-C.
-int InterruptExitStatus() { return 130; }
+int InterruptExitStatus() { return exit_status::kExitInterrupted; }
 
 void NoteBoardClosed() { g_closed = true; }
 

@@ -13,6 +13,7 @@
 #include "binding/dispatch.h"
 #include "cli/csv.h"
 #include "cli/device_binding.h"
+#include "cli/exit_status.h"
 #include "cli/interrupt.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -31,13 +32,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kExitNoBoard = 1;
-constexpr int kExitBadArguments = 2;
-constexpr int kExitOutputLost = 3;
-constexpr int kExitBadTrace = 2;  // what was given cannot be used, as with bad arguments
-// The limit test's other two verdicts (PASS is 0).
-constexpr int kExitLimitFail = 4;
-constexpr int kExitLimitUndecided = 5;
+using namespace cli::exit_status;
 constexpr long long kWaitSliceMs = 20;  // how soon a wait notices Ctrl-C
 
 // Milliseconds left until `t`, rounded up, so that a wait never ends

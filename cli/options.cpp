@@ -1,16 +1,16 @@
 /*
  * Options in both the "--name value" and the "--name=value" form; numbers
- * are plain decimal digits within a sane range. A complaint quotes what was
+ * in text/number.h's one form, within a sane range. A complaint quotes what was
  * given in the safe form of text/message_quote.h.
  */
 #include "cli/options.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
 #include "cli/csv.h"
 #include "text/message_quote.h"
+#include "text/number.h"
 
 namespace cli {
 namespace {
@@ -18,36 +18,11 @@ namespace {
 constexpr std::uint64_t kLongestIntervalMs = 86400000;  // a day
 constexpr std::uint64_t kMostReadings = 1000000000;
 
-std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t highest) {
-    if (text.empty()) return std::nullopt;
-    for (const char c : text)
-        if (c < '0' || c > '9') return std::nullopt;
-    std::uint64_t value = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (r.ec != std::errc{} || value > highest) return std::nullopt;
-    return value;
-}
-
-// A decimal number: an optional minus sign where `signedAllowed`, digits
-// and at most one point; no exponent, no infinity, no NaN.
-std::optional<double> ParseDecimal(std::string_view text, bool signedAllowed, double highest) {
-    std::string_view digits = text;
-    if (signedAllowed && !digits.empty() && digits.front() == '-') digits.remove_prefix(1);
-    if (digits.empty() || digits == ".") return std::nullopt;
-    bool point = false;
-    for (const char c : digits) {
-        if (c == '.' && !point) {
-            point = true;
-        } else if (c < '0' || c > '9') {
-            return std::nullopt;
-        }
-    }
-    double value = 0.0;
-    const auto r =
-        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (r.ec != std::errc{} || r.ptr != text.data() + text.size() || !std::isfinite(value) ||
-        std::fabs(value) > highest)
-        return std::nullopt;
+// A decimal of text/number.h's form no further from 0 than `highest`.
+std::optional<double> ParseDecimal(std::string_view typed, bool signedAllowed, double highest) {
+    const std::optional<double> value =
+        text::ParseDecimal(typed, signedAllowed ? text::Sign::kMinusAllowed : text::Sign::kNone);
+    if (!value || std::fabs(*value) > highest) return std::nullopt;
     return value;
 }
 
@@ -68,6 +43,12 @@ bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> OptionNames() {
+    std::vector<std::string_view> names(std::begin(kValueOptions), std::end(kValueOptions));
+    names.insert(names.end(), std::begin(kFlagOptions), std::end(kFlagOptions));
+    return names;
+}
 
 ParsedOptions ParseOptions(int argc, const char* const* argv) {
     ParsedOptions result;
@@ -102,7 +83,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         }
 
         if (name == "--interval") {
-            const auto ms = ParseNumber(*value, kLongestIntervalMs);
+            const auto ms = text::ParseWholeUpTo(*value, kLongestIntervalMs);
             if (!ms) {
                 result.error = "--interval wants milliseconds from 0 to 86400000, not " +
                                text::QuoteForMessage(*value);
@@ -111,7 +92,7 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             options.intervalMs = static_cast<std::uint32_t>(*ms);
             intervalGiven = true;
         } else if (name == "--count") {
-            const auto n = ParseNumber(*value, kMostReadings);
+            const auto n = text::ParseWholeUpTo(*value, kMostReadings);
             if (!n || *n == 0) {
                 result.error = "--count wants a number of readings from 1 to 1000000000, not " +
                                text::QuoteForMessage(*value);

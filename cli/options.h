@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -47,6 +49,9 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(int argc, const char* const* argv);
+
+/* Every option ParseOptions takes, with a value or without. */
+std::vector<std::string_view> OptionNames();
 
 std::string HelpText();
 

@@ -142,6 +142,171 @@ void TimePanel(SvgWriter* svg, const PlotArea& a, const std::vector<TimeColumn>&
     svg->Frame(a);
 }
 
+// The frequency over time, with the out-of-range marks and the nominal.
+void FrequencyPanel(SvgWriter* svg, const PlotArea& a, const RunPlot& plot,
+                    const RunSummary& summary) {
+    const std::optional<double>& nominal = plot.NominalHz();
+    std::string title = "shown frequency (Hz)";
+    if (plot.TimebasePpm() != 0.0)
+        title +=
+            ", corrected for a board clock " + Format("%+.4g", plot.TimebasePpm()) + " ppm off";
+    if (summary.outOfRange > 0) title += "; red marks: out of range";
+    Title(svg, a, title);
+    bool any = false;
+    double lo = 0, hi = 0;
+    for (const TimeColumn& c : plot.Columns()) {
+        if (c.inRange == 0) continue;
+        lo = any ? std::min(lo, c.lowHz) : c.lowHz;
+        hi = any ? std::max(hi, c.highHz) : c.highHz;
+        any = true;
+    }
+    if (nominal) {
+        lo = any ? std::min(lo, *nominal) : *nominal;
+        hi = any ? std::max(hi, *nominal) : *nominal;
+    }
+    if (!any && !nominal) hi = 1;
+    Pad(&lo, &hi, std::fabs(hi) * 1e-9 + 1e-6);  // a steady signal still has a span
+    TimePanel(svg, a, plot.Columns(), plot.ColumnSeconds(), plot.LastSeconds(), lo, hi,
+              DataColour(kFrequencyPanel), [](const TimeColumn& c, double* low, double* high) {
+                  *low = c.lowHz;
+                  *high = c.highHz;
+                  return c.inRange > 0;
+              });
+    const Scale x{0, plot.LastSeconds() > 0 ? plot.LastSeconds() : 1, a.x, a.x + a.width};
+    std::string marks;
+    for (std::size_t i = 0; i < plot.Columns().size(); ++i) {
+        if (plot.Columns()[i].outOfRange == 0) continue;
+        const double px =
+            std::min(x((static_cast<double>(i) + 0.5) * plot.ColumnSeconds()), a.x + a.width);
+        marks += "M" + Px(px) + " " + Px(a.y + a.height - 1) + "V" + Px(a.y + a.height - 12);
+    }
+    if (!marks.empty())
+        svg->text +=
+            "<path d=\"" + marks + "\" stroke=\"" + kOutOfRangeColour + "\" stroke-width=\"2\"/>\n";
+    if (nominal) {
+        const Scale y{lo, hi, a.y + a.height, a.y};
+        svg->Line(a.x, y(*nominal), a.x + a.width, y(*nominal), "#000000",
+                  " stroke-dasharray=\"6 4\"");
+        svg->Text(a.x + a.width - 4, y(*nominal) - 4,
+                  "nominal " + Format("%.10g", *nominal) + " Hz", "end");
+    }
+    if (!any) svg->Text(a.x + a.width / 2, a.y + a.height / 2, "no reading in range", "middle");
+}
+
+// The duty over time.
+void DutyPanel(SvgWriter* svg, const PlotArea& a, const RunPlot& plot) {
+    Title(svg, a, "duty (%)");
+    double lo = 0, hi = 100;
+    bool any = false;
+    for (const TimeColumn& c : plot.Columns()) {
+        if (c.withDuty == 0) continue;
+        lo = std::min(lo, c.lowDuty);
+        hi = std::max(hi, c.highDuty);
+        any = true;
+    }
+    TimePanel(svg, a, plot.Columns(), plot.ColumnSeconds(), plot.LastSeconds(), lo, hi,
+              DataColour(kDutyPanel), [](const TimeColumn& c, double* low, double* high) {
+                  *low = c.lowDuty;
+                  *high = c.highDuty;
+                  return c.withDuty > 0;
+              });
+    if (!any)
+        svg->Text(a.x + a.width / 2, a.y + a.height / 2, "no duty: no period was measured",
+                  "middle");
+}
+
+// The histogram of the frequency.
+void HistogramPanel(SvgWriter* svg, const PlotArea& a, const RunPlot& plot) {
+    std::size_t firstUsed = RunPlot::kBins, lastUsed = 0;
+    std::uint64_t most = 0;
+    for (std::size_t i = 0; i < RunPlot::kBins; ++i) {
+        if (plot.Bins()[i] == 0) continue;
+        firstUsed = std::min(firstUsed, i);
+        lastUsed = i;
+        most = std::max(most, plot.Bins()[i]);
+    }
+    Title(svg, a,
+          "histogram of the shown frequency (readings per bin of " + Format("%.4g", plot.BinHz()) +
+              " Hz)");
+    if (most == 0) {
+        Empty(svg, a, "no reading in range");
+    } else {
+        // The lower edge of bin i, in hertz.
+        const auto edge = [&plot](std::size_t i) {
+            return static_cast<double>(plot.FirstBin() + static_cast<std::int64_t>(i)) *
+                   plot.BinHz();
+        };
+        const double lo = edge(firstUsed);
+        const double hi = edge(lastUsed + 1);
+        const Scale x{lo, hi, a.x, a.x + a.width};
+        const Scale y{0, static_cast<double>(most) * 1.05, a.y + a.height, a.y};
+        XTicks(svg, a, x, LinearTicks(lo, hi, kMostTicks), "shown frequency (Hz)");
+        YTicks(svg, a, y, LinearTicks(0, static_cast<double>(most) * 1.05, 5));
+        for (std::size_t i = firstUsed; i <= lastUsed; ++i) {
+            if (plot.Bins()[i] == 0) continue;
+            const double left = x(edge(i));
+            const double right = x(edge(i + 1));
+            const double top = y(static_cast<double>(plot.Bins()[i]));
+            svg->text += "<rect x=\"" + Px(left) + "\" y=\"" + Px(top) + "\" width=\"" +
+                         Px(std::max(1.0, right - left - 1)) + "\" height=\"" +
+                         Px(a.y + a.height - top) + "\" fill=\"" + DataColour(kHistogramPanel) +
+                         "\"/>\n";
+        }
+        svg->Frame(a);
+    }
+}
+
+// The Allan deviation against tau, log-log.
+void AllanPanel(SvgWriter* svg, const PlotArea& a, const RunSummary& summary) {
+    Title(svg, a, "overlapping Allan deviation of the frequency (Hz) against tau (s)");
+    const double tau0 = summary.spacingSeconds.mean;
+    std::vector<std::pair<double, double>> points;
+    if (summary.spacingSteady && tau0 > 0)
+        for (const AllanOctave& o : summary.allanOctaves)
+            if (o.deviation > 0)
+                points.emplace_back(tau0 * static_cast<double>(o.factor), o.deviation);
+    if (points.empty()) {
+        Empty(svg, a,
+              !summary.spacingSteady ? "not given: the readings' spacing is too uneven or too short"
+                                     : "no deviation to draw (no pair of readings that differ)");
+    } else {
+        double xlo = points.front().first, xhi = points.back().first;
+        double ylo = points.front().second, yhi = ylo;
+        for (const auto& p : points) {
+            ylo = std::min(ylo, p.second);
+            yhi = std::max(yhi, p.second);
+        }
+        xlo /= 1.5, xhi *= 1.5, ylo /= 1.5, yhi *= 1.5;
+        const Scale x{std::log10(xlo), std::log10(xhi), a.x, a.x + a.width};
+        const Scale y{std::log10(ylo), std::log10(yhi), a.y + a.height, a.y};
+        for (const double v : LogTicks(xlo, xhi)) {
+            const double px = x(std::log10(v));
+            svg->Line(px, a.y + a.height, px, a.y + a.height + 5, "#000000");
+            svg->Line(px, a.y, px, a.y + a.height, "#e0e0e0");
+            svg->Text(px, a.y + a.height + 18, Format("%g", v), "middle");
+        }
+        svg->Text(a.x + a.width / 2, a.y + a.height + 38, "tau (s)", "middle");
+        for (const double v : LogTicks(ylo, yhi)) {
+            const double py = y(std::log10(v));
+            svg->Line(a.x - 5, py, a.x, py, "#000000");
+            svg->Line(a.x, py, a.x + a.width, py, "#e0e0e0");
+            svg->Text(a.x - 8, py + 4, Format("%g", v), "end");
+        }
+        std::string line;
+        for (const auto& p : points) {
+            line += (line.empty() ? "M" : "L") + Px(x(std::log10(p.first))) + " " +
+                    Px(y(std::log10(p.second)));
+        }
+        svg->text += "<path d=\"" + line + "\" stroke=\"" + DataColour(kAllanPanel) +
+                     "\" stroke-width=\"2\" fill=\"none\"/>\n";
+        for (const auto& p : points)
+            svg->text += "<circle cx=\"" + Px(x(std::log10(p.first))) + "\" cy=\"" +
+                         Px(y(std::log10(p.second))) + "\" r=\"3.5\" fill=\"" +
+                         DataColour(kAllanPanel) + "\"/>\n";
+        svg->Frame(a);
+    }
+}
+
 }  // namespace
 
 Ticks LinearTicks(double lo, double hi, int most) {
@@ -302,171 +467,10 @@ std::string RunPlot::Svg(const RunSummary& summary) const {
                  std::to_string(summary.outOfRange) + " out of range",
              "start", " font-size=\"15\" font-weight=\"bold\"");
 
-    // The frequency over time.
-    {
-        const PlotArea& a = layout.areas[kFrequencyPanel];
-        std::string title = "shown frequency (Hz)";
-        if (timebasePpm_ != 0.0)
-            title += ", corrected for a board clock " + Format("%+.4g", timebasePpm_) + " ppm off";
-        if (summary.outOfRange > 0) title += "; red marks: out of range";
-        Title(&svg, a, title);
-        bool any = false;
-        double lo = 0, hi = 0;
-        for (const TimeColumn& c : columns_) {
-            if (c.inRange == 0) continue;
-            lo = any ? std::min(lo, c.lowHz) : c.lowHz;
-            hi = any ? std::max(hi, c.highHz) : c.highHz;
-            any = true;
-        }
-        if (nominalHz_) {
-            lo = any ? std::min(lo, *nominalHz_) : *nominalHz_;
-            hi = any ? std::max(hi, *nominalHz_) : *nominalHz_;
-        }
-        if (!any && !nominalHz_) hi = 1;
-        Pad(&lo, &hi, std::fabs(hi) * 1e-9 + 1e-6);  // a steady signal still has a span
-        TimePanel(&svg, a, columns_, columnSeconds_, lastSeconds_, lo, hi,
-                  DataColour(kFrequencyPanel), [](const TimeColumn& c, double* low, double* high) {
-                      *low = c.lowHz;
-                      *high = c.highHz;
-                      return c.inRange > 0;
-                  });
-        const Scale x{0, lastSeconds_ > 0 ? lastSeconds_ : 1, a.x, a.x + a.width};
-        std::string marks;
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            if (columns_[i].outOfRange == 0) continue;
-            const double px =
-                std::min(x((static_cast<double>(i) + 0.5) * columnSeconds_), a.x + a.width);
-            marks += "M" + Px(px) + " " + Px(a.y + a.height - 1) + "V" + Px(a.y + a.height - 12);
-        }
-        if (!marks.empty())
-            svg.text += "<path d=\"" + marks + "\" stroke=\"" + kOutOfRangeColour +
-                        "\" stroke-width=\"2\"/>\n";
-        if (nominalHz_) {
-            const Scale y{lo, hi, a.y + a.height, a.y};
-            svg.Line(a.x, y(*nominalHz_), a.x + a.width, y(*nominalHz_), "#000000",
-                     " stroke-dasharray=\"6 4\"");
-            svg.Text(a.x + a.width - 4, y(*nominalHz_) - 4,
-                     "nominal " + Format("%.10g", *nominalHz_) + " Hz", "end");
-        }
-        if (!any) svg.Text(a.x + a.width / 2, a.y + a.height / 2, "no reading in range", "middle");
-    }
-
-    // The duty over time.
-    {
-        const PlotArea& a = layout.areas[kDutyPanel];
-        Title(&svg, a, "duty (%)");
-        double lo = 0, hi = 100;
-        bool any = false;
-        for (const TimeColumn& c : columns_) {
-            if (c.withDuty == 0) continue;
-            lo = std::min(lo, c.lowDuty);
-            hi = std::max(hi, c.highDuty);
-            any = true;
-        }
-        TimePanel(&svg, a, columns_, columnSeconds_, lastSeconds_, lo, hi, DataColour(kDutyPanel),
-                  [](const TimeColumn& c, double* low, double* high) {
-                      *low = c.lowDuty;
-                      *high = c.highDuty;
-                      return c.withDuty > 0;
-                  });
-        if (!any)
-            svg.Text(a.x + a.width / 2, a.y + a.height / 2, "no duty: no period was measured",
-                     "middle");
-    }
-
-    // The histogram.
-    {
-        const PlotArea& a = layout.areas[kHistogramPanel];
-        std::size_t firstUsed = kBins, lastUsed = 0;
-        std::uint64_t most = 0;
-        for (std::size_t i = 0; i < kBins; ++i) {
-            if (bins_[i] == 0) continue;
-            firstUsed = std::min(firstUsed, i);
-            lastUsed = i;
-            most = std::max(most, bins_[i]);
-        }
-        Title(&svg, a,
-              "histogram of the shown frequency (readings per bin of " + Format("%.4g", binHz_) +
-                  " Hz)");
-        if (most == 0) {
-            Empty(&svg, a, "no reading in range");
-        } else {
-            const double lo =
-                static_cast<double>(firstBin_ + static_cast<std::int64_t>(firstUsed)) * binHz_;
-            const double hi =
-                static_cast<double>(firstBin_ + static_cast<std::int64_t>(lastUsed) + 1) * binHz_;
-            const Scale x{lo, hi, a.x, a.x + a.width};
-            const Scale y{0, static_cast<double>(most) * 1.05, a.y + a.height, a.y};
-            XTicks(&svg, a, x, LinearTicks(lo, hi, kMostTicks), "shown frequency (Hz)");
-            YTicks(&svg, a, y, LinearTicks(0, static_cast<double>(most) * 1.05, 5));
-            for (std::size_t i = firstUsed; i <= lastUsed; ++i) {
-                if (bins_[i] == 0) continue;
-                const double left =
-                    x(static_cast<double>(firstBin_ + static_cast<std::int64_t>(i)) * binHz_);
-                const double right =
-                    x(static_cast<double>(firstBin_ + static_cast<std::int64_t>(i) + 1) * binHz_);
-                const double top = y(static_cast<double>(bins_[i]));
-                svg.text += "<rect x=\"" + Px(left) + "\" y=\"" + Px(top) + "\" width=\"" +
-                            Px(std::max(1.0, right - left - 1)) + "\" height=\"" +
-                            Px(a.y + a.height - top) + "\" fill=\"" + DataColour(kHistogramPanel) +
-                            "\"/>\n";
-            }
-            svg.Frame(a);
-        }
-    }
-
-    // The Allan deviation, log-log.
-    {
-        const PlotArea& a = layout.areas[kAllanPanel];
-        Title(&svg, a, "overlapping Allan deviation of the frequency (Hz) against tau (s)");
-        const double tau0 = summary.spacingSeconds.mean;
-        std::vector<std::pair<double, double>> points;
-        if (summary.spacingSteady && tau0 > 0)
-            for (const AllanOctave& o : summary.allanOctaves)
-                if (o.deviation > 0)
-                    points.emplace_back(tau0 * static_cast<double>(o.factor), o.deviation);
-        if (points.empty()) {
-            Empty(&svg, a,
-                  !summary.spacingSteady
-                      ? "not given: the readings' spacing is too uneven or too short"
-                      : "no deviation to draw (no pair of readings that differ)");
-        } else {
-            double xlo = points.front().first, xhi = points.back().first;
-            double ylo = points.front().second, yhi = ylo;
-            for (const auto& p : points) {
-                ylo = std::min(ylo, p.second);
-                yhi = std::max(yhi, p.second);
-            }
-            xlo /= 1.5, xhi *= 1.5, ylo /= 1.5, yhi *= 1.5;
-            const Scale x{std::log10(xlo), std::log10(xhi), a.x, a.x + a.width};
-            const Scale y{std::log10(ylo), std::log10(yhi), a.y + a.height, a.y};
-            for (const double v : LogTicks(xlo, xhi)) {
-                const double px = x(std::log10(v));
-                svg.Line(px, a.y + a.height, px, a.y + a.height + 5, "#000000");
-                svg.Line(px, a.y, px, a.y + a.height, "#e0e0e0");
-                svg.Text(px, a.y + a.height + 18, Format("%g", v), "middle");
-            }
-            svg.Text(a.x + a.width / 2, a.y + a.height + 38, "tau (s)", "middle");
-            for (const double v : LogTicks(ylo, yhi)) {
-                const double py = y(std::log10(v));
-                svg.Line(a.x - 5, py, a.x, py, "#000000");
-                svg.Line(a.x, py, a.x + a.width, py, "#e0e0e0");
-                svg.Text(a.x - 8, py + 4, Format("%g", v), "end");
-            }
-            std::string line;
-            for (const auto& p : points) {
-                line += (line.empty() ? "M" : "L") + Px(x(std::log10(p.first))) + " " +
-                        Px(y(std::log10(p.second)));
-            }
-            svg.text += "<path d=\"" + line + "\" stroke=\"" + DataColour(kAllanPanel) +
-                        "\" stroke-width=\"2\" fill=\"none\"/>\n";
-            for (const auto& p : points)
-                svg.text += "<circle cx=\"" + Px(x(std::log10(p.first))) + "\" cy=\"" +
-                            Px(y(std::log10(p.second))) + "\" r=\"3.5\" fill=\"" +
-                            DataColour(kAllanPanel) + "\"/>\n";
-            svg.Frame(a);
-        }
-    }
+    FrequencyPanel(&svg, layout.areas[kFrequencyPanel], *this, summary);
+    DutyPanel(&svg, layout.areas[kDutyPanel], *this);
+    HistogramPanel(&svg, layout.areas[kHistogramPanel], *this);
+    AllanPanel(&svg, layout.areas[kAllanPanel], summary);
     return svg.text + "</svg>\n";
 }
 

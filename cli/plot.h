@@ -82,6 +82,10 @@ public:
 
     const std::vector<TimeColumn>& Columns() const { return columns_; }
     double ColumnSeconds() const { return columnSeconds_; }
+    /* The last reading's start, from the first's: the time axes' end. */
+    double LastSeconds() const { return lastSeconds_; }
+    double TimebasePpm() const { return timebasePpm_; }
+    const std::optional<double>& NominalHz() const { return nominalHz_; }
     const std::vector<std::uint64_t>& Bins() const { return bins_; }
     double BinHz() const { return binHz_; }
     std::int64_t FirstBin() const { return firstBin_; }

@@ -10,13 +10,16 @@
  * version box and saves that instead. If the board cannot be opened it
  * saves the program's message instead, and exits with status 1.
  */
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "res/resource.h"
 #include "show/show.h"
+#include "text/number.h"
 
 namespace {
 
@@ -90,9 +93,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--screenshot") {
             screenshot = argv[++i];
         } else if (arg == "--ticks") {
-            char* end = nullptr;
-            ticks = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || ticks < 1 || ticks > 100) return Usage("--ticks: 1 to 100");
+            const std::optional<std::uint64_t> n = text::ParseWholeUpTo(argv[++i], 100);
+            if (!n || *n < 1) return Usage("--ticks: 1 to 100");
+            ticks = static_cast<long>(*n);
         } else {
             return Usage(("unknown argument " + arg).c_str());
         }

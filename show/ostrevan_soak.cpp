@@ -20,12 +20,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "res/resource.h"
 #include "show/process_resources.h"
 #include "show/show.h"
+#include "text/number.h"
 
 namespace {
 
@@ -71,11 +73,10 @@ int Usage(const char* message, std::FILE* to = stderr) {
     return 2;
 }
 
-bool ParseNumber(const char* text, double low, double high, double* value) {
-    char* end = nullptr;
-    const double parsed = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !(parsed >= low && parsed <= high)) return false;
-    *value = parsed;
+bool ParseNumber(const char* typed, double low, double high, double* value) {
+    const std::optional<double> parsed = text::ParseDecimal(typed);
+    if (!parsed || !(*parsed >= low && *parsed <= high)) return false;
+    *value = *parsed;
     return true;
 }
 

@@ -124,6 +124,9 @@ struct BadSetting {
     const char* piece;  // a piece of the line that says what was wrong
 };
 
+// A failing case names itself, not its bytes.
+void PrintTo(const BadSetting& c, std::ostream* out) { *out << c.what << " (" << c.sim << ")"; }
+
 class OpenRefuses : public ::testing::TestWithParam<BadSetting> {};
 
 TEST_P(OpenRefuses, WithOneClearLine) {

@@ -96,6 +96,9 @@ struct BoardCase {
     Expected expected;
 };
 
+// A failing case names itself, not its bytes.
+void PrintTo(const BoardCase& c, std::ostream* out) { *out << c.what << " (" << c.sim << ")"; }
+
 template <typename Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& p) {
     return p.param.what;
@@ -258,6 +261,8 @@ struct PeriodCase {
     Near period;
     Near high;
 };
+
+void PrintTo(const PeriodCase& c, std::ostream* out) { *out << c.what << " (" << c.sim << ")"; }
 
 class PeriodCaptures : public ::testing::TestWithParam<PeriodCase> {};
 

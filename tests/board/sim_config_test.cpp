@@ -114,6 +114,9 @@ struct BadCase {
     const char* complaint;  // a piece of the line that must be there
 };
 
+// A failing case names itself, not its bytes.
+void PrintTo(const BadCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
 class SimConfigErrors : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(SimConfigErrors, SayWhatWasWrongInOneLine) {

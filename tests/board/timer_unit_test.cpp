@@ -99,6 +99,9 @@ struct GateCase {
     std::int32_t second;
 };
 
+// A failing case names itself, not its bytes.
+void PrintTo(const GateCase& c, std::ostream* out) { *out << c.what; }
+
 class GateCount : public ::testing::TestWithParam<GateCase> {};
 
 TEST_P(GateCount, CapturesTheCountAtGateOpenAndClose) {
@@ -176,6 +179,8 @@ struct PeriodCase {
     std::int32_t second;  // ticks of the period, less one
     bool overflow;
 };
+
+void PrintTo(const PeriodCase& c, std::ostream* out) { *out << c.what; }
 
 class PeriodCapture : public ::testing::TestWithParam<PeriodCase> {};
 
@@ -496,6 +501,8 @@ struct BadCall {
     std::function<std::int32_t(TimerUnit&)> call;
     std::int32_t status;
 };
+
+void PrintTo(const BadCall& c, std::ostream* out) { *out << c.what; }
 
 class BadArguments : public ::testing::TestWithParam<BadCall> {};
 

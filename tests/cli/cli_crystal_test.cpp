@@ -208,6 +208,10 @@ TEST(CliCrystalOptions, TakenAndRefused) {
         {{"--nominal", "nan"}, "--nominal wants"},
         {{"--nominal", "1.2.3"}, "--nominal wants"},
         {{"--nominal", "."}, "--nominal wants"},
+        // A point stands between two digits, as in TOLVANIO_SIM (text/number.h).
+        {{"--nominal", ".5"}, "--nominal wants"},
+        {{"--nominal", "5."}, "--nominal wants"},
+        {{"--timebase-ppm", "-.5"}, "--timebase-ppm wants"},
         {{"--nominal", "1000000001"}, "--nominal wants"},
         {{"--nominal", "1000", "--target-ppm", "0"}, "--target-ppm wants ppm above 0"},
         {{"--nominal", "1000", "--tolerance-ppm", "-1"}, "--tolerance-ppm wants"},

@@ -30,6 +30,9 @@ struct Placement {
     const char* said;  // a part of standard error ("" for none at all)
 };
 
+// A failing case names itself, not its bytes.
+void PrintTo(const Placement& c, std::ostream* out) { *out << c.what; }
+
 // `exe` run with `args` from the planted current folder, the planted
 // folder first on PATH.
 clitest::ChildResult RunAmongPlanted(const commontest::PlantedFolders& planted,

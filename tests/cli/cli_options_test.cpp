@@ -81,6 +81,11 @@ struct BadArgs {
     const char* complaint;
 };
 
+// A failing case names itself, not its bytes.
+void PrintTo(const BadArgs& c, std::ostream* out) {
+    for (const char* arg : c.args) *out << arg << ' ';
+}
+
 class CliBadOptions : public ::testing::TestWithParam<BadArgs> {};
 
 TEST_P(CliBadOptions, AreRefusedWithAReason) {

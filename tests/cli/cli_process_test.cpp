@@ -26,6 +26,7 @@
 #include "tests/cli/child_process.h"
 #include "tests/cli/output_text.h"
 #include "tests/common/board_trace.h"
+#include "tests/common/test_name.h"
 #if defined(_WIN32)
 #include "tests/common/session_end.h"
 #endif
@@ -64,11 +65,7 @@ std::string LineStartingWith(const std::string& text, const std::string& start) 
 class CliRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A parameterised test's name holds a slash, which is no file name.
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        trace_ = "cli_trace_" + name + ".log";
+        trace_ = commontest::TestFileName("cli_trace_", ".log");
         std::remove(trace_.c_str());
     }
     void TearDown() override { std::remove(trace_.c_str()); }

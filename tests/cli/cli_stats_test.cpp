@@ -46,6 +46,9 @@ struct StatsCase {
     std::optional<double> allanFraction;
 };
 
+// A failing case names itself, not its bytes.
+void PrintTo(const StatsCase& c, std::ostream* out) { *out << c.name; }
+
 // The readings `spacing` seconds apart.
 cli::RunSummary Summarise(const std::vector<measure::Reading>& samples, double spacing = 0.5) {
     cli::RunStats stats;

@@ -22,6 +22,9 @@ struct Stamp {
     const char* text;
 };
 
+// A failing case names itself, not its bytes.
+void PrintTo(const Stamp& c, std::ostream* out) { *out << c.unixMs << " ms"; }
+
 class CliTimestamp : public ::testing::TestWithParam<Stamp> {};
 
 TEST_P(CliTimestamp, IsIsoUtcWithMilliseconds) {

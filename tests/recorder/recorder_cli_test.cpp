@@ -20,6 +20,7 @@
 #include "tests/cli/child_process.h"
 #include "tests/cli/output_text.h"
 #include "tests/common/board_trace.h"
+#include "tests/common/test_name.h"
 #include "tests/recorder/test_paths.h"
 #include "trace/stamp.h"
 
@@ -54,12 +55,8 @@ std::string Readings(const std::string& header, const std::string& row) {
 class RecorderThroughCli : public ::testing::Test {
 protected:
     void SetUp() override {
-        // A parameterised test's name holds a "/".
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        trace_ = FullPath("recorder_cli_" + name + ".txt");
-        boardTrace_ = FullPath("recorder_cli_" + name + ".board.log");
+        trace_ = FullPath(commontest::TestFileName("recorder_cli_", ".txt"));
+        boardTrace_ = FullPath(commontest::TestFileName("recorder_cli_", ".board.log"));
         std::remove(trace_.c_str());
         std::remove(boardTrace_.c_str());
         SetEnvironmentVariableA("TOLVANIO_TRACE", trace_.c_str());

@@ -32,6 +32,7 @@
 #include "device/tolvanio.h"
 #include "platform/win32.h"
 #include "tests/common/board_trace.h"
+#include "tests/common/test_name.h"
 #include "tests/recorder/echo_library.h"
 #include "tests/recorder/test_paths.h"
 #include "trace/call_line.h"
@@ -107,8 +108,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(r_.module, nullptr);
-        trace_ = FullPath(std::string("recorder_trace_") +
-                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
+        trace_ = FullPath(commontest::TestFileName("recorder_trace_", ".txt"));
         std::remove(trace_.c_str());
         SetEnv("TOLVANIO_TRACE", trace_);
         SetEnv("TOLVANIO_TRACE_FLUSH", "");

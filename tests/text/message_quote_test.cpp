@@ -23,6 +23,9 @@ struct QuoteCase {
     std::string quoted;
 };
 
+// A failing case names itself, not its bytes.
+void PrintTo(const QuoteCase& c, std::ostream* out) { *out << c.what; }
+
 class MessageQuote : public ::testing::TestWithParam<QuoteCase> {};
 
 TEST_P(MessageQuote, IsSafeToPrint) {
