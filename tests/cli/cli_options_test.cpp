@@ -48,7 +48,11 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     const cli::ParsedOptions replaying = Parse({"--replay", "run.txt", "--count=2", "--csv"});
     ASSERT_TRUE(replaying.options) << replaying.error;
     EXPECT_EQ(replaying.options->replayPath, "run.txt");
+    EXPECT_FALSE(replaying.options->session.has_value());
     EXPECT_FALSE(none.options->replayPath.has_value());
+    const cli::ParsedOptions chosen = Parse({"--replay", "run.txt", "--session=2"});
+    ASSERT_TRUE(chosen.options) << chosen.error;
+    EXPECT_EQ(chosen.options->session, 2u);
 
     for (const char* help : {"--help", "-h"}) {
         const cli::ParsedOptions h = Parse({"--csv", help});
@@ -108,6 +112,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
                                            BadArgs{{"--replay="}, "--replay needs the path"},
                                            BadArgs{{"--replay", "t", "--interval", "0"},
                                                    "--interval does not go with --replay"},
+                                           BadArgs{{"--session", "2"}, "--session needs --replay"},
+                                           BadArgs{{"--replay", "t", "--session", "0"},
+                                                   "--session wants a session of the trace"},
                                            BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
                                            // A value is joined with "=" to a long name only.
                                            BadArgs{{"-h=1"}, "unknown option \"-h=1\""},
