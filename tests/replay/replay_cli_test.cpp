@@ -458,6 +458,13 @@ TEST(ReplayDamaged, OneLineNamingTheTraceLineAndStatus2) {
         << missing.err;
 }
 
+// A file without end: the system's zeros, which Wine shows on drive Z.
+#if defined(_WIN32)
+const char* const kEndless = "Z:\\dev\\zero";
+#else
+const char* const kEndless = "/dev/zero";
+#endif
+
 // What the writers write, and what a user's editor makes of it, replays;
 // what they never write is refused saying why, exit 2 (1 for a recorded
 // run that found no board, as on a board).
@@ -495,10 +502,9 @@ TEST(ReplayRead, WhatTheWritersWriteAndNothingElse) {
         {"a session not there", noBoardFirst, "", {"--session", "3"}, 2,
          "holds 2 sessions (a Tolvan_Open each), not 3"},
         {"a time no run has", farBefore, "", {}, 2, ", line 5: not a trace line: "},
+        {"an endless line", "", kEndless, {}, 2,
+         "\" is not a trace of the board's calls (line 1 is longer than 4096 bytes"},
 #if !defined(_WIN32)
-        {"an endless line", "", "/dev/zero", {}, 2,
-         "the trace \"/dev/zero\" is not a trace of the board's calls (line 1 is longer than "
-         "4096 bytes"},
         {"a file that cannot be read", "", "/proc/self/mem", {}, 2,
          "cannot read the trace \"/proc/self/mem\" after line 0: Input/output error"},
 #endif
@@ -514,8 +520,8 @@ TEST(ReplayRead, WhatTheWritersWriteAndNothingElse) {
             EXPECT_EQ(r.err, "");
         } else {
             const std::vector<std::string> said = SplitLines(r.err);
-            ASSERT_EQ(said.size(), 1u) << r.err;
-            EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+            EXPECT_EQ(said.size(), 1u) << r.err;
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
         }
         // Whatever comes first, the readings are the recorded ones.
         if (c.exitCode == 0) {

@@ -7,6 +7,11 @@
 #include "replay/trace_stream.h"
 
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <fstream>
@@ -93,13 +98,24 @@ TEST(TraceStreamRead, EveryLineUpToTheLongestWithEitherLineEndOrNoneAtTheEnd) {
     }
 }
 
-// A read that fails is no end of the file: it is said, with its cause.
+// A read that fails is no end of the file: it is said, with its cause. The
+// stream reads a file that is open for writing only beneath it. (A stream
+// opened only for writing would fail too, but Wine's C runtime reports its
+// read as the end of the file.)
 TEST(TraceStreamRead, AReadThatFailsIsSaid) {
     WriteFile(kOpen + "\r\n");
     replay::TraceStream stream;
+    std::FILE* file = std::fopen(kPath, "rb");
     std::FILE* writeOnly = std::fopen(kPath, "ab");
+    ASSERT_NE(file, nullptr);
     ASSERT_NE(writeOnly, nullptr);
-    stream.Adopt(writeOnly, "the pipe");
+#if defined(_WIN32)
+    ASSERT_EQ(_dup2(_fileno(writeOnly), _fileno(file)), 0);
+#else
+    ASSERT_EQ(dup2(fileno(writeOnly), fileno(file)), fileno(file));
+#endif
+    std::fclose(writeOnly);
+    stream.Adopt(file, "the pipe");
     const TracedStep step = stream.Next();
     EXPECT_EQ(step.kind, TracedStep::Kind::kBad);
     EXPECT_EQ(step.problem.rfind("cannot read the trace \"the pipe\" after line 0: ", 0), 0u)
