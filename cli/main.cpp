@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "ostrevan-cli: %s\n", problem.c_str());
             return kExitBadTrace;
         }
-        if (!replay::Notice().empty()) std::fprintf(stderr, "ostrevan-cli: %s\n", replay::Notice().c_str());
+        if (!replay::Notice().empty())
+            std::fprintf(stderr, "ostrevan-cli: %s\n", replay::Notice().c_str());
         binding::Use(replay::Functions());
         platform::UseClock(replay::Clock());
     } else {
@@ -140,9 +141,9 @@ int main(int argc, char** argv) {
             return replay::Problem().empty() ? kExitNoBoard : kExitBadTrace;
         }
         std::fputs(simulated ? "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                                 "the simulated board is in use: check TOLVANIO_SIM.\n"
-                               : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                                 "is it connected?\n",
+                               "the simulated board is in use: check TOLVANIO_SIM.\n"
+                             : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
+                               "is it connected?\n",
                    stderr);
         return kExitNoBoard;
     }

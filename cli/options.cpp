@@ -55,10 +55,9 @@ constexpr double kHighestNominalHz = 1e9;
 constexpr double kLargestPpm = 1e5;  // a tenth: no clock or crystal is further off
 
 // The options that take a value, and those that take none.
-constexpr std::string_view kValueOptions[] = {"--interval",   "--count",         "--nominal",
-                                              "--target-ppm", "--tolerance-ppm", "--timebase-ppm",
-                                              "--plot",       "--replay",        "--output",
-                                              "--session"};
+constexpr std::string_view kValueOptions[] = {
+    "--interval",     "--count", "--nominal", "--target-ppm", "--tolerance-ppm",
+    "--timebase-ppm", "--plot",  "--replay",  "--output",     "--session"};
 constexpr std::string_view kFlagOptions[] = {"--csv", "--stats", "--help", "-h", "--version"};
 
 template <std::size_t N>

@@ -214,9 +214,10 @@ TracedStep TraceStream::Next() {
                 if (!anyTraceLine_) return Bad(where() + " is empty");
                 if (!opened_ && wanted_ && sessions_ > 0)
                     return Bad(where() + " holds " + std::to_string(sessions_) +
-                               (sessions_ == 1 ? " session" : " sessions") + " (a Tolvan_Open each), not " +
-                               std::to_string(*wanted_));
-                if (!opened_ && !firstOpen_) return Bad(where() + " holds no Tolvan_Open to replay");
+                               (sessions_ == 1 ? " session" : " sessions") +
+                               " (a Tolvan_Open each), not " + std::to_string(*wanted_));
+                if (!opened_ && !firstOpen_)
+                    return Bad(where() + " holds no Tolvan_Open to replay");
                 return Ended();
             case LineRead::kUnreadable:
                 return Bad("cannot read " + where() + " after line " + std::to_string(lineNumber_) +

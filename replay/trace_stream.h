@@ -87,9 +87,9 @@ private:
     std::string path_;
     char block_[1 << 16];
     std::size_t next_ = 0, filled_ = 0;  // what of block_ is read ahead, and how far taken
-    bool started_ = false;  // the file's first bytes were looked at
-    bool utf16_ = false;    // they were UTF-16's byte-order mark
-    int readError_ = 0;     // the C runtime's error that ended the reading
+    bool started_ = false;               // the file's first bytes were looked at
+    bool utf16_ = false;                 // they were UTF-16's byte-order mark
+    int readError_ = 0;                  // the C runtime's error that ended the reading
     std::string line_;
     bool unended_ = false;  // line_ is the file's last, with no line end
     std::uint64_t lineNumber_ = 0;
@@ -103,7 +103,7 @@ private:
     std::optional<TracedStep> firstOpen_;
     std::optional<std::uint32_t> firstProcess_;
     std::optional<std::int64_t> firstOpenedUnixMs_;
-    std::optional<TracedStep> final_;       // kEnd or kBad, once reached
+    std::optional<TracedStep> final_;  // kEnd or kBad, once reached
     // The open notes before the session: the latest of each process and
     // its time, for the few processes that may share a trace.
     std::vector<std::pair<std::uint32_t, std::int64_t>> openNotes_;

@@ -85,7 +85,8 @@ std::optional<StampedLine> ReadStampedLine(std::string_view line) {
     if (padding == std::string_view::npos) return std::nullopt;
     std::string_view time = line.substr(padding);
     const std::size_t width = time.find(' ');
-    if (width == std::string_view::npos || padding != (width < kTimeColumn ? kTimeColumn - width : 0))
+    if (width == std::string_view::npos ||
+        padding != (width < kTimeColumn ? kTimeColumn - width : 0))
         return std::nullopt;
     read.text = time.substr(width + 1);
     time = time.substr(0, width);

@@ -100,8 +100,7 @@ TEST(CliCsv, RowsGiveEveryColumnAsItIsPrinted) {
 TEST(CliCsv, NoNegativeZeroInAnyColumn) {
     const cli::CsvRecord record =
         Record(kAt, 0, -0.0004,
-               Measured(0, -0.0, -0.0, -0.0, -1e-12, {" ", "   ", "  0.0", "  0.0"}, false),
-               -0.0);
+               Measured(0, -0.0, -0.0, -0.0, -1e-12, {" ", "   ", "  0.0", "  0.0"}, false), -0.0);
     EXPECT_EQ(cli::CsvRow(record),
               "2026-12-22T05:31:07.250Z,0.000,0,0,,\"      0.0\",\"  0.0\",0,0,-1e-12,"
               "2026-12-22 05:31:07.250,0,0");

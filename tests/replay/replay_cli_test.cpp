@@ -476,9 +476,9 @@ TEST(ReplayRead, WhatTheWritersWriteAndNothingElse) {
     std::string openedElsewhere = good;
     openedElsewhere.replace(openedElsewhere.find("Tolvan_Open(0) -> 1"), 19, "Tolvan_Open(5) -> 1");
     // Connect pressed before the board was plugged in, then again.
-    const std::string noBoardFirst = process + " # 2026-12-26T02:26:13.000Z: Tolvan_Open in process " +
-                                     process + "\r\n" + process +
-                                     "      0.000 Tolvan_Open(0) -> 0\r\n" + good;
+    const std::string noBoardFirst =
+        process + " # 2026-12-26T02:26:13.000Z: Tolvan_Open in process " + process + "\r\n" +
+        process + "      0.000 Tolvan_Open(0) -> 0\r\n" + good;
     std::string farBefore = good;
     farBefore.replace(farBefore.find("     6.205 Tolvan_Initialize"), 10, "-9223372036854774.999");
     const struct {
@@ -493,19 +493,43 @@ TEST(ReplayRead, WhatTheWritersWriteAndNothingElse) {
         {"the last line without its line end", good.substr(0, good.size() - 2), "", {}, 0, ""},
         {"a folder", "", "traces", {}, 2, "the trace \"traces\" is a folder"},
         {"UTF-16", utf16, "", {}, 2, "is in UTF-16 (saved as \"Unicode\"): a trace is UTF-8"},
-        {"another argument to the open", openedElsewhere, "", {}, 2,
+        {"another argument to the open",
+         openedElsewhere,
+         "",
+         {},
+         2,
          ", line 4: the program called Tolvan_Open(0) where the trace holds Tolvan_Open(5)"},
-        {"a first session that found no board", noBoardFirst, "", {}, 0,
+        {"a first session that found no board",
+         noBoardFirst,
+         "",
+         {},
+         0,
          ", line 6: replaying session 2, the first whose Tolvan_Open found a board"},
-        {"that session chosen", noBoardFirst, "", {"--session", "1"}, 1,
+        {"that session chosen",
+         noBoardFirst,
+         "",
+         {"--session", "1"},
+         1,
          ", line 2: Tolvan_Open returned 0: the recorded run found no board"},
-        {"a session not there", noBoardFirst, "", {"--session", "3"}, 2,
+        {"a session not there",
+         noBoardFirst,
+         "",
+         {"--session", "3"},
+         2,
          "holds 2 sessions (a Tolvan_Open each), not 3"},
         {"a time no run has", farBefore, "", {}, 2, ", line 5: not a trace line: "},
-        {"an endless line", "", kEndless, {}, 2,
+        {"an endless line",
+         "",
+         kEndless,
+         {},
+         2,
          "\" is not a trace of the board's calls (line 1 is longer than 4096 bytes"},
 #if !defined(_WIN32)
-        {"a file that cannot be read", "", "/proc/self/mem", {}, 2,
+        {"a file that cannot be read",
+         "",
+         "/proc/self/mem",
+         {},
+         2,
          "cannot read the trace \"/proc/self/mem\" after line 0: Input/output error"},
 #endif
     };

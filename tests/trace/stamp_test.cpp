@@ -131,18 +131,18 @@ TEST(TraceStamp, LinesOfOtherFormsAreNotStamped) {
              "1234 99999999999999999.000 Tolvan_Open(0) -> 1",  // beyond the time's range
              "1234\t4.522 Tolvan_Open(0) -> 1",
              // Near misses: what the formatter never writes.
-             "01234      4.522 Tolvan_Open(0) -> 1",                // a leading zero
-             "1234     04.522 Tolvan_Open(0) -> 1",                 //
-             "1234     -00.522 Tolvan_Open(0) -> 1",                //
-             "1234 4.522 Tolvan_Open(0) -> 1",                      // out of its column
-             "1234       4.522 Tolvan_Open(0) -> 1",                //
-             "1234  86400000.000 Tolvan_Open(0) -> 1",              // a wide time padded
-             "1234     +4.522 Tolvan_Open(0) -> 1",                 //
-             "1234 9223372036854.776 Tolvan_Open(0) -> 1",          // past 2^63 ns
-             "1234 -9223372036854.776 Tolvan_Open(0) -> 1",         //
-             "1234 -9223372036854774.999 Tolvan_Open(0) -> 1",      //
-             "1234 #a note without its space",                      //
-             "1234  # a note one space out",                        //
+             "01234      4.522 Tolvan_Open(0) -> 1",            // a leading zero
+             "1234     04.522 Tolvan_Open(0) -> 1",             //
+             "1234     -00.522 Tolvan_Open(0) -> 1",            //
+             "1234 4.522 Tolvan_Open(0) -> 1",                  // out of its column
+             "1234       4.522 Tolvan_Open(0) -> 1",            //
+             "1234  86400000.000 Tolvan_Open(0) -> 1",          // a wide time padded
+             "1234     +4.522 Tolvan_Open(0) -> 1",             //
+             "1234 9223372036854.776 Tolvan_Open(0) -> 1",      // past 2^63 ns
+             "1234 -9223372036854.776 Tolvan_Open(0) -> 1",     //
+             "1234 -9223372036854774.999 Tolvan_Open(0) -> 1",  //
+             "1234 #a note without its space",                  //
+             "1234  # a note one space out",                    //
          })
         EXPECT_FALSE(trace::ReadStampedLine(line)) << line;
 }
