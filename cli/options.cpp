@@ -110,28 +110,23 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             }
             options.intervalMs = static_cast<std::uint32_t>(*ms);
             intervalGiven = true;
-        } else if (name == "--count") {
+        } else if (name == "--count" || name == "--session") {
+            const bool count = name == "--count";
             const auto n = ParseNumber(*value, kMostReadings);
             if (!n || *n == 0) {
-                result.error = "--count wants a number of readings from 1 to 1000000000, not " +
-                               text::QuoteForMessage(*value);
+                result.error =
+                    std::string(name) +
+                    (count ? " wants a number of readings" : " wants a session of the trace") +
+                    " from 1 to 1000000000, not " + text::QuoteForMessage(*value);
                 return result;
             }
-            options.count = *n;
+            (count ? options.count : options.session) = *n;
         } else if (name == "--replay") {
             if (value->empty()) {
                 result.error = "--replay needs the path of a trace";
                 return result;
             }
             options.replayPath = std::string(*value);
-        } else if (name == "--session") {
-            const auto n = ParseNumber(*value, kMostReadings);
-            if (!n || *n == 0) {
-                result.error = "--session wants a session of the trace from 1 to 1000000000, not " +
-                               text::QuoteForMessage(*value);
-                return result;
-            }
-            options.session = *n;
         } else if (name == "--output") {
             if (value->empty()) {
                 result.error = "--output wants a file name";

@@ -184,6 +184,9 @@ TEST_P(ReplayRecorded, GivesTheRecordedReadings) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ExpectSameReadings(ReadFile("traces/" + name + ".csv"), r.out, Times::kRecorded);
     EXPECT_EQ(ValueLines(r.err), ValueLines(ReadFile("traces/" + name + ".stats")));
+    // The first reading's elapsed time, the difference of two equal times,
+    // is no "-0.000" (as on the x87, which works in more than a double).
+    EXPECT_EQ(r.out.find(",-0.000,"), std::string::npos) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, ReplayRecorded, ::testing::ValuesIn(kTraces),
