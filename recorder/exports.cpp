@@ -166,16 +166,14 @@ const VendorLibrary* LoadVendor() {
     return &g->vendorTable;
 }
 
-std::string OpenedNote() {
-    SYSTEMTIME t;
-    GetSystemTime(&t);
+std::string OpenedNote(const SYSTEMTIME& t) {
     return recorder::OpenNote(
         {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds}, g->processId);
 }
 
-// The trace file, the flush setting and the library for this open; null
-// when the open must fail, said why.
-const VendorLibrary* PrepareOpen() {
+// The trace file, the flush setting and the library for this open, which
+// began at `openedAt`; null when the open must fail, said why.
+const VendorLibrary* PrepareOpen(const SYSTEMTIME& openedAt) {
     EnterCriticalSection(&g->openLock);
     // The last session's lines go to its own file before another is taken.
     g->writer->WriteNow(kWaitForTheFileMs);
@@ -187,7 +185,7 @@ const VendorLibrary* PrepareOpen() {
                      "; name a writable file with TOLVANIO_TRACE",
                  true);
     } else {
-        g->writer->AddNote(OpenedNote());
+        g->writer->AddNote(OpenedNote(openedAt));
         if (ReadFlushSetting()) vendor = LoadVendor();
         if (vendor) g->writer->AddNote("board maker's library: " + recorder::Utf8(g->vendorPath));
     }
@@ -255,8 +253,13 @@ using device::Function;
 extern "C" {
 
 DeviceHandle TOLVAN_CALL Tolvan_Open(std::int32_t reserved) {
+    // The note's time is the open's zero, not the later moment the note is
+    // made (after waiting for the last session's lines and opening the
+    // file), so that a replay's wall-clock times are the recorded ones.
+    SYSTEMTIME openedAt;
+    GetSystemTime(&openedAt);
     g->openedAtNs.store(NowNs(), std::memory_order_relaxed);
-    const VendorLibrary* vendor = PrepareOpen();
+    const VendorLibrary* vendor = PrepareOpen(openedAt);
     const DeviceHandle handle = vendor ? vendor->open(reserved) : 0;
     g->writer->AddCall(Call(0, Function::kOpen, {reserved}, handle));
     g->writer->WriteNow(kWaitForTheFileMs);
