@@ -7,6 +7,7 @@
 #include "cli/csv.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "cli/crystal.h"
 #include "cli/timestamp.h"
@@ -15,10 +16,16 @@
 namespace cli {
 namespace {
 
+// A value that shows as zero in its format shows without a sign, whether
+// it was -0.0 or a small negative one rounded away: "-0.000" would read as
+// a time before the first reading.
 std::string Number(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
-    return text;
+    const std::string_view shown = text;
+    const std::string_view digits = shown.substr(0, shown.find_first_of("eE"));
+    const bool zero = digits.find_first_of("123456789") == std::string_view::npos;
+    return std::string(zero && shown.front() == '-' ? shown.substr(1) : shown);
 }
 
 // The texts hold only spaces, digits, points and minus signs, so no quote

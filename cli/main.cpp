@@ -111,11 +111,13 @@ int main(int argc, char** argv) {
     if (replaying) {
         // The trace stands in for the board and its clock: no library is
         // loaded, and the readings come as fast as they can be worked out.
-        const std::string problem = replay::Begin(*options.replayPath);
+        const std::string problem = replay::Begin(*options.replayPath, options.session);
         if (!problem.empty()) {
             std::fprintf(stderr, "ostrevan-cli: %s\n", problem.c_str());
             return kExitBadTrace;
         }
+        if (!replay::Notice().empty())
+            std::fprintf(stderr, "ostrevan-cli: %s\n", replay::Notice().c_str());
         binding::Use(replay::Functions());
         platform::UseClock(replay::Clock());
     } else {
@@ -129,12 +131,14 @@ int main(int argc, char** argv) {
     cli::InstallInterruptHandler();
     const DeviceHandle board = Tolvan_Open(0);
     if (board == 0) {
-        std::fputs(replaying   ? "ostrevan-cli: the trace's Tolvan_Open returned 0: the recorded "
-                                 "run found no board.\n"
-                   : simulated ? "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                                 "the simulated board is in use: check TOLVANIO_SIM.\n"
-                               : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                                 "is it connected?\n",
+        if (replaying) {
+            std::fprintf(stderr, "ostrevan-cli: %s\n", replay::OpenFailure().c_str());
+            return replay::Problem().empty() ? kExitNoBoard : kExitBadTrace;
+        }
+        std::fputs(simulated ? "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
+                               "the simulated board is in use: check TOLVANIO_SIM.\n"
+                             : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
+                               "is it connected?\n",
                    stderr);
         return kExitNoBoard;
     }

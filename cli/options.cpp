@@ -30,9 +30,9 @@ constexpr double kHighestNominalHz = 1e9;
 constexpr double kLargestPpm = 1e5;  // a tenth: no clock or crystal is further off
 
 // The options that take a value, and those that take none.
-constexpr std::string_view kValueOptions[] = {"--interval",   "--count",         "--nominal",
-                                              "--target-ppm", "--tolerance-ppm", "--timebase-ppm",
-                                              "--plot",       "--replay",        "--output"};
+constexpr std::string_view kValueOptions[] = {
+    "--interval",     "--count", "--nominal", "--target-ppm", "--tolerance-ppm",
+    "--timebase-ppm", "--plot",  "--replay",  "--output",     "--session"};
 constexpr std::string_view kFlagOptions[] = {"--csv", "--stats", "--help", "-h", "--version"};
 
 template <std::size_t N>
@@ -91,14 +91,17 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             }
             options.intervalMs = static_cast<std::uint32_t>(*ms);
             intervalGiven = true;
-        } else if (name == "--count") {
+        } else if (name == "--count" || name == "--session") {
+            const bool count = name == "--count";
             const auto n = text::ParseWholeUpTo(*value, kMostReadings);
             if (!n || *n == 0) {
-                result.error = "--count wants a number of readings from 1 to 1000000000, not " +
-                               text::QuoteForMessage(*value);
+                result.error =
+                    std::string(name) +
+                    (count ? " wants a number of readings" : " wants a session of the trace") +
+                    " from 1 to 1000000000, not " + text::QuoteForMessage(*value);
                 return result;
             }
-            options.count = *n;
+            (count ? options.count : options.session) = *n;
         } else if (name == "--replay") {
             if (value->empty()) {
                 result.error = "--replay needs the path of a trace";
@@ -158,6 +161,10 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             "--interval does not go with --replay: a replay keeps the recorded run's times";
         return result;
     }
+    if (options.session && !options.replayPath) {
+        result.error = "--session needs --replay";
+        return result;
+    }
     if (!options.nominalHz && (options.targetPpm || options.tolerancePpm)) {
         result.error = std::string(options.targetPpm ? "--target-ppm" : "--tolerance-ppm") +
                        " needs --nominal";
@@ -178,7 +185,8 @@ std::string HelpText() {
            "                    [--nominal HZ [--target-ppm P] [--tolerance-ppm T]]\n"
            "                    [--timebase-ppm X] [--plot FILE.svg] [--output FILE]\n"
            "                    [--version]\n"
-           "       ostrevan-cli --replay TRACE [the options above but --interval]\n"
+           "       ostrevan-cli --replay TRACE [--session N]\n"
+           "                    [the options above but --interval]\n"
            "\n"
            "Reads the frequency counter board from the command line: opens the board,\n"
            "runs one measurement cycle every interval and prints each reading as the\n"
@@ -277,11 +285,14 @@ std::string HelpText() {
            "                 are the recorded run's, and so are time and local_time\n"
            "                 where the trace says when it opened (the recorder's does;\n"
            "                 else they are the replay's). The trace is the call\n"
-           "                 recorder's, or the simulated board's with trace_times=1;\n"
-           "                 the first session in it is replayed. A call the trace does\n"
+           "                 recorder's, or the simulated board's with trace_times=1.\n"
+           "                 A session is a Tolvan_Open and the calls after it; the\n"
+           "                 first whose open found a board is replayed (said when an\n"
+           "                 earlier one found none). A call the trace does\n"
            "                 not hold at that point, or a trace that is cut off, garbled\n"
            "                 or no trace, ends the replay with one line naming the\n"
            "                 trace's line, and status 2.\n"
+           "  --session N    replay the trace's Nth session, counting its opens from 1\n"
            "  --version      print the program's name and version and exit\n"
            "  --help, -h     print this text and exit\n"
            "\n"

@@ -41,6 +41,9 @@ struct Options {
     bool version = false;
     /* A recorded trace to run the cycle on, in place of a board. */
     std::optional<std::string> replayPath;
+    /* The trace's session to replay, from 1; none for the first that
+     * found a board. */
+    std::optional<std::uint64_t> session;
 };
 
 struct ParsedOptions {

@@ -33,16 +33,12 @@ void PendingCalls::TakeInto(PendingBatch& batch) {
 }
 
 void PendingBatch::AppendText(std::string& text, unsigned long processId) const {
-    trace::CallLine stamp;
-    trace::AppendNoteStamp(stamp, processId);
-    const std::string_view noteStamp = stamp.Text();
     // A note counts the dropped calls before it among those it follows, so
     // a note after the gap goes after the gap's own line.
     std::size_t note = 0;
     const auto notesUpTo = [&](std::size_t position) {
         for (; note < notes.size() && notes[note].first <= position; ++note) {
-            text.append(noteStamp);
-            text.append(notes[note].second);
+            text.append(trace::StampedNote(processId, notes[note].second));
             text.append("\r\n");
         }
     };
@@ -55,10 +51,11 @@ void PendingBatch::AppendText(std::string& text, unsigned long processId) const 
     }
     if (dropped > 0) {
         notesUpTo(calls.size());
-        text.append(noteStamp);
-        text.append(std::to_string(dropped));
-        text.append(dropped == 1 ? " line" : " lines");
-        text.append(" lost here: the trace file did not take them in time\r\n");
+        text.append(trace::StampedNote(processId, std::to_string(dropped) +
+                                                      (dropped == 1 ? " line" : " lines") +
+                                                      " lost here: the trace file did not take "
+                                                      "them in time"));
+        text.append("\r\n");
     }
     notesUpTo(static_cast<std::size_t>(-1));
 }

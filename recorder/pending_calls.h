@@ -42,7 +42,9 @@ public:
     explicit PendingCalls(std::size_t ceilingCalls);
 
     void AddCall(const CallRecord& call);
-    /* A note of the recorder's own, given without its stamp or line end. */
+    /* A note of the recorder's own, given without its stamp or line end;
+     * one longer than a trace line holds is cut in its middle when written
+     * (trace::StampedNote). */
     void AddNote(std::string_view line);
 
     /* Moves everything waiting into `batch` (emptied first); nothing waits

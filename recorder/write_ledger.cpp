@@ -14,10 +14,7 @@ void WriteLedger::Compose(std::string& out, std::string_view lines, unsigned lon
     out.clear();
     if (HoleOpen()) {
         if (lineCut_) out += "\r\n";
-        trace::CallLine stamp;
-        trace::AppendNoteStamp(stamp, processId);
-        out += stamp.Text();
-        out += HoleNote(lostLines_, lostBytes_, lineCut_, cause_);
+        out += trace::StampedNote(processId, HoleNote(lostLines_, lostBytes_, lineCut_, cause_));
         out += "\r\n";
     }
     markBytes_ = out.size();

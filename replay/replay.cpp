@@ -22,6 +22,8 @@ struct Session {
     TracedStep afterNext;  // the one after it, for a wait's end (TickCount)
     std::int64_t lastUs = 0;
     std::string problem;
+    std::string notice;
+    std::uint64_t openLine = 0;  // the session's Tolvan_Open
     // A wait polled on the clock: its start, and the call it repeats.
     bool waiting = false;
     std::uint32_t waitStartMs = 0;
@@ -184,7 +186,7 @@ DeviceStatus TOLVAN_CALL TimerSetSinglePulse(DeviceHandle h, std::int32_t channe
 std::uint32_t NowMs() {
     const Session& s = S();
     const std::int64_t us = s.next.kind == TracedStep::Kind::kCall ? s.next.sinceOpenUs : s.lastUs;
-    const std::int64_t ms = us >= 0 ? us / 1000 : -((-us + 999) / 1000);
+    const std::int64_t ms = us / 1000 - (us % 1000 < 0 ? 1 : 0);
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(ms));
 }
 
@@ -225,29 +227,43 @@ void Sleep(std::uint32_t) { S().waiting = false; }
 namespace {
 
 // The first call read, or why there is none to replay.
-std::string ReadFirst(Session& s) {
+std::string ReadFirst(Session& s, std::optional<std::uint64_t> session) {
+    if (session) s.stream.Choose(*session);
     s.next = s.stream.Next();
     if (s.next.kind == TracedStep::Kind::kBad) return s.next.problem;
+    s.openLine = s.next.lineNumber;
+    if (s.stream.PassedOverNoBoard())
+        s.notice = Where(s.next) + ": replaying session " + std::to_string(s.stream.Session()) +
+                   ", the first whose Tolvan_Open found a board (--session N replays another)";
     s.afterNext = s.stream.Next();
     return {};
 }
 
 }  // namespace
 
-std::string Begin(const std::string& path) {
+std::string Begin(const std::string& path, std::optional<std::uint64_t> session) {
     Session& s = S();
     s = Session{};
     s.path = path;
     if (std::string problem = s.stream.Open(path); !problem.empty()) return problem;
-    return ReadFirst(s);
+    return ReadFirst(s, session);
 }
 
-std::string Begin(std::FILE* file, const std::string& name) {
+std::string Begin(std::FILE* file, const std::string& name, std::optional<std::uint64_t> session) {
     Session& s = S();
     s = Session{};
     s.path = name;
     s.stream.Adopt(file, name);
-    return ReadFirst(s);
+    return ReadFirst(s, session);
+}
+
+const std::string& Notice() { return S().notice; }
+
+std::string OpenFailure() {
+    const Session& s = S();
+    if (!s.problem.empty()) return s.problem;
+    return "the trace " + text::QuoteForMessage(s.path) + ", line " + std::to_string(s.openLine) +
+           ": Tolvan_Open returned 0: the recorded run found no board";
 }
 
 device::FunctionTable Functions() { return OSTREVAN_FUNCTION_TABLE_OF_STEMS(); }

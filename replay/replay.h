@@ -33,13 +33,25 @@
 
 namespace replay {
 
-/* Opens the trace and reads up to its session's first call; empty, or one
+/* Opens the trace and reads up to its session's first call: the session
+ * numbered `session` (from 1, in the order of the opens), or by default the
+ * first whose open found a board (replay/trace_stream.h). Empty, or one
  * line saying why this trace cannot be replayed. */
-std::string Begin(const std::string& path);
+std::string Begin(const std::string& path, std::optional<std::uint64_t> session = std::nullopt);
 
 /* The same for a trace already open (a pipe, say), named `name` in what
  * the replay says; the replay closes it. */
-std::string Begin(std::FILE* file, const std::string& name);
+std::string Begin(std::FILE* file, const std::string& name,
+                  std::optional<std::uint64_t> session = std::nullopt);
+
+/* A line to say before the readings, or empty: which session is replayed,
+ * where the sessions before it found no board. */
+const std::string& Notice();
+
+/* Why the replayed session's Tolvan_Open gave no handle, naming the
+ * trace's line: the call parted from the trace there (Problem()), or the
+ * recorded run found no board. */
+std::string OpenFailure();
 
 /* The 14 functions, answering from the trace. */
 device::FunctionTable Functions();

@@ -93,47 +93,54 @@ bool Take(std::string_view& text, std::string_view prefix) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// A decimal integer of at most `highest` magnitude's type off the front.
+bool IsUpperHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F'); }
+
+// A number off the front as %d (or, for an unsigned type, %u) writes it:
+// no plus, no leading zero, no minus before a zero, within the type.
 template <typename Integer>
-bool TakeInteger(std::string_view& text, Integer& value, int base = 10) {
-    if (text.empty() || text.front() == '+') return false;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), value, base);
+bool TakeDecimal(std::string_view& text, Integer& value) {
+    const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
+    if (text.size() <= sign || !IsDigit(text[sign])) return false;
+    if (text[sign] == '0' && (sign == 1 || (text.size() > 1 && IsDigit(text[1])))) return false;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     if (r.ec != std::errc{}) return false;
     text.remove_prefix(static_cast<std::size_t>(r.ptr - text.data()));
     return true;
 }
 
-bool TakeHex(std::string_view& text, std::uint32_t& value) {
-    if (!Take(text, "0x") || text.empty()) return false;
-    // Upper case only, as the formatter writes; from_chars takes either.
+// "0x" and upper-case hex digits as %0NX writes them: at least `fewest`,
+// with no leading zero past those, and none that a 32-bit value lacks.
+bool TakeHex(std::string_view& text, std::uint32_t& value, std::size_t fewest) {
+    if (!Take(text, "0x")) return false;
     std::size_t digits = 0;
-    while (digits < text.size() &&
-           (IsDigit(text[digits]) || (text[digits] >= 'A' && text[digits] <= 'F')))
-        ++digits;
-    if (digits == 0) return false;
-    std::string_view hex = text.substr(0, digits);
-    if (!TakeInteger(hex, value, 16) || !hex.empty()) return false;
+    while (digits < text.size() && IsUpperHexDigit(text[digits])) ++digits;
+    if (digits < fewest || (digits > fewest && text[0] == '0')) return false;
+    const auto r = std::from_chars(text.data(), text.data() + digits, value, 16);
+    if (r.ec != std::errc{}) return false;
     text.remove_prefix(digits);
     return true;
 }
+
+constexpr std::size_t kAddressDigits = 6;  // %06X
+constexpr std::size_t kByteDigits = 2;     // %02X
 
 bool TakeArgument(std::string_view& text, const Argument& argument, std::int32_t& slot) {
     if (!Take(text, argument.label)) return false;
     switch (argument.form) {
         case Form::kDecimal:
-            return TakeInteger(text, slot);
+            return TakeDecimal(text, slot);
         case Form::kByte: {
-            if (text.empty() || text.front() == '-') return false;
             std::uint32_t code = 0;
-            if (!TakeInteger(text, code) || code > 0xFFu) return false;
+            if (!TakeDecimal(text, code) || code > 0xFFu) return false;
             slot = static_cast<std::int32_t>(code);
             return true;
         }
         case Form::kAddress:
         case Form::kHexByte: {
+            const bool byte = argument.form == Form::kHexByte;
             std::uint32_t value = 0;
-            if (!TakeHex(text, value)) return false;
-            if (argument.form == Form::kHexByte && value > 0xFFu) return false;
+            if (!TakeHex(text, value, byte ? kByteDigits : kAddressDigits)) return false;
+            if (byte && value > 0xFFu) return false;
             slot = static_cast<std::int32_t>(value);
             return true;
         }
@@ -151,7 +158,8 @@ bool TakeOutputs(std::string_view& text, Outputs outputs, TracedCall& call) {
                 return true;
             }
             std::uint32_t value = 0;
-            if (!Take(text, " value=") || !TakeHex(text, value) || value > 0xFFu) return false;
+            if (!Take(text, " value=") || !TakeHex(text, value, kByteDigits) || value > 0xFFu)
+                return false;
             call.outputs[0] = static_cast<std::int32_t>(value);
             return true;
         }
@@ -160,8 +168,8 @@ bool TakeOutputs(std::string_view& text, Outputs outputs, TracedCall& call) {
                 call.outputNull = true;
                 return true;
             }
-            return Take(text, " first=") && TakeInteger(text, call.outputs[0]) &&
-                   Take(text, " second=") && TakeInteger(text, call.outputs[1]);
+            return Take(text, " first=") && TakeDecimal(text, call.outputs[0]) &&
+                   Take(text, " second=") && TakeDecimal(text, call.outputs[1]);
     }
     return false;
 }
@@ -184,7 +192,7 @@ std::optional<TracedCall> ParseCallLine(std::string_view text) {
             if (i > 0 && !Take(text, ", ")) return std::nullopt;
             if (!TakeArgument(text, shape.arguments[i], call.arguments[i])) return std::nullopt;
         }
-        if (!Take(text, ") -> ") || !TakeInteger(text, call.result)) return std::nullopt;
+        if (!Take(text, ") -> ") || !TakeDecimal(text, call.result)) return std::nullopt;
         // Only Tolvan_Open's result is a handle; a status other than 0 has
         // no outputs to show.
         if (shape.function != Function::kOpen && call.result == 0 &&

@@ -24,26 +24,46 @@
  * recorder's trace and with the platform's line end in the board's; a
  * reader takes either.
  *
- * A line is formatted into a CallLine, with no allocation; reading one back
- * is for the tools and tests that take a trace apart. Plain C++, tested on
- * both builds.
+ * No trace line is longer than kLongestLine bytes, its line end not
+ * counted: a call's line is far shorter, and a note that would pass it (one
+ * holding a path of Windows' longest, say) is cut in its middle with a mark
+ * saying how much was left out (StampedNote). A reader takes every line up
+ * to that length and may refuse any longer one unread. A time is one the
+ * stamp can be given, a signed 64-bit count of nanoseconds, so no reader's
+ * sum of times or conversion of one can overflow.
+ *
+ * A call's stamp is formatted into a CallLine, with no allocation; reading
+ * one back is for the tools and tests that take a trace apart. Plain C++,
+ * tested on both builds.
  */
 #ifndef OSTREVAN_TRACE_STAMP_H
 #define OSTREVAN_TRACE_STAMP_H
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "trace/call_line.h"
 
 namespace trace {
 
+/* The longest trace line any writer makes, in bytes, without its LF or
+ * CR LF. */
+inline constexpr std::size_t kLongestLine = 4096;
+
+/* The furthest a call's time lies from its open, in microseconds, either
+ * way: that of the widest signed 64-bit count of nanoseconds. */
+inline constexpr std::int64_t kFurthestSinceOpenUs = INT64_MAX / 1000;
+
 /* Starts a stamped call line: the process and the call's time. */
 void AppendCallStamp(CallLine& line, unsigned long processId, std::int64_t sinceOpenNs);
 
-/* Starts a stamped note: the process and "# ". */
-void AppendNoteStamp(CallLine& line, unsigned long processId);
+/* A stamped note, without its line end: the process, "# " and `note`
+ * (UTF-8), cut in its middle at a character's edge where the whole would
+ * pass kLongestLine, the cut marked "[... N bytes left out ...]". */
+std::string StampedNote(unsigned long processId, std::string_view note);
 
 struct StampedLine {
     unsigned long processId = 0;
@@ -54,8 +74,11 @@ struct StampedLine {
     std::string_view text;
 };
 
-/* A stamped line taken apart; nothing for a line of another form (a plain
- * one among them). A CR or LF at its end is not part of it. */
+/* A stamped line taken apart, exactly as the two functions above write
+ * one: nothing for a line of another form (a plain one among them), and
+ * nothing for a near miss (a process or a time with a leading zero, a time
+ * out of its column or beyond kFurthestSinceOpenUs, "#" without its space).
+ * A CR or LF at its end is not part of it. */
 std::optional<StampedLine> ReadStampedLine(std::string_view line);
 
 }  // namespace trace

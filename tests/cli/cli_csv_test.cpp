@@ -94,6 +94,18 @@ TEST(CliCsv, RowsGiveEveryColumnAsItIsPrinted) {
     }
 }
 
+// A value that rounds to zero in its column is written without a sign,
+// whatever the rounding of the times it was made from: a replay's first
+// elapsed time on the x87 can come out a hair below zero.
+TEST(CliCsv, NoNegativeZeroInAnyColumn) {
+    const cli::CsvRecord record =
+        Record(kAt, 0, -0.0004,
+               Measured(0, -0.0, -0.0, -0.0, -1e-12, {" ", "   ", "  0.0", "  0.0"}, false), -0.0);
+    EXPECT_EQ(cli::CsvRow(record),
+              "2026-12-22T05:31:07.250Z,0.000,0,0,,\"      0.0\",\"  0.0\",0,0,-1e-12,"
+              "2026-12-22 05:31:07.250,0,0");
+}
+
 TEST(CliCsv, ATextWithAQuoteStaysOneField) {
     // The readout never makes one; a field stays a field whatever it holds.
     const measure::Reading r =

@@ -48,7 +48,11 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     const cli::ParsedOptions replaying = Parse({"--replay", "run.txt", "--count=2", "--csv"});
     ASSERT_TRUE(replaying.options) << replaying.error;
     EXPECT_EQ(replaying.options->replayPath, "run.txt");
+    EXPECT_FALSE(replaying.options->session.has_value());
     EXPECT_FALSE(none.options->replayPath.has_value());
+    const cli::ParsedOptions chosen = Parse({"--replay", "run.txt", "--session=2"});
+    ASSERT_TRUE(chosen.options) << chosen.error;
+    EXPECT_EQ(chosen.options->session, 2u);
 
     for (const char* help : {"--help", "-h"}) {
         const cli::ParsedOptions h = Parse({"--csv", help});
@@ -94,29 +98,30 @@ TEST_P(CliBadOptions, AreRefusedWithAReason) {
     EXPECT_NE(r.error.find(GetParam().complaint), std::string::npos) << r.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliBadOptions,
-                         ::testing::Values(BadArgs{{"--interval"}, "--interval needs a value"},
-                                           BadArgs{{"--count"}, "--count needs a value"},
-                                           BadArgs{{"--interval", "-5"}, "--interval wants"},
-                                           BadArgs{{"--interval", "86400001"}, "--interval wants"},
-                                           BadArgs{{"--interval=1.5"}, "--interval wants"},
-                                           BadArgs{{"--count", "0"}, "--count wants"},
-                                           BadArgs{{"--count=abc"}, "--count wants"},
-                                           BadArgs{{"--count", "99999999999999999999999"},
-                                                   "--count wants"},
-                                           BadArgs{{"--count", "1000000001"}, "--count wants"},
-                                           BadArgs{{"--csv=1"}, "--csv takes no value"},
-                                           BadArgs{{"--output"}, "--output needs a value"},
-                                           BadArgs{{"--output="}, "--output wants a file name"},
-                                           BadArgs{{"--stats=yes"}, "--stats takes no value"},
-                                           BadArgs{{"--replay"}, "--replay needs a value"},
-                                           BadArgs{{"--replay="}, "--replay needs the path"},
-                                           BadArgs{{"--replay", "t", "--interval", "0"},
-                                                   "--interval does not go with --replay"},
-                                           BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
-                                           // A value is joined with "=" to a long name only.
-                                           BadArgs{{"-h=1"}, "unknown option \"-h=1\""},
-                                           BadArgs{{"1000"}, "unexpected argument \"1000\""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliBadOptions,
+    ::testing::Values(
+        BadArgs{{"--interval"}, "--interval needs a value"},
+        BadArgs{{"--count"}, "--count needs a value"},
+        BadArgs{{"--interval", "-5"}, "--interval wants"},
+        BadArgs{{"--interval", "86400001"}, "--interval wants"},
+        BadArgs{{"--interval=1.5"}, "--interval wants"}, BadArgs{{"--count", "0"}, "--count wants"},
+        BadArgs{{"--count=abc"}, "--count wants"},
+        BadArgs{{"--count", "99999999999999999999999"}, "--count wants"},
+        BadArgs{{"--count", "1000000001"}, "--count wants"},
+        BadArgs{{"--csv=1"}, "--csv takes no value"},
+        BadArgs{{"--output"}, "--output needs a value"},
+        BadArgs{{"--output="}, "--output wants a file name"},
+        BadArgs{{"--stats=yes"}, "--stats takes no value"},
+        BadArgs{{"--replay"}, "--replay needs a value"},
+        BadArgs{{"--replay="}, "--replay needs the path"},
+        BadArgs{{"--replay", "t", "--interval", "0"}, "--interval does not go with --replay"},
+        BadArgs{{"--session", "2"}, "--session needs --replay"},
+        BadArgs{{"--replay", "t", "--session", "0"}, "--session wants a session of the trace"},
+        BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
+        // A value is joined with "=" to a long name only.
+        BadArgs{{"-h=1"}, "unknown option \"-h=1\""},
+        BadArgs{{"1000"}, "unexpected argument \"1000\""}));
 
 // A complaint quotes what was given with control and invalid bytes
 // escaped and a long value cut, so that it stays one short line that

@@ -15,6 +15,7 @@
 #include "recorder/pending_calls.h"
 #include "recorder/trace_text.h"
 #include "recorder/write_ledger.h"
+#include "trace/stamp.h"
 
 namespace {
 
@@ -203,6 +204,25 @@ TEST(RecorderPendingCalls, CallsAndNotesInTheirOrderEndedAsWindowsText) {
     std::string text;
     batch.AppendText(text, 77);
     EXPECT_EQ(text, "77 # only this\r\n");
+}
+
+// A note with a path of Windows' longest, each unit three bytes of UTF-8,
+// goes to the file within the longest trace line, its start and end kept.
+TEST(RecorderPendingCalls, ANoteKeepsToTheLongestTraceLine) {
+    recorder::PendingCalls pending(10);
+    std::wstring path = L"C:\\";
+    while (path.size() < 32767 - 4) path += L'\u8868';
+    const std::string note =
+        "loading the board maker's library " + recorder::QuotedPath(path + L"\\T.dll");
+    pending.AddNote(note);
+    const std::string text = Text(pending);
+    ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+    const std::string line = text.substr(0, text.size() - 2);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_LE(line.size(), trace::kLongestLine);
+    EXPECT_EQ(line.rfind("77 # loading the board maker's library \"C:\\", 0), 0u);
+    EXPECT_EQ(line.substr(line.size() - 7), "\\T.dll\"");
+    EXPECT_NE(line.find(" bytes left out ...]"), std::string::npos);
 }
 
 TEST(RecorderPendingCalls, BeyondTheCeilingCallsAreCountedAndSaidOnce) {

@@ -196,6 +196,9 @@ TEST_P(ReplayRecorded, GivesTheRecordedReadings) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ExpectSameReadings(ReadFile("traces/" + name + ".csv"), r.out, Times::kRecorded);
     EXPECT_EQ(ValueLines(r.err), ValueLines(ReadFile("traces/" + name + ".stats")));
+    // The first reading's elapsed time, the difference of two equal times,
+    // is no "-0.000" (as on the x87, which works in more than a double).
+    EXPECT_EQ(r.out.find(",-0.000,"), std::string::npos) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(Traces, ReplayRecorded, ::testing::ValuesIn(kTraces),
@@ -236,11 +239,11 @@ std::string Retimed(const std::string& trace, const std::function<double(int)>& 
     for (std::string& line : lines) {
         const std::size_t call = line.find("Tolvan_");
         if (call == std::string::npos || line.find('#') < call) continue;
-        const std::size_t field = line.rfind(' ', call - 2) + 1;
+        // The time's column, padding and all, after the process.
+        const std::size_t field = line.find(' ') + 1;
         char text[32];
         std::snprintf(text, sizeof text, "%10.3f", time(index++));
-        line =
-            line.substr(0, field == std::string::npos ? 0 : field) + text + line.substr(call - 1);
+        line = line.substr(0, field) + text + line.substr(call - 1);
     }
     return Join(lines);
 }
@@ -406,7 +409,7 @@ TEST(ReplayDamaged, OneLineNamingTheTraceLineAndStatus2) {
              n = 1;
              return at + 1;
          },
-         "not a trace line (too long)"},
+         "not a trace line: longer than 4096 bytes, the longest a trace line is"},
         {"no open",
          [&](auto& l, std::size_t& n) {
              l.erase(l.begin() + static_cast<std::ptrdiff_t>(NthCall(l, 1, "Tolvan_Open")));
@@ -468,6 +471,103 @@ TEST(ReplayDamaged, OneLineNamingTheTraceLineAndStatus2) {
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_NE(missing.err.find("cannot read the trace \"no-such.trace\""), std::string::npos)
         << missing.err;
+}
+
+// A file without end: the system's zeros, which Wine shows on drive Z.
+#if defined(_WIN32)
+const char* const kEndless = "Z:\\dev\\zero";
+#else
+const char* const kEndless = "/dev/zero";
+#endif
+
+// What the writers write, and what a user's editor makes of it, replays;
+// what they never write is refused saying why, exit 2 (1 for a recorded
+// run that found no board, as on a board).
+TEST(ReplayRead, WhatTheWritersWriteAndNothingElse) {
+    const std::string good = ReadFile(TracePath("1khz"));
+    const std::string process = ProcessOf(RawLines(good));
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : good) utf16 += std::string{c, '\0'};
+    std::string openedElsewhere = good;
+    openedElsewhere.replace(openedElsewhere.find("Tolvan_Open(0) -> 1"), 19, "Tolvan_Open(5) -> 1");
+    // Connect pressed before the board was plugged in, then again.
+    const std::string noBoardFirst =
+        process + " # 2026-12-26T02:26:13.000Z: Tolvan_Open in process " + process + "\r\n" +
+        process + "      0.000 Tolvan_Open(0) -> 0\r\n" + good;
+    std::string farBefore = good;
+    farBefore.replace(farBefore.find("     6.205 Tolvan_Initialize"), 10, "-9223372036854774.999");
+    const struct {
+        const char* what;
+        std::string text;  // empty: `trace` as it is
+        std::string trace;
+        std::vector<std::string> options;
+        int exitCode;
+        const char* said;  // on standard error, or nothing
+    } cases[] = {
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF" + good, "", {}, 0, ""},
+        {"the last line without its line end", good.substr(0, good.size() - 2), "", {}, 0, ""},
+        {"a folder", "", "traces", {}, 2, "the trace \"traces\" is a folder"},
+        {"UTF-16", utf16, "", {}, 2, "is in UTF-16 (saved as \"Unicode\"): a trace is UTF-8"},
+        {"another argument to the open",
+         openedElsewhere,
+         "",
+         {},
+         2,
+         ", line 4: the program called Tolvan_Open(0) where the trace holds Tolvan_Open(5)"},
+        {"a first session that found no board",
+         noBoardFirst,
+         "",
+         {},
+         0,
+         ", line 6: replaying session 2, the first whose Tolvan_Open found a board"},
+        {"that session chosen",
+         noBoardFirst,
+         "",
+         {"--session", "1"},
+         1,
+         ", line 2: Tolvan_Open returned 0: the recorded run found no board"},
+        {"a session not there",
+         noBoardFirst,
+         "",
+         {"--session", "3"},
+         2,
+         "holds 2 sessions (a Tolvan_Open each), not 3"},
+        {"a time no run has", farBefore, "", {}, 2, ", line 5: not a trace line: "},
+        {"an endless line",
+         "",
+         kEndless,
+         {},
+         2,
+         "\" is not a trace of the board's calls (line 1 is longer than 4096 bytes"},
+#if !defined(_WIN32)
+        {"a file that cannot be read",
+         "",
+         "/proc/self/mem",
+         {},
+         2,
+         "cannot read the trace \"/proc/self/mem\" after line 0: Input/output error"},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.trace.empty() ? "replay_read.trace" : c.trace;
+        if (c.trace.empty()) WriteFile(path, c.text);
+        const ChildResult r = Replay(path, c.options);
+        if (c.trace.empty()) std::remove(path.c_str());
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        if (*c.said == '\0') {
+            EXPECT_EQ(r.err, "");
+        } else {
+            const std::vector<std::string> said = SplitLines(r.err);
+            EXPECT_EQ(said.size(), 1u) << r.err;
+            EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+        }
+        // Whatever comes first, the readings are the recorded ones.
+        if (c.exitCode == 0) {
+            const std::vector<std::string> out = SplitLines(r.out);
+            EXPECT_EQ(out.size(), SplitLines(ReadFile("traces/1khz.csv")).size() - 1);
+        }
+    }
 }
 
 // A run recorded afresh: on Windows through the call recorder, with the

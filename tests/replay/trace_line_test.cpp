@@ -111,7 +111,7 @@ TEST(TraceLineRead, EachFormOfATraceLine) {
     };
     const Form forms[] = {
         {"Tolvan_Open(0) -> 1", std::nullopt, false, std::nullopt},
-        {"5      12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0\r\n", 5u, false, 12345},
+        {"5     12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0\r\n", 5u, false, 12345},
         {"1234      0.000 Tolvan_Open(0) -> 1", 1234u, false, 0},
         {"1234     -0.002 Tolvan_Close(h=1) -> 0", 1234u, false, -2},
         {"4294967295 1234567.890 Tolvan_Close(h=1) -> 0", 4294967295u, false, 1234567890},
@@ -127,6 +127,8 @@ TEST(TraceLineRead, EachFormOfATraceLine) {
     }
 }
 
+// Every line here is one the formatter never writes, many a character from
+// one it does.
 TEST(TraceLineRead, WhatTheFormatterNeverWritesIsNoLine) {
     const char* const lines[] = {
         "",
@@ -165,6 +167,30 @@ TEST(TraceLineRead, WhatTheFormatterNeverWritesIsNoLine) {
         "4294967296 3.000 Tolvan_Open(0) -> 1",
         "3.000 # a note with a time",
         "1234 3.000",
+        // Near misses: the numbers in forms the formatter never writes.
+        "Tolvan_Close(h=01) -> 0",
+        "Tolvan_Close(h=-0) -> 0",
+        "Tolvan_Close(h=00) -> 0",
+        "Tolvan_Close(h=1) -> -0",
+        "Tolvan_Close(h=1) -> 00",
+        "Tolvan_Open(-01) -> 1",
+        "Tolvan_TimerSetClk(h=1, ch=2, code=04) -> 0",
+        "Tolvan_TimerSetClk(h=1, ch=2, code=-0) -> 0",
+        "Tolvan_TimerSetClk(h=1, ch=2, code=+4) -> 0",
+        "Tolvan_PortRead8(h=1, addr=0xFFFF6) -> 0 value=0x01",
+        "Tolvan_PortRead8(h=1, addr=0x0) -> 0 value=0x01",
+        "Tolvan_PortRead8(h=1, addr=0x0FFFFF66) -> 0 value=0x01",
+        "Tolvan_PortRead8(h=1, addr=0x0000000012) -> 0 value=0x01",
+        "Tolvan_PortRead8(h=1, addr=0xFFFF66) -> 0 value=0x1",
+        "Tolvan_PortRead8(h=1, addr=0xFFFF66) -> 0 value=0x001",
+        "Tolvan_PortRead8(h=1, addr=0xFFFF66) -> 0 value=0xab",
+        "Tolvan_PortWrite8(h=1, addr=0xFFFF66, value=0xB) -> 0",
+        "Tolvan_TimerReadCaptureCnt(h=1, ch=2) -> 0 first=-0 second=2",
+        "Tolvan_TimerReadCaptureCnt(h=1, ch=2) -> 0 first=1 second=02",
+        "Tolvan_TimerStop(h=1, mask=6, -01, 0, 1) -> 0",
+        "Tolvan_TimerSetLevel(h=1, level=4) -> 0 ",
+        "1234      4.522  Tolvan_Open(0) -> 1",
+        "1234      4.522 Tolvan_Open(00) -> 1",
     };
     for (const char* line : lines) {
         EXPECT_FALSE(replay::ParseTraceLine(line).has_value()) << "'" << line << "'";

@@ -41,9 +41,52 @@ TEST(TraceStamp, TheProcessThenTheTimeSinceTheOpenInMilliseconds) {
     trace::AppendTimerSetLevel(line, 1, 4, 0);
     EXPECT_EQ(line.Text(), "4294967295     12.345 Tolvan_TimerSetLevel(h=1, level=4) -> 0");
 
-    trace::CallLine note;
-    trace::AppendNoteStamp(note, 7);
-    EXPECT_EQ(note.Text(), "7 # ");
+    EXPECT_EQ(trace::StampedNote(7, "board maker's library: C:\\b\\T.dll"),
+              "7 # board maker's library: C:\\b\\T.dll");
+}
+
+// A note that would pass the longest line, such as one holding a path of
+// Windows' longest, is cut in its middle: its start and its end stay, the
+// mark says how much went, and no UTF-8 character is split.
+TEST(TraceStamp, ANoteLongerThanALineIsCutInItsMiddleWithAMark) {
+    const std::string path = "C:\\" + std::string(40000, 'a') + "\u8868" + std::string(60000, 'b') +
+                             "\\TOLVANIO-vendor.dll";
+    const std::string note = "loading the board maker's library \"" + path + "\"";
+    for (const std::size_t length :
+         {trace::kLongestLine - 13, trace::kLongestLine - 12, note.size()}) {
+        const std::string given = note.substr(0, length - 1) + "\"";
+        const std::string line = trace::StampedNote(4294967295UL, given);
+        SCOPED_TRACE(given.size());
+        const std::string stamp = "4294967295 # ";
+        ASSERT_LE(line.size(), trace::kLongestLine);
+        if (stamp.size() + given.size() <= trace::kLongestLine) {
+            EXPECT_EQ(line, stamp + given);
+            continue;
+        }
+        EXPECT_GE(line.size(), trace::kLongestLine - 6);
+        EXPECT_EQ(line.rfind(stamp + "loading the board maker's library \"C:\\aaa", 0), 0u);
+        const std::size_t mark = line.find("[... ");
+        ASSERT_NE(mark, std::string::npos);
+        const std::size_t markEnd = line.find(" bytes left out ...]", mark) + 20;
+        const std::size_t kept = line.size() - stamp.size() - (markEnd - mark);
+        EXPECT_EQ(line.substr(mark, markEnd - mark),
+                  "[... " + std::to_string(given.size() - kept) + " bytes left out ...]");
+        EXPECT_EQ(given.substr(given.size() - (line.size() - markEnd)), line.substr(markEnd));
+        for (const std::size_t edge : {mark, markEnd})
+            EXPECT_NE(static_cast<unsigned char>(line[edge]) & 0xC0, 0x80);
+        const std::optional<trace::StampedLine> read = trace::ReadStampedLine(line);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(read->note);
+    }
+    // The cut falls inside a character: the character goes whole.
+    std::string kana;
+    for (int i = 0; i < 2000; ++i) kana += "\u30AB";
+    const std::string cut = trace::StampedNote(1, kana);
+    EXPECT_LE(cut.size(), trace::kLongestLine);
+    const std::size_t mark = cut.find("[... ");
+    ASSERT_NE(mark, std::string::npos);
+    EXPECT_EQ((mark - 4) % 3, 0u);
+    EXPECT_EQ((cut.size() - cut.find("...]") - 4) % 3, 0u);
 }
 
 TEST(TraceStamp, ALineReadBackAsItWasWritten) {
@@ -87,6 +130,19 @@ TEST(TraceStamp, LinesOfOtherFormsAreNotStamped) {
              "99999999999999999999999 # note",                  // beyond any integer
              "1234 99999999999999999.000 Tolvan_Open(0) -> 1",  // beyond the time's range
              "1234\t4.522 Tolvan_Open(0) -> 1",
+             // Near misses: what the formatter never writes.
+             "01234      4.522 Tolvan_Open(0) -> 1",            // a leading zero
+             "1234     04.522 Tolvan_Open(0) -> 1",             //
+             "1234     -00.522 Tolvan_Open(0) -> 1",            //
+             "1234 4.522 Tolvan_Open(0) -> 1",                  // out of its column
+             "1234       4.522 Tolvan_Open(0) -> 1",            //
+             "1234  86400000.000 Tolvan_Open(0) -> 1",          // a wide time padded
+             "1234     +4.522 Tolvan_Open(0) -> 1",             //
+             "1234 9223372036854.776 Tolvan_Open(0) -> 1",      // past 2^63 ns
+             "1234 -9223372036854.776 Tolvan_Open(0) -> 1",     //
+             "1234 -9223372036854774.999 Tolvan_Open(0) -> 1",  //
+             "1234 #a note without its space",                  //
+             "1234  # a note one space out",                    //
          })
         EXPECT_FALSE(trace::ReadStampedLine(line)) << line;
 }
