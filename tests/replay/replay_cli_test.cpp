@@ -494,8 +494,10 @@ TEST(ReplayRead, WhatTheWritersWriteAndNothingElse) {
     const std::string noBoardFirst =
         process + " # 2026-12-26T02:26:13.000Z: Tolvan_Open in process " + process + "\r\n" +
         process + "      0.000 Tolvan_Open(0) -> 0\r\n" + good;
+    // The initialisation's time, the ten characters before its call, far
+    // before the open.
     std::string farBefore = good;
-    farBefore.replace(farBefore.find("     6.205 Tolvan_Initialize"), 10, "-9223372036854774.999");
+    farBefore.replace(farBefore.find(" Tolvan_Initialize") - 10, 10, "-9223372036854774.999");
     const struct {
         const char* what;
         std::string text;  // empty: `trace` as it is
