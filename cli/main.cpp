@@ -14,6 +14,7 @@
 #include "cli/csv.h"
 #include "cli/device_binding.h"
 #include "cli/interrupt.h"
+#include "cli/named_files.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/plot.h"
@@ -25,7 +26,6 @@
 #include "platform/file_write.h"
 #include "platform/kernel.h"
 #include "replay/replay.h"
-#include "text/message_quote.h"
 
 namespace {
 
@@ -99,17 +99,10 @@ int main(int argc, char** argv) {
         return written.error == 0 ? 0 : OutputLost("the version", written);
     }
 
-    // Made anew in the mode standard output has, so that its bytes are the
-    // same; refused before the board is touched.
-    if (options.outputPath) {
-        errno = 0;
-        g_out = std::fopen(options.outputPath->c_str(), "w");
-        if (g_out == nullptr) {
-            std::fprintf(stderr, "ostrevan-cli: cannot write the --output file %s: %s\n",
-                         text::QuoteForMessage(*options.outputPath).c_str(),
-                         std::strerror(errno != 0 ? errno : EIO));
-            return kExitBadArguments;
-        }
+    // Refused before the board is touched, and every file left as it was.
+    if (const std::string problem = cli::CheckNamedFiles(options); !problem.empty()) {
+        std::fprintf(stderr, "ostrevan-cli: %s\n", problem.c_str());
+        return kExitBadArguments;
     }
     const bool replaying = options.replayPath.has_value();
     bool simulated = false;
@@ -142,6 +135,19 @@ int main(int argc, char** argv) {
                                  "is it connected?\n",
                    stderr);
         return kExitNoBoard;
+    }
+    // Made anew only now, so that a run that cannot start keeps what was
+    // there.
+    if (options.outputPath) {
+        std::string problem;
+        g_out = cli::MakeOutputFile(*options.outputPath, &problem);
+        if (g_out == nullptr) {
+            Tolvan_Close(board);
+            std::fprintf(stderr, "ostrevan-cli: %s\n", problem.c_str());
+            std::fflush(stderr);
+            cli::NoteBoardClosed();
+            return kExitBadArguments;
+        }
     }
     Tolvan_Initialize(board);  // its status is not examined, as in the window
 

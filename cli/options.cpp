@@ -5,6 +5,7 @@
  */
 #include "cli/options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -52,6 +53,11 @@ std::optional<double> ParseDecimal(std::string_view text, bool signedAllowed, do
 }
 
 constexpr double kHighestNominalHz = 1e9;
+// A microhertz, a period of eleven days: far below anything the board
+// measures, and high enough that an offset from it in ppm is finite for
+// any mean (below about 1e-300 Hz it is not).
+constexpr double kLowestNominalHz = 1e-6;
+constexpr std::string_view kPictureExtension = ".svg";
 constexpr double kLargestPpm = 1e5;  // a tenth: no clock or crystal is further off
 
 // The options that take a value, and those that take none.
@@ -59,6 +65,16 @@ constexpr std::string_view kValueOptions[] = {"--interval",   "--count",        
                                               "--target-ppm", "--tolerance-ppm", "--timebase-ppm",
                                               "--plot",       "--replay",        "--output"};
 constexpr std::string_view kFlagOptions[] = {"--csv", "--stats", "--help", "-h", "--version"};
+
+// Whether `name` ends in `extension`, in either case, after a name of
+// its own.
+bool EndsInExtension(std::string_view name, std::string_view extension) {
+    if (name.size() <= extension.size()) return false;
+    const std::string_view end = name.substr(name.size() - extension.size());
+    for (std::size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(end[i])) != extension[i]) return false;
+    return true;
+}
 
 template <std::size_t N>
 bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
@@ -132,9 +148,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             options.outputPath = std::string(*value);
         } else if (name == "--nominal") {
             const auto hz = ParseDecimal(*value, false, kHighestNominalHz);
-            if (!hz || *hz <= 0.0) {
+            if (!hz || *hz < kLowestNominalHz) {
                 result.error =
-                    "--nominal wants a frequency in Hz above 0 and up to 1000000000, not " +
+                    "--nominal wants a frequency in Hz from 0.000001 to 1000000000, not " +
                     text::QuoteForMessage(*value);
                 return result;
             }
@@ -159,6 +175,13 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         } else if (name == "--plot") {
             if (value->empty()) {
                 result.error = "--plot needs a file name";
+                return result;
+            }
+            // A browser opens the picture by its name's extension.
+            if (!EndsInExtension(*value, kPictureExtension)) {
+                result.error = "--plot wants a file name ending in " +
+                               std::string(kPictureExtension) + ", not " +
+                               text::QuoteForMessage(*value);
                 return result;
             }
             options.plotPath = std::string(*value);
