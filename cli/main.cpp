@@ -13,6 +13,7 @@
 #include "binding/dispatch.h"
 #include "cli/csv.h"
 #include "cli/device_binding.h"
+#include "cli/error_line.h"
 #include "cli/interrupt.h"
 #include "cli/named_files.h"
 #include "cli/options.h"
@@ -25,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/file_write.h"
 #include "platform/kernel.h"
+#include "platform/named_file.h"
 #include "replay/replay.h"
 
 namespace {
@@ -70,12 +72,14 @@ Written WriteOut(const std::string& text) {
     return {platform::FileWriteFailureCause(error), readerGone};
 }
 
+// One line of the program's own on standard error.
+void Complain(const std::string& problem) { cli::SayOnStandardError("ostrevan-cli: " + problem); }
+
 // Says once what could not be written, unless its reader went away on
 // purpose (a pipe into head, say), which ends the run quietly.
 int OutputLost(const char* what, const Written& written) {
     if (!written.readerGone)
-        std::fprintf(stderr, "ostrevan-cli: cannot write %s: %s\n", what,
-                     std::strerror(written.error));
+        Complain(std::string("cannot write ") + what + ": " + std::strerror(written.error));
     return kExitOutputLost;
 }
 
@@ -83,10 +87,9 @@ int OutputLost(const char* what, const Written& written) {
 
 int main(int argc, char** argv) {
     cli::TreatBrokenPipeAsWriteError();
-    const cli::ParsedOptions parsed = cli::ParseOptions(argc, argv);
+    const cli::ParsedOptions parsed = cli::ParseOptions(platform::CommandLineArguments(argc, argv));
     if (!parsed.options) {
-        std::fprintf(stderr, "ostrevan-cli: %s\nTry 'ostrevan-cli --help'.\n",
-                     parsed.error.c_str());
+        Complain(parsed.error + "\nTry 'ostrevan-cli --help'.");
         return kExitBadArguments;
     }
     const cli::Options& options = *parsed.options;
@@ -101,7 +104,7 @@ int main(int argc, char** argv) {
 
     // Refused before the board is touched, and every file left as it was.
     if (const std::string problem = cli::CheckNamedFiles(options); !problem.empty()) {
-        std::fprintf(stderr, "ostrevan-cli: %s\n", problem.c_str());
+        Complain(problem);
         return kExitBadArguments;
     }
     const bool replaying = options.replayPath.has_value();
@@ -109,9 +112,11 @@ int main(int argc, char** argv) {
     if (replaying) {
         // The trace stands in for the board and its clock: no library is
         // loaded, and the readings come as fast as they can be worked out.
-        const std::string problem = replay::Begin(*options.replayPath);
+        std::string problem;
+        std::FILE* trace = cli::OpenTrace(*options.replayPath, &problem);
+        if (trace != nullptr) problem = replay::Begin(trace, *options.replayPath);
         if (!problem.empty()) {
-            std::fprintf(stderr, "ostrevan-cli: %s\n", problem.c_str());
+            Complain(problem);
             return kExitBadTrace;
         }
         binding::Use(replay::Functions());
@@ -119,7 +124,7 @@ int main(int argc, char** argv) {
     } else {
         const cli::DeviceBinding device = cli::BindDevice();
         if (!device.problem.empty()) {
-            std::fprintf(stderr, "ostrevan-cli: %s\n", device.problem.c_str());
+            Complain(device.problem);
             return kExitNoBoard;
         }
         simulated = device.simulated;
@@ -127,13 +132,11 @@ int main(int argc, char** argv) {
     cli::InstallInterruptHandler();
     const DeviceHandle board = Tolvan_Open(0);
     if (board == 0) {
-        std::fputs(replaying   ? "ostrevan-cli: the trace's Tolvan_Open returned 0: the recorded "
-                                 "run found no board.\n"
-                   : simulated ? "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                                 "the simulated board is in use: check TOLVANIO_SIM.\n"
-                               : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                                 "is it connected?\n",
-                   stderr);
+        Complain(replaying ? "the trace's Tolvan_Open returned 0: the recorded run found no board."
+                 : simulated
+                     ? "no board could be opened (Tolvan_Open returned 0); the simulated "
+                       "board is in use: check TOLVANIO_SIM."
+                     : "no board could be opened (Tolvan_Open returned 0); is it connected?");
         return kExitNoBoard;
     }
     // Made anew only now, so that a run that cannot start keeps what was
@@ -143,8 +146,7 @@ int main(int argc, char** argv) {
         g_out = cli::MakeOutputFile(*options.outputPath, &problem);
         if (g_out == nullptr) {
             Tolvan_Close(board);
-            std::fprintf(stderr, "ostrevan-cli: %s\n", problem.c_str());
-            std::fflush(stderr);
+            Complain(problem);
             cli::NoteBoardClosed();
             return kExitBadArguments;
         }
@@ -214,7 +216,7 @@ int main(int argc, char** argv) {
     // Before the board is said closed: a console closing on Windows ends
     // the process as soon as it is.
     const cli::RunSummary summary = stats.Summary();
-    if (options.stats) std::fputs(cli::SummaryText(summary, check).c_str(), stderr);
+    if (options.stats) cli::SayOnStandardError(cli::SummaryText(summary, check));
     std::string plotError;
     const bool plotted =
         !options.plotPath || cli::WritePlot(*options.plotPath, plot, summary, &plotError);
@@ -226,11 +228,11 @@ int main(int argc, char** argv) {
     if (cli::InterruptRequested()) return cli::InterruptExitStatus();
     if (output.error != 0) return OutputLost("the readings", output);
     if (replaying && !replay::Problem().empty()) {
-        std::fprintf(stderr, "ostrevan-cli: %s\n", replay::Problem().c_str());
+        Complain(replay::Problem());
         return kExitBadTrace;
     }
     if (!plotted) {
-        std::fprintf(stderr, "ostrevan-cli: %s\n", plotError.c_str());
+        Complain(plotError);
         return kExitOutputLost;
     }
     const std::optional<cli::Verdict> verdict =

@@ -209,6 +209,13 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     return result;
 }
 
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
+    std::vector<const char*> values;
+    values.reserve(arguments.size());
+    for (const std::string& argument : arguments) values.push_back(argument.c_str());
+    return ParseOptions(static_cast<int>(values.size()), values.data());
+}
+
 std::string VersionText() {
     // The version is res/version.h's, which CMake reads and hands down.
     return "ostrevan-cli " OSTREVAN_VERSION

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -47,6 +48,8 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(int argc, const char* const* argv);
+/* The same for the arguments as a list, the program's name first. */
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
 std::string HelpText();
 

@@ -1,10 +1,12 @@
 /*
- * The files a user names on ostrevan-cli's command line (its readings, its
- * picture, a trace to replay), so that none is lost: whether one can be
- * written, checked without changing it; whether two names are one file,
- * told by the file's identity and not by its spelling; and a file replaced
- * only by a whole new one. Paths are as the command line gave them.
- * POSIX natively, the Windows calls on Windows.
+ * What a user types on ostrevan-cli's command line, and the files it names
+ * (its readings, its picture, a trace to replay), so that any name a user
+ * can type reaches the file system as typed and no file is lost: the
+ * arguments in UTF-8; whether a file can be written, checked without
+ * changing it; whether two names are one file, told by the file's identity
+ * and not by its spelling; and a file replaced only by a whole new one.
+ * Paths are UTF-8, as CommandLineArguments gives them. POSIX natively,
+ * the Windows W calls on Windows.
  */
 #ifndef OSTREVAN_PLATFORM_NAMED_FILE_H
 #define OSTREVAN_PLATFORM_NAMED_FILE_H
@@ -12,8 +14,16 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
+
+/* The program's arguments, its own name first, as the user typed them, in
+ * UTF-8: natively `argv` as it is (the bytes the file system takes); on
+ * Windows read again from the UTF-16 command line, since the C runtime's
+ * narrow `argv` holds them in the ANSI code page, with a look-alike (or
+ * `?`) for each character it cannot hold. */
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 /* 0 when `path` can be written, else the errno value that says why. The
  * file is left as it was: one that is there is opened for writing and

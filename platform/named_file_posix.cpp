@@ -42,6 +42,10 @@ std::string WholePath(const std::string& path) {
 
 }  // namespace
 
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
 int CheckWritable(const std::string& path) {
     errno = 0;
     int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);

@@ -1,13 +1,16 @@
 /*
- * The files a user names, on Windows: the W calls, on the path turned into
- * UTF-16 from the code page the command line came in (the ANSI one, as
- * the C runtime's narrow arguments are). A file is its volume and file id;
- * a name not there yet is its whole path, compared as the file system
- * compares names, without regard to case.
+ * The command line and the files a user names, on Windows: the arguments
+ * from the UTF-16 command line, and paths given to the W calls as UTF-16,
+ * so that a name outside the ANSI code page is neither refused nor turned
+ * into another (`a¥b.csv` into `a\b.csv` under code page 932). A file is
+ * its volume and file id; a name not there yet is its whole path, compared
+ * as the file system compares names, without regard to case.
  */
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cerrno>
 #include <optional>
@@ -22,7 +25,7 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::wstring Wide(const std::string& path) { return WideFrom(path, CP_ACP); }
+std::wstring Wide(const std::string& path) { return WideFrom(path, CP_UTF8); }
 
 // The system's error as the errno value the C runtime would give for it,
 // so that the user reads the same words whichever call failed.
@@ -78,6 +81,20 @@ std::wstring WholePath(const std::string& path) {
 }
 
 }  // namespace
+
+// The command line split as the C runtime splits it
+// (CommandLineToArgvW,
+// learn.microsoft.com/windows/win32/api/shellapi/nf-shellapi-commandlinetoargvw);
+// the narrow arguments if the system cannot give it.
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(NarrowTo(wide[i], CP_UTF8));
+    ::LocalFree(static_cast<HLOCAL>(wide));
+    return arguments;
+}
 
 int CheckWritable(const std::string& path) {
     const std::wstring wide = Wide(path);

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -288,6 +289,62 @@ TEST_F(CliRun, AFileNamedIsLeftAsItWasWhenTheRunCannotStart) {
     EXPECT_TRUE(Trace().empty());
     std::remove(readings.c_str());
     std::remove(picture.c_str());
+}
+
+// Names as a user types them, in characters outside code pages 932 and
+// 1252 too: each file is the one named, never a look-alike of it (résumé as
+// resume, Łódź as Lódz, a¥b as a\b in another folder), and a complaint
+// quotes the name as text. The Windows build runs them under a Japanese
+// system and again under an English one (cli_names_tests_en_US).
+TEST_F(CliRun, NamesOfAnyCharactersReachTheirFilesAsTyped) {
+    namespace fs = std::filesystem;
+#if defined(_WIN32)
+    // The system the test was meant to run under.
+    if (const char* codePage = std::getenv("OSTREVAN_TEST_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(codePage)));
+    }
+#endif
+    const std::vector<std::string> outputs = {"résumé.csv", "a¥b.csv", "Łódź.csv", "測定.csv",
+                                              "한글.csv"};
+    const std::vector<std::string> lookAlikes = {"resume.csv", "Lodz.csv", "Lódz.csv"};
+    for (const std::string& name : lookAlikes) fs::remove(fs::u8path(name));
+    for (const std::string& name : outputs) {
+        fs::remove(fs::u8path(name));
+        const clitest::ChildResult r =
+            RunChild(kCli, {"--count", "1", "--interval", "0", "--output", name}, Sim(""));
+        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.err, "") << name;
+        EXPECT_TRUE(fs::exists(fs::u8path(name))) << name;
+        fs::remove(fs::u8path(name));
+    }
+    for (const std::string& name : lookAlikes) EXPECT_FALSE(fs::exists(fs::u8path(name))) << name;
+
+    // A trace and a picture of such names; the trace one run's alone.
+    std::remove(trace_.c_str());
+    ASSERT_EQ(RunChild(kCli, {"--count", "2", "--interval", "0"}, Sim("trace_times=1")).exitCode,
+              0);
+    const std::string trace = "한글_Łódź.trace";
+    const std::string picture = "測定_한글.svg";
+    fs::remove(fs::u8path(picture));
+    fs::copy_file(trace_, fs::u8path(trace), fs::copy_options::overwrite_existing);
+    const clitest::ChildResult replayed =
+        RunChild(kCli, {"--replay", trace, "--plot", picture}, std::nullopt);
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(SplitLines(replayed.out).size(), 2u) << replayed.out;
+    EXPECT_TRUE(fs::exists(fs::u8path(picture)));
+    fs::remove(fs::u8path(trace));
+    fs::remove(fs::u8path(picture));
+
+    const clitest::ChildResult refused =
+        RunChild(kCli, {"--count", "1", "--output", "no-such-folder/測定.csv"}, Sim(""));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "ostrevan-cli: cannot write the --output file \"no-such-folder/測定.csv\": No such "
+              "file or directory\n");
+    const clitest::ChildResult missing = RunChild(kCli, {"--replay", "한글.trace"}, std::nullopt);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err,
+              "ostrevan-cli: cannot read the trace \"한글.trace\": No such file or directory\n");
 }
 
 TEST_F(CliRun, FailOnTheNthOpenOfTheProcess) {
