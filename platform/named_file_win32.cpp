@@ -71,7 +71,7 @@ std::optional<std::tuple<DWORD, DWORD, DWORD>> Identity(const std::string& path)
 }
 
 std::wstring WholePath(const std::string& path) {
-    const std::wstring wide = Wide(path);
+    std::wstring wide = Wide(path);
     const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (size == 0) return wide;
     std::wstring whole(size, L'\0');
@@ -82,15 +82,15 @@ std::wstring WholePath(const std::string& path) {
 
 }  // namespace
 
-// The command line split as the C runtime splits it
-// (CommandLineToArgvW,
+// The UTF-16 command line split into its arguments (CommandLineToArgvW,
 // learn.microsoft.com/windows/win32/api/shellapi/nf-shellapi-commandlinetoargvw);
-// the narrow arguments if the system cannot give it.
+// the narrow ones if the system cannot split it.
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     int count = 0;
     LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
     if (wide == nullptr) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> arguments;
+    arguments.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) arguments.push_back(NarrowTo(wide[i], CP_UTF8));
     ::LocalFree(static_cast<HLOCAL>(wide));
     return arguments;
