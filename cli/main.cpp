@@ -11,6 +11,7 @@
 #include <string>
 
 #include "binding/dispatch.h"
+#include "cli/console_mode.h"
 #include "cli/csv.h"
 #include "cli/device_binding.h"
 #include "cli/error_line.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
         Complain(problem);
         return kExitBadArguments;
     }
+    // A click in the console must not hold the readings' writes.
+    if (!options.outputPath) cli::PauseQuickEdit();
     const bool replaying = options.replayPath.has_value();
     bool simulated = false;
     if (replaying) {
@@ -221,6 +224,7 @@ int main(int argc, char** argv) {
     const bool plotted =
         !options.plotPath || cli::WritePlot(*options.plotPath, plot, summary, &plotError);
     std::fflush(stderr);  // the process may be ended as soon as the board is said closed
+    cli::RestoreConsoleMode();
     cli::NoteBoardClosed();
     // A signal that came while a write was blocked (a reader that stopped
     // reading) also fails that write, as interrupted: the run ends as the
