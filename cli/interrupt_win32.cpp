@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "cli/console_mode.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt.h"
 
@@ -36,6 +37,9 @@ std::atomic<bool> g_sessionEnding{false};
 void EndAfterTheBoardIsClosed() {
     g_interrupted = true;
     for (int waited = 0; waited < 300 && !g_closed; ++waited) Sleep(10);
+    // Whether or not the main loop got there, the console's mode is back
+    // before the process is ended.
+    RestoreConsoleMode();
 }
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {

@@ -11,10 +11,13 @@
 #include <string>
 
 #include "binding/dispatch.h"
+#include "cli/console_mode.h"
 #include "cli/csv.h"
 #include "cli/device_binding.h"
 #include "cli/exit_status.h"
+#include "cli/error_line.h"
 #include "cli/interrupt.h"
+#include "cli/named_files.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/plot.h"
@@ -25,8 +28,8 @@
 #include "platform/clock.h"
 #include "platform/file_write.h"
 #include "platform/kernel.h"
+#include "platform/named_file.h"
 #include "replay/replay.h"
-#include "text/message_quote.h"
 
 namespace {
 
@@ -65,12 +68,14 @@ Written WriteOut(const std::string& text) {
     return {platform::FileWriteFailureCause(error), readerGone};
 }
 
+// One line of the program's own on standard error.
+void Complain(const std::string& problem) { cli::SayOnStandardError("ostrevan-cli: " + problem); }
+
 // Says once what could not be written, unless its reader went away on
 // purpose (a pipe into head, say), which ends the run quietly.
 int OutputLost(const char* what, const Written& written) {
     if (!written.readerGone)
-        std::fprintf(stderr, "ostrevan-cli: cannot write %s: %s\n", what,
-                     std::strerror(written.error));
+        Complain(std::string("cannot write ") + what + ": " + std::strerror(written.error));
     return kExitOutputLost;
 }
 
@@ -78,10 +83,9 @@ int OutputLost(const char* what, const Written& written) {
 
 int main(int argc, char** argv) {
     cli::TreatBrokenPipeAsWriteError();
-    const cli::ParsedOptions parsed = cli::ParseOptions(argc, argv);
+    const cli::ParsedOptions parsed = cli::ParseOptions(platform::CommandLineArguments(argc, argv));
     if (!parsed.options) {
-        std::fprintf(stderr, "ostrevan-cli: %s\nTry 'ostrevan-cli --help'.\n",
-                     parsed.error.c_str());
+        Complain(parsed.error + "\nTry 'ostrevan-cli --help'.");
         return kExitBadArguments;
     }
     const cli::Options& options = *parsed.options;
@@ -94,36 +98,33 @@ int main(int argc, char** argv) {
         return written.error == 0 ? 0 : OutputLost("the version", written);
     }
 
-    // Made anew in the mode standard output has, so that its bytes are the
-    // same; refused before the board is touched.
-    if (options.outputPath) {
-        errno = 0;
-        g_out = std::fopen(options.outputPath->c_str(), "w");
-        if (g_out == nullptr) {
-            std::fprintf(stderr, "ostrevan-cli: cannot write the --output file %s: %s\n",
-                         text::QuoteForMessage(*options.outputPath).c_str(),
-                         std::strerror(errno != 0 ? errno : EIO));
-            return kExitBadArguments;
-        }
+    // Refused before the board is touched, and every file left as it was.
+    if (const std::string problem = cli::CheckNamedFiles(options); !problem.empty()) {
+        Complain(problem);
+        return kExitBadArguments;
     }
+    // A click in the console must not hold the readings' writes.
+    if (!options.outputPath) cli::PauseQuickEdit();
     const bool replaying = options.replayPath.has_value();
     bool simulated = false;
     if (replaying) {
         // The trace stands in for the board and its clock: no library is
         // loaded, and the readings come as fast as they can be worked out.
-        const std::string problem = replay::Begin(*options.replayPath, options.session);
+        std::string problem;
+        std::FILE* trace = cli::OpenTrace(*options.replayPath, &problem);
+        if (trace != nullptr) problem = replay::Begin(trace, *options.replayPath, options.session);
         if (!problem.empty()) {
-            std::fprintf(stderr, "ostrevan-cli: %s\n", problem.c_str());
+            Complain(problem);
             return kExitBadTrace;
         }
         if (!replay::Notice().empty())
-            std::fprintf(stderr, "ostrevan-cli: %s\n", replay::Notice().c_str());
+            Complain(replay::Notice());
         binding::Use(replay::Functions());
         platform::UseClock(replay::Clock());
     } else {
         const cli::DeviceBinding device = cli::BindDevice();
         if (!device.problem.empty()) {
-            std::fprintf(stderr, "ostrevan-cli: %s\n", device.problem.c_str());
+            Complain(device.problem);
             return kExitNoBoard;
         }
         simulated = device.simulated;
@@ -132,15 +133,25 @@ int main(int argc, char** argv) {
     const DeviceHandle board = Tolvan_Open(0);
     if (board == 0) {
         if (replaying) {
-            std::fprintf(stderr, "ostrevan-cli: %s\n", replay::OpenFailure().c_str());
+            Complain(replay::OpenFailure());
             return replay::Problem().empty() ? kExitNoBoard : kExitBadTrace;
         }
-        std::fputs(simulated ? "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                               "the simulated board is in use: check TOLVANIO_SIM.\n"
-                             : "ostrevan-cli: no board could be opened (Tolvan_Open returned 0); "
-                               "is it connected?\n",
-                   stderr);
+        Complain(simulated ? "no board could be opened (Tolvan_Open returned 0); the simulated "
+                             "board is in use: check TOLVANIO_SIM."
+                           : "no board could be opened (Tolvan_Open returned 0); is it connected?");
         return kExitNoBoard;
+    }
+    // Made anew only now, so that a run that cannot start keeps what was
+    // there.
+    if (options.outputPath) {
+        std::string problem;
+        g_out = cli::MakeOutputFile(*options.outputPath, &problem);
+        if (g_out == nullptr) {
+            Tolvan_Close(board);
+            Complain(problem);
+            cli::NoteBoardClosed();
+            return kExitBadArguments;
+        }
     }
     Tolvan_Initialize(board);  // its status is not examined, as in the window
 
@@ -207,11 +218,12 @@ int main(int argc, char** argv) {
     // Before the board is said closed: a console closing on Windows ends
     // the process as soon as it is.
     const cli::RunSummary summary = stats.Summary();
-    if (options.stats) std::fputs(cli::SummaryText(summary, check).c_str(), stderr);
+    if (options.stats) cli::SayOnStandardError(cli::SummaryText(summary, check));
     std::string plotError;
     const bool plotted =
         !options.plotPath || cli::WritePlot(*options.plotPath, plot, summary, &plotError);
     std::fflush(stderr);  // the process may be ended as soon as the board is said closed
+    cli::RestoreConsoleMode();
     cli::NoteBoardClosed();
     // A signal that came while a write was blocked (a reader that stopped
     // reading) also fails that write, as interrupted: the run ends as the
@@ -219,11 +231,11 @@ int main(int argc, char** argv) {
     if (cli::InterruptRequested()) return cli::InterruptExitStatus();
     if (output.error != 0) return OutputLost("the readings", output);
     if (replaying && !replay::Problem().empty()) {
-        std::fprintf(stderr, "ostrevan-cli: %s\n", replay::Problem().c_str());
+        Complain(replay::Problem());
         return kExitBadTrace;
     }
     if (!plotted) {
-        std::fprintf(stderr, "ostrevan-cli: %s\n", plotError.c_str());
+        Complain(plotError);
         return kExitOutputLost;
     }
     const std::optional<cli::Verdict> verdict =

@@ -5,6 +5,7 @@
  */
 #include "cli/options.h"
 
+#include <cctype>
 #include <cmath>
 #include <string_view>
 
@@ -27,6 +28,11 @@ std::optional<double> ParseDecimal(std::string_view typed, bool signedAllowed, d
 }
 
 constexpr double kHighestNominalHz = 1e9;
+// A microhertz, a period of eleven days: far below anything the board
+// measures, and high enough that an offset from it in ppm is finite for
+// any mean (below about 1e-300 Hz it is not).
+constexpr double kLowestNominalHz = 1e-6;
+constexpr std::string_view kPictureExtension = ".svg";
 constexpr double kLargestPpm = 1e5;  // a tenth: no clock or crystal is further off
 
 // The options that take a value, and those that take none.
@@ -34,6 +40,16 @@ constexpr std::string_view kValueOptions[] = {
     "--interval",     "--count", "--nominal", "--target-ppm", "--tolerance-ppm",
     "--timebase-ppm", "--plot",  "--replay",  "--output",     "--session"};
 constexpr std::string_view kFlagOptions[] = {"--csv", "--stats", "--help", "-h", "--version"};
+
+// Whether `name` ends in `extension`, in either case, after a name of
+// its own.
+bool EndsInExtension(std::string_view name, std::string_view extension) {
+    if (name.size() <= extension.size()) return false;
+    const std::string_view end = name.substr(name.size() - extension.size());
+    for (std::size_t i = 0; i < end.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(end[i])) != extension[i]) return false;
+    return true;
+}
 
 template <std::size_t N>
 bool OneOf(std::string_view name, const std::string_view (&names)[N]) {
@@ -116,9 +132,9 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             options.outputPath = std::string(*value);
         } else if (name == "--nominal") {
             const auto hz = ParseDecimal(*value, false, kHighestNominalHz);
-            if (!hz || *hz <= 0.0) {
+            if (!hz || *hz < kLowestNominalHz) {
                 result.error =
-                    "--nominal wants a frequency in Hz above 0 and up to 1000000000, not " +
+                    "--nominal wants a frequency in Hz from 0.000001 to 1000000000, not " +
                     text::QuoteForMessage(*value);
                 return result;
             }
@@ -143,6 +159,13 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         } else if (name == "--plot") {
             if (value->empty()) {
                 result.error = "--plot needs a file name";
+                return result;
+            }
+            // A browser opens the picture by its name's extension.
+            if (!EndsInExtension(*value, kPictureExtension)) {
+                result.error = "--plot wants a file name ending in " +
+                               std::string(kPictureExtension) + ", not " +
+                               text::QuoteForMessage(*value);
                 return result;
             }
             options.plotPath = std::string(*value);
@@ -172,6 +195,13 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
     }
     result.options = options;
     return result;
+}
+
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
+    std::vector<const char*> values;
+    values.reserve(arguments.size());
+    for (const std::string& argument : arguments) values.push_back(argument.c_str());
+    return ParseOptions(static_cast<int>(values.size()), values.data());
 }
 
 std::string VersionText() {
@@ -226,7 +256,9 @@ std::string HelpText() {
            "                 place of standard output: the same bytes, in UTF-8, as a\n"
            "                 spreadsheet opens them (a shell's > may write another\n"
            "                 encoding). A file that cannot be written is refused before\n"
-           "                 the board is opened.\n"
+           "                 the board is opened, and FILE is made anew only once the\n"
+           "                 board (or the trace) is open: a run that cannot start\n"
+           "                 leaves it as it was.\n"
            "  --stats        at the end of the run (after N readings, Ctrl-C, or when\n"
            "                 the output went away) print a summary on standard error:\n"
            "                 the number of readings printed and how many were out of\n"
@@ -252,7 +284,8 @@ std::string HelpText() {
            "                 than the run had shows as -.\n"
            "  --nominal HZ   the frequency the signal should have (a crystal's 4000000,\n"
            "                 say); the summary, printed as with --stats, adds the mean's\n"
-           "                 offset from it in Hz and ppm with its standard uncertainty\n"
+           "                 offset from it in Hz and ppm with its standard uncertainty;\n"
+           "                 from 0.000001 to 1000000000\n"
            "  --target-ppm P end the run early, at the first reading from the tenth on\n"
            "                 where the offset's standard uncertainty is P ppm or less;\n"
            "                 when it is never reached the run goes on to --count (or\n"
@@ -275,7 +308,11 @@ std::string HelpText() {
            "                 time, a histogram of the frequency, and the Allan deviation\n"
            "                 against tau on log-log axes. A long run is drawn as the\n"
            "                 extremes of its readings in each of 800 columns of time;\n"
-           "                 the figures are from every reading.\n"
+           "                 the figures are from every reading. The name must end in\n"
+           "                 .svg; a file that cannot be written is refused before the\n"
+           "                 board is opened, and the picture is written beside it and\n"
+           "                 takes its place only when whole, so a picture that fails\n"
+           "                 leaves no cut file.\n"
            "  --replay TRACE run the cycle again on a recorded trace in place of a\n"
            "                 board: each call gets the status and values the trace\n"
            "                 holds for it, the clock reads the trace's times, and the\n"
@@ -323,10 +360,11 @@ std::string HelpText() {
            "Exit status: 0 after N readings or the whole of a replay, 130 after Ctrl-C\n"
            "(on Linux 128 plus the signal's number: 129 when the terminal hangs up,\n"
            "143 for SIGTERM), 1 when no board could be opened, 2 for bad arguments, an\n"
-           "--output FILE that cannot be written or a trace that cannot be replayed, 3\n"
-           "when the output or the plot could not be written during the run: a full\n"
-           "disk or a closed output is said on standard error, a reader that went away\n"
-           "(a broken pipe) ends the run quietly. With\n"
+           "--output or --plot FILE that cannot be written, one file named by two of\n"
+           "--replay, --output and --plot (by any of its names) or a trace that cannot\n"
+           "be replayed, 3 when the output or the plot could not be written during or\n"
+           "at the end of the run: a full disk or a closed output is said on standard\n"
+           "error, a reader that went away (a broken pipe) ends the run quietly. With\n"
            "--tolerance-ppm, a run that ends after N readings or on its target exits\n"
            "0 for PASS, 4 for FAIL and 5 for UNDECIDED. The board is closed on every\n"
            "path.\n";

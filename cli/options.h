@@ -52,6 +52,8 @@ struct ParsedOptions {
 };
 
 ParsedOptions ParseOptions(int argc, const char* const* argv);
+/* The same for the arguments as a list, the program's name first. */
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
 /* Every option ParseOptions takes, with a value or without. */
 std::vector<std::string_view> OptionNames();

@@ -6,12 +6,12 @@
 #include "cli/plot.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "cli/crystal.h"
+#include "platform/named_file.h"
 #include "text/message_quote.h"
 
 namespace cli {
@@ -476,15 +476,11 @@ std::string RunPlot::Svg(const RunSummary& summary) const {
 
 bool WritePlot(const std::string& path, const RunPlot& plot, const RunSummary& summary,
                std::string* error) {
-    const std::string svg = plot.Svg(summary);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
-    const int lost = errno;
-    if (file != nullptr && std::fclose(file) != 0) written = false;
-    if (!written)
-        *error = "cannot write the plot " + text::QuoteForMessage(path) + ": " +
-                 std::strerror(lost != 0 ? lost : EIO);
-    return written;
+    const int cause = platform::ReplaceWhole(path, plot.Svg(summary));
+    if (cause != 0)
+        *error =
+            "cannot write the plot " + text::QuoteForMessage(path) + ": " + std::strerror(cause);
+    return cause == 0;
 }
 
 }  // namespace cli

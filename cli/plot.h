@@ -107,7 +107,8 @@ private:
     bool anyBin_ = false;
 };
 
-/* Writes the picture to `path`; false with the reason in `error`. */
+/* Writes the picture to `path`, which it replaces only once the picture
+ * is whole; false with the reason in `error`, and `path` as it was. */
 bool WritePlot(const std::string& path, const RunPlot& plot, const RunSummary& summary,
                std::string* error);
 

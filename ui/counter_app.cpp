@@ -18,32 +18,34 @@
 
 namespace {
 
-// What the user is told when the library cannot be used, naming the folder
-// it must be in.
-std::string DeviceLibraryProblem(const platform::DeviceLibrary& library) {
-    const std::string folder = winframe::ToProgramText(library.folder);
+// What the user is told when the library cannot be used, up to the folder
+// it must be in, which follows.
+std::string DeviceLibraryComplaint(const platform::DeviceLibrary& library) {
     switch (library.fault) {
         case platform::DeviceLibraryFault::kNone:
             break;
         case platform::DeviceLibraryFault::kMissing:
             return "TOLVANIO.dll が見つかりません。\n"
                    "ボードの TOLVANIO.dll "
-                   "を、このプログラムと同じフォルダーに置いてください。\n\n" +
-                   folder;
+                   "を、このプログラムと同じフォルダーに置いてください。\n\n";
         case platform::DeviceLibraryFault::kNotLoadable:
             return "TOLVANIO.dll を読み込めませんでした (エラー " +
                    std::to_string(library.systemError) +
                    ")。\n"
-                   "このプログラムと同じフォルダーにある TOLVANIO.dll を確かめてください。\n\n" +
-                   folder;
+                   "このプログラムと同じフォルダーにある TOLVANIO.dll を確かめてください。\n\n";
         case platform::DeviceLibraryFault::kFunctionMissing:
             return std::string("TOLVANIO.dll に ") + library.missingFunction +
                    " がありません。\n"
                    "ボードの TOLVANIO.dll "
-                   "を、このプログラムと同じフォルダーに置いてください。\n\n" +
-                   folder;
+                   "を、このプログラムと同じフォルダーに置いてください。\n\n";
     }
     return std::string();
+}
+
+// The whole text, the folder as the system names it: in UTF-16, which the
+// program's Shift-JIS texts cannot always be (C:\Users\Müller\...).
+std::wstring DeviceLibraryProblem(const platform::DeviceLibrary& library) {
+    return winframe::ToUtf16(DeviceLibraryComplaint(library)) + library.folder;
 }
 
 }  // namespace

@@ -94,13 +94,18 @@ void CWinApp::OnHelp() {
     WinHelp(HID_BASE_RESOURCE + dialog->m_nIDHelp);
 }
 
-int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT /*nIDPrompt*/) {
+int CWinApp::DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
+    return DoMessageBox(winframe::ToUtf16(lpszPrompt != nullptr ? lpszPrompt : "").c_str(), nType,
+                        nIDPrompt);
+}
+
+int CWinApp::DoMessageBox(LPCWSTR lpszPrompt, UINT nType, UINT /*nIDPrompt*/) {
     HWND owner = m_pMainWnd != nullptr ? m_pMainWnd->m_hWnd : nullptr;
     // Over a modal box of its own the message belongs to that box; owning
     // it by the disabled main window would enable that window on closing.
     if (owner != nullptr) owner = ::GetLastActivePopup(owner);
-    return ::MessageBoxW(owner, winframe::ToUtf16(lpszPrompt != nullptr ? lpszPrompt : "").c_str(),
-                         m_appNameW.c_str(), winframe::AddDefaultIcon(nType));
+    return ::MessageBoxW(owner, lpszPrompt != nullptr ? lpszPrompt : L"", m_appNameW.c_str(),
+                         winframe::AddDefaultIcon(nType));
 }
 
 CWinApp* AfxGetApp() { return winframe::g_app; }
@@ -115,11 +120,15 @@ HINSTANCE AfxGetResourceHandle() {
 }
 
 int AfxMessageBox(LPCSTR lpszText, UINT nType, UINT nIDHelp) {
+    return AfxMessageBox(winframe::ToUtf16(lpszText != nullptr ? lpszText : "").c_str(), nType,
+                         nIDHelp);
+}
+
+int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT nIDHelp) {
     CWinApp* app = AfxGetApp();
     if (app == nullptr) {
-        return ::MessageBoxW(nullptr,
-                             winframe::ToUtf16(lpszText != nullptr ? lpszText : "").c_str(),
-                             nullptr, winframe::AddDefaultIcon(nType));
+        return ::MessageBoxW(nullptr, lpszText != nullptr ? lpszText : L"", nullptr,
+                             winframe::AddDefaultIcon(nType));
     }
     return app->DoMessageBox(lpszText, nType, nIDHelp);
 }

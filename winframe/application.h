@@ -46,6 +46,9 @@ public:
     /* The application's message box: captioned with its name, owned by the
      * main window (or the popup last active over it). */
     int DoMessageBox(LPCSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+    /* The same for a text already in UTF-16, such as one naming a path,
+     * which Shift-JIS may not hold. */
+    int DoMessageBox(LPCWSTR lpszPrompt, UINT nType, UINT nIDPrompt);
 
     HINSTANCE m_hInstance = nullptr;
     /* The name and the help file as texts of the program: Shift-JIS, with
@@ -82,6 +85,7 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 HINSTANCE AfxGetResourceHandle();
 int AfxMessageBox(LPCSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+int AfxMessageBox(LPCWSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 /* The entry code: names the application, runs InitInstance, and either ends
  * (FALSE) or runs the application's message loop. Returns the exit code. */
 int AfxWinMain(HINSTANCE hInstance);

@@ -1,12 +1,13 @@
 /*
  * Child processes with CreateProcess, the Windows half of running one.
- * The child inherits the environment with TOLVANIO_SIM as asked, and its
- * output goes to files.
+ * The child inherits the environment with TOLVANIO_SIM as asked, its
+ * command line is UTF-16, and its output goes to files.
  */
 #include <windows.h>
 
 #include <cstdint>
 
+#include "platform/win32.h"
 #include "tests/cli/child_process.h"
 #include "tests/common/sim_settings.h"
 
@@ -71,7 +72,7 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
 
     HANDLE out = OutputHandle(child, output);
     HANDLE err = InheritableFile(child.errPath);
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
@@ -80,7 +81,10 @@ Child StartChild(const std::string& program, const std::vector<std::string>& arg
     std::string commandLine = CommandLineArgument(program);
     for (const std::string& a : args) commandLine += " " + CommandLineArgument(a);
     PROCESS_INFORMATION process{};
-    if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+    // The arguments are UTF-8, and reach the child as UTF-16 whatever the
+    // system's code page, as a console gives a user's typing.
+    std::wstring wideCommandLine = platform::WideFrom(commandLine, CP_UTF8);
+    if (CreateProcessW(nullptr, wideCommandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
                        &startup, &process)) {
         CloseHandle(process.hThread);
         child.id = static_cast<long long>(reinterpret_cast<std::intptr_t>(process.hProcess));

@@ -197,11 +197,22 @@ TEST(CliCrystalOptions, TakenAndRefused) {
     EXPECT_EQ(all.options->plotPath, "run.svg");
     EXPECT_TRUE(all.options->stats);  // the offset is in the summary
 
+    // The lowest nominal, and a picture's extension in any case.
+    const cli::ParsedOptions lowest = Parse({"--nominal", "0.000001", "--plot", "Run.SVG"});
+    ASSERT_TRUE(lowest.options) << lowest.error;
+    EXPECT_EQ(lowest.options->nominalHz, 0.000001);
+    EXPECT_EQ(lowest.options->plotPath, "Run.SVG");
+
+    // Below about 1e-300 Hz the offset's ppm is infinite.
+    const std::string tiny = "0." + std::string(300, '0') + "1";
+
     const struct {
         std::vector<const char*> args;
         const char* complaint;
     } bad[] = {
-        {{"--nominal", "0"}, "--nominal wants a frequency in Hz above 0"},
+        {{"--nominal", "0"}, "--nominal wants a frequency in Hz from 0.000001 to 1000000000"},
+        {{"--nominal", "0.0000009"}, "--nominal wants"},
+        {{"--nominal", tiny.c_str()}, "--nominal wants"},
         {{"--nominal", "-5"}, "--nominal wants"},
         {{"--nominal", "4e6"}, "--nominal wants"},
         {{"--nominal", "inf"}, "--nominal wants"},
@@ -221,6 +232,9 @@ TEST(CliCrystalOptions, TakenAndRefused) {
         {{"--tolerance-ppm", "1"}, "--tolerance-ppm needs --nominal"},
         {{"--plot="}, "--plot needs a file name"},
         {{"--plot"}, "--plot needs a value"},
+        {{"--plot", "run.png"}, "--plot wants a file name ending in .svg, not \"run.png\""},
+        {{"--plot", "run.svg.png"}, "--plot wants a file name ending in .svg"},
+        {{"--plot=svg"}, "--plot wants a file name ending in .svg"},
     };
     for (const auto& c : bad) {
         const cli::ParsedOptions r = Parse(c.args);

@@ -7,8 +7,11 @@
  */
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -17,6 +20,9 @@
 #include "cli/csv.h"
 #include "tests/cli/child_process.h"
 #include "tests/cli/output_text.h"
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -126,13 +132,45 @@ TEST(CliPlotRun, WritesThePictureOrSaysWhyNot) {
     EXPECT_NE(svg.find("out of range"), std::string::npos);
     std::remove(path.c_str());
 
+    // A picture that could not be written is told before the run.
     const clitest::ChildResult lost = RunChild(
         kCli, {"--interval", "0", "--count", "2", "--plot", "no-such-folder/run.svg"}, "freq=1000");
-    EXPECT_EQ(lost.exitCode, 3);
-    EXPECT_NE(lost.err.find("ostrevan-cli: cannot write the plot \"no-such-folder/run.svg\": "),
-              std::string::npos)
+    EXPECT_EQ(lost.exitCode, 2);
+    EXPECT_EQ(lost.err.rfind(
+                  "ostrevan-cli: cannot write the --plot file \"no-such-folder/run.svg\": ", 0),
+              0u)
         << lost.err;
-    EXPECT_EQ(SplitLines(lost.out).size(), 2u);
+    EXPECT_EQ(lost.out, "");
 }
+
+#if !defined(_WIN32)
+// A picture the disk cannot hold says why and leaves the file of the name
+// as it was, with no cut picture beside it. A file-size limit (its signal
+// ignored) stands in for the full disk natively: both cut a write short;
+// the Windows build's full disk is cli_shell_output_test.sh's.
+TEST(CliPlotRun, APictureTheDiskCannotHoldLeavesTheFileAsItWas) {
+    const std::string path = "cli_plot_full.svg";
+    const std::string older = "an older picture\n";
+    { std::ofstream(path, std::ios::binary) << older; }
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    rlimit limited = unlimited;
+    limited.rlim_cur = 4096;  // about half the picture
+    // Inherited by the child alone: restored at once in the test.
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const clitest::Child child = clitest::StartChild(
+        kCli, {"--interval", "0", "--count", "40", "--plot", path}, "freq=60,unplug=0.5");
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    std::signal(SIGXFSZ, previous);
+    const clitest::ChildResult r = clitest::WaitChild(child);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err, "ostrevan-cli: cannot write the plot \"" + path + "\": File too large\n");
+    EXPECT_EQ(clitest::ReadText(path), older);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        EXPECT_FALSE(entry.path().filename().string().rfind(path + ".", 0) == 0) << entry.path();
+    std::remove(path.c_str());
+}
+#endif
 
 }  // namespace

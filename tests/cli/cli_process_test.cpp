@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -28,7 +30,11 @@
 #include "tests/common/board_trace.h"
 #include "tests/common/test_name.h"
 #if defined(_WIN32)
+#include <windows.h>
+
 #include "tests/common/session_end.h"
+#else
+#include <unistd.h>
 #endif
 
 namespace {
@@ -184,6 +190,159 @@ TEST_F(CliRun, OutputFileThatCannotBeWrittenIsRefusedWithTwo) {
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
     EXPECT_TRUE(Trace().empty());
+}
+
+// One file named by two of --replay, --output and --plot is refused before
+// anything is opened for writing, whichever of its names each gives: the
+// same, through the current folder, in another case or by its short name on
+// Windows, through a link; and two names of one file that is not there yet.
+TEST_F(CliRun, OneFileNamedTwiceIsRefusedBeforeAnythingIsWritten) {
+    const std::string kept = "the user's file, kept\n";
+    // Short names, which a complaint quotes whole.
+    const std::string file = "cli_one_file.svg";  // no 8.3 name of its own
+    const std::string link = "cli_one_link.svg";
+    const std::string fresh = "cli_one_fresh.svg";
+    std::ofstream(file, std::ios::binary) << kept;
+    std::remove(link.c_str());
+    std::remove(fresh.c_str());
+    std::vector<std::string> names = {file, "./" + file};
+#if defined(_WIN32)
+    std::string upper = file;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    names.push_back(upper);
+    char shortName[MAX_PATH] = {};
+    ASSERT_GT(GetShortPathNameA(file.c_str(), shortName, MAX_PATH), 0u);
+    ASSERT_NE(std::string(shortName), file);
+    names.emplace_back(shortName);
+    ASSERT_TRUE(CreateHardLinkA(link.c_str(), file.c_str(), nullptr));
+    names.push_back(link);
+#else
+    ASSERT_EQ(symlink(file.c_str(), link.c_str()), 0);
+    names.push_back(link);
+    const std::string hard = "cli_one_hard.svg";
+    std::remove(hard.c_str());
+    ASSERT_EQ(::link(file.c_str(), hard.c_str()), 0);
+    names.push_back(hard);
+#endif
+    const std::pair<std::string, std::string> options[] = {
+        {"--replay", "--output"}, {"--replay", "--plot"}, {"--output", "--plot"}};
+    struct Case {
+        std::string first, firstName, second, secondName;
+    };
+    std::vector<Case> cases;
+    for (const auto& [first, second] : options)
+        for (const std::string& name : names) cases.push_back({first, file, second, name});
+    cases.push_back({"--output", fresh, "--plot", "./" + fresh});
+#if defined(_WIN32)
+    std::string freshUpper = fresh;
+    for (char& c : freshUpper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    cases.push_back({"--output", fresh, "--plot", freshUpper});
+#endif
+    for (const Case& c : cases) {
+        const clitest::ChildResult r =
+            RunChild(kCli, {"--count", "1", c.first, c.firstName, c.second, c.secondName}, Sim(""));
+        EXPECT_EQ(r.exitCode, 2) << c.first << " " << c.second << " " << c.secondName;
+        EXPECT_EQ(r.err, "ostrevan-cli: " + c.first + " \"" + c.firstName + "\" and " + c.second +
+                             " \"" + c.secondName + "\" are one file: give each its own\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(clitest::ReadText(file), kept) << c.second << " " << c.secondName;
+        EXPECT_FALSE(std::ifstream(fresh).good()) << c.second << " " << c.secondName;
+    }
+    EXPECT_TRUE(Trace().empty());
+    for (const std::string& name : names)
+        if (name != file && name.find('/') == std::string::npos) std::remove(name.c_str());
+    std::remove(file.c_str());
+}
+
+// A file the user named stays as it was when the run cannot start: no
+// board, no trace, or a picture that could not be written; and one that was
+// not there is not left behind.
+TEST_F(CliRun, AFileNamedIsLeftAsItWasWhenTheRunCannotStart) {
+    const std::string kept = "kept\n";
+    const std::string readings = "cli_kept.csv";
+    const std::string picture = "cli_kept.svg";
+    const std::string fresh = "cli_kept_fresh.csv";
+    const struct {
+        std::vector<std::string> args;
+        std::string sim;
+        int exitCode;
+    } cases[] = {
+        {{"--csv", "--output", readings, "--plot", picture}, "board=absent", 1},
+        {{"--csv", "--output", fresh}, "board=absent", 1},
+        {{"--replay", "no-such.trace", "--output", readings, "--plot", picture}, Sim(""), 2},
+        {{"--replay", "no-such.trace", "--output", fresh}, Sim(""), 2},
+        {{"--output", readings, "--plot", "no-such-folder/run.svg"}, Sim(""), 2},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(readings, std::ios::binary) << kept;
+        std::ofstream(picture, std::ios::binary) << kept;
+        std::remove(fresh.c_str());
+        const clitest::ChildResult r = RunChild(kCli, c.args, c.sim);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args[1] << ": " << r.err;
+        EXPECT_EQ(clitest::ReadText(readings), kept) << c.args[1];
+        EXPECT_EQ(clitest::ReadText(picture), kept) << c.args[1];
+        EXPECT_FALSE(std::ifstream(fresh).good()) << c.args[1];
+    }
+    // The picture's folder was told before the board was opened.
+    EXPECT_TRUE(Trace().empty());
+    std::remove(readings.c_str());
+    std::remove(picture.c_str());
+}
+
+// Names as a user types them, in characters outside code pages 932 and
+// 1252 too: each file is the one named, never a look-alike of it (résumé as
+// resume, Łódź as Lódz, a¥b as a\b in another folder), and a complaint
+// quotes the name as text. The Windows build runs them under a Japanese
+// system and again under an English one (cli_names_tests_en_US).
+TEST_F(CliRun, NamesOfAnyCharactersReachTheirFilesAsTyped) {
+    namespace fs = std::filesystem;
+#if defined(_WIN32)
+    // The system the test was meant to run under.
+    if (const char* codePage = std::getenv("OSTREVAN_TEST_CODE_PAGE")) {
+        ASSERT_EQ(GetACP(), static_cast<UINT>(std::atoi(codePage)));
+    }
+#endif
+    const std::vector<std::string> outputs = {"résumé.csv", "a¥b.csv", "Łódź.csv", "測定.csv",
+                                              "한글.csv"};
+    const std::vector<std::string> lookAlikes = {"resume.csv", "Lodz.csv", "Lódz.csv"};
+    for (const std::string& name : lookAlikes) fs::remove(fs::u8path(name));
+    for (const std::string& name : outputs) {
+        fs::remove(fs::u8path(name));
+        const clitest::ChildResult r =
+            RunChild(kCli, {"--count", "1", "--interval", "0", "--output", name}, Sim(""));
+        EXPECT_EQ(r.exitCode, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.err, "") << name;
+        EXPECT_TRUE(fs::exists(fs::u8path(name))) << name;
+        fs::remove(fs::u8path(name));
+    }
+    for (const std::string& name : lookAlikes) EXPECT_FALSE(fs::exists(fs::u8path(name))) << name;
+
+    // A trace and a picture of such names; the trace one run's alone.
+    std::remove(trace_.c_str());
+    ASSERT_EQ(RunChild(kCli, {"--count", "2", "--interval", "0"}, Sim("trace_times=1")).exitCode,
+              0);
+    const std::string trace = "한글_Łódź.trace";
+    const std::string picture = "測定_한글.svg";
+    fs::remove(fs::u8path(picture));
+    fs::copy_file(trace_, fs::u8path(trace), fs::copy_options::overwrite_existing);
+    const clitest::ChildResult replayed =
+        RunChild(kCli, {"--replay", trace, "--plot", picture}, std::nullopt);
+    EXPECT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(SplitLines(replayed.out).size(), 2u) << replayed.out;
+    EXPECT_TRUE(fs::exists(fs::u8path(picture)));
+    fs::remove(fs::u8path(trace));
+    fs::remove(fs::u8path(picture));
+
+    const clitest::ChildResult refused =
+        RunChild(kCli, {"--count", "1", "--output", "no-such-folder/測定.csv"}, Sim(""));
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err,
+              "ostrevan-cli: cannot write the --output file \"no-such-folder/測定.csv\": No such "
+              "file or directory\n");
+    const clitest::ChildResult missing = RunChild(kCli, {"--replay", "한글.trace"}, std::nullopt);
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.err,
+              "ostrevan-cli: cannot read the trace \"한글.trace\": No such file or directory\n");
 }
 
 TEST_F(CliRun, FailOnTheNthOpenOfTheProcess) {

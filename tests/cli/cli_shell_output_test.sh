@@ -3,8 +3,9 @@
 # Wine fails otherwise than the Windows handles of the in-process tests:
 # - a pipe whose reader goes away (| head -n 1): the run ends quietly, with
 #   status 3 and nothing said, the board's last call its close;
-# - a disk that fills under the readings during the run: the real cause
-#   said. A file-size limit (ulimit -f, its signal ignored) stands in for
+# - a disk that fills under the readings during the run, or under the
+#   picture at its end: the real cause said, and the picture's file as it
+#   was. A file-size limit (ulimit -f, its signal ignored) stands in for
 #   the full disk: both cut a write short with no error of the system's.
 #
 #   cli_shell_output_test.sh BIN
@@ -51,5 +52,21 @@ esac
   run readings_fill_the_disk 0 --interval 0 --csv >"$work/readings.csv"
 )
 check readings_fill_the_disk 3 "ostrevan-cli: cannot write the readings: No space left on device"
+
+# A picture the disk cannot hold: the cause said, and the file of its name
+# as it was, with no cut picture beside it.
+printf 'an older picture\n' >"$work/run.svg"
+(
+  cd "$work"
+  trap '' XFSZ
+  ulimit -f 8
+  run picture_fills_the_disk 0 --interval 0 --count 40 --plot run.svg >/dev/null
+)
+check picture_fills_the_disk 3 \
+  "ostrevan-cli: cannot write the plot \"run.svg\": No space left on device"
+[ "$(cat "$work/run.svg")" = "an older picture" ] ||
+  fail "picture_fills_the_disk: run.svg is not the older picture"
+leftover=$(find "$work" -name 'run.svg?*')
+[ -z "$leftover" ] || fail "picture_fills_the_disk: left behind: $leftover"
 [ "$failures" -eq 0 ] || exit 1
 echo "cli shell output: each ended as it should"

@@ -162,6 +162,28 @@ TEST(DeviceLibrary, ComesFromTheProgramsFolderAloneAndAPlantedOneNeverRuns) {
     }
 }
 
+// Without a library, the box names the program's folder as the system names
+// it, in characters the program's Shift-JIS texts cannot hold as well.
+TEST(DeviceLibrary, TheBoxNamesAFolderOfAnyCharactersAsItIs) {
+    const std::wstring folder = Wide(ExecutableFolder()) + L"M\u00fcller \u0141\u00f3d\u017a";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring exe = folder + L"\\Ostrevan.exe";
+    ASSERT_TRUE(::CopyFileW(Wide(kExe).c_str(), exe.c_str(), FALSE));
+    ::DeleteFileW((folder + L"\\TOLVANIO.dll").c_str());
+    Program program;
+    ASSERT_TRUE(program.Start({{"TOLVANIO_SIM", ""}}, exe));
+    const HWND window = program.WaitForWindow("Ostrevan");
+    ASSERT_NE(window, nullptr);
+    std::wstring said;
+    for (HWND child : Children(window))
+        if (ClassName(child) == "Static") said += WideText(child);
+    EXPECT_NE(said.find(folder.substr(folder.rfind(L'\\') + 1)), std::wstring::npos);
+    Click(Control(window, IDOK));
+    EXPECT_TRUE(program.WaitForExit());
+    ::DeleteFileW(exe.c_str());
+    ::RemoveDirectoryW(folder.c_str());
+}
+
 /* ---- Ending --------------------------------------------------------------- */
 
 struct Ending {

@@ -1,0 +1,69 @@
+/*
+ * Each pair of the named files is compared by the file it reaches, so that
+ * no spelling of one file (through the current folder, a link, another
+ * case or a short name on Windows) makes the trace the readings are
+ * written over, or the readings the picture.
+ */
+#include "cli/named_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <optional>
+
+#include "platform/named_file.h"
+#include "text/message_quote.h"
+
+namespace cli {
+namespace {
+
+std::string CannotWrite(const char* option, const std::string& path, int error) {
+    return std::string("cannot write the ") + option + " file " + text::QuoteForMessage(path) +
+           ": " + std::strerror(error);
+}
+
+}  // namespace
+
+std::string CheckNamedFiles(const Options& options) {
+    const struct {
+        const char* option;
+        const std::optional<std::string>& path;
+        bool written;  // the trace is only read
+    } named[] = {
+        {"--replay", options.replayPath, false},
+        {"--output", options.outputPath, true},
+        {"--plot", options.plotPath, true},
+    };
+    for (std::size_t i = 0; i < std::size(named); ++i)
+        for (std::size_t j = i + 1; j < std::size(named); ++j)
+            if (named[i].path && named[j].path &&
+                platform::NameOneFile(*named[i].path, *named[j].path))
+                return std::string(named[i].option) + " " + text::QuoteForMessage(*named[i].path) +
+                       " and " + named[j].option + " " + text::QuoteForMessage(*named[j].path) +
+                       " are one file: give each its own";
+    for (const auto& file : named) {
+        if (!file.path || !file.written) continue;
+        if (const int error = platform::CheckWritable(*file.path); error != 0)
+            return CannotWrite(file.option, *file.path, error);
+    }
+    return {};
+}
+
+std::FILE* MakeOutputFile(const std::string& path, std::string* complaint) {
+    // In the mode standard output has, so that its bytes are the same.
+    errno = 0;
+    std::FILE* file = platform::OpenFile(path, "w");
+    if (file == nullptr) *complaint = CannotWrite("--output", path, errno != 0 ? errno : EIO);
+    return file;
+}
+
+std::FILE* OpenTrace(const std::string& path, std::string* complaint) {
+    errno = 0;
+    std::FILE* file = platform::OpenFile(path, "rb");
+    if (file == nullptr)
+        *complaint = "cannot read the trace " + text::QuoteForMessage(path) + ": " +
+                     std::strerror(errno != 0 ? errno : ENOENT);
+    return file;
+}
+
+}  // namespace cli

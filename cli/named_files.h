@@ -1,0 +1,31 @@
+/*
+ * The files ostrevan-cli's command line names (--output, --plot, --replay),
+ * checked before the board or the trace is opened and without changing any
+ * of them, so that a run that cannot start or cannot keep what it makes
+ * says so at once and leaves every file as it was.
+ */
+#ifndef OSTREVAN_CLI_NAMED_FILES_H
+#define OSTREVAN_CLI_NAMED_FILES_H
+
+#include <cstdio>
+#include <string>
+
+#include "cli/options.h"
+
+namespace cli {
+
+/* Empty when the files can be used, else the complaint: two of the options
+ * naming one file, or an --output or --plot file that cannot be written. */
+std::string CheckNamedFiles(const Options& options);
+
+/* The --output file made anew, once the board or trace is open; null, with
+ * the complaint in *complaint, when it cannot be. */
+std::FILE* MakeOutputFile(const std::string& path, std::string* complaint);
+
+/* The --replay trace opened for reading; null, with the complaint in
+ * *complaint, when it cannot be. */
+std::FILE* OpenTrace(const std::string& path, std::string* complaint);
+
+}  // namespace cli
+
+#endif

@@ -1,0 +1,36 @@
+/*
+ * A file replaced by a whole one, on the system's halves of
+ * named_file_system.h.
+ */
+#include "platform/named_file.h"
+
+#include <cerrno>
+#include <string>
+
+#include "platform/file_write.h"
+#include "platform/named_file_system.h"
+
+namespace platform {
+
+int ReplaceWhole(const std::string& path, std::string_view bytes) {
+    // The process's own name beside the file, so that what a killed run
+    // left there is never in the way of the next.
+    const std::string beside = path + "." + std::to_string(CurrentProcessNumber()) + ".partial";
+    errno = 0;
+    std::FILE* file = OpenNewFile(beside);
+    if (file == nullptr) return errno != 0 ? errno : EIO;
+    errno = 0;
+    BeginFileWrite();
+    int cause = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0)
+        cause = FileWriteFailureCause(errno != 0 ? errno : EIO);
+    errno = 0;
+    BeginFileWrite();
+    if (std::fclose(file) != 0 && cause == 0)
+        cause = FileWriteFailureCause(errno != 0 ? errno : EIO);
+    if (cause == 0) cause = MoveOver(beside, path);
+    if (cause != 0) RemoveFile(beside);
+    return cause;
+}
+
+}  // namespace platform
