@@ -14,8 +14,8 @@
 #include "cli/console_mode.h"
 #include "cli/csv.h"
 #include "cli/device_binding.h"
-#include "cli/exit_status.h"
 #include "cli/error_line.h"
+#include "cli/exit_status.h"
 #include "cli/interrupt.h"
 #include "cli/named_files.h"
 #include "cli/options.h"
@@ -110,15 +110,12 @@ int main(int argc, char** argv) {
     if (replaying) {
         // The trace stands in for the board and its clock: no library is
         // loaded, and the readings come as fast as they can be worked out.
-        std::string problem;
-        std::FILE* trace = cli::OpenTrace(*options.replayPath, &problem);
-        if (trace != nullptr) problem = replay::Begin(trace, *options.replayPath, options.session);
+        const std::string problem = replay::Begin(*options.replayPath, options.session);
         if (!problem.empty()) {
             Complain(problem);
             return kExitBadTrace;
         }
-        if (!replay::Notice().empty())
-            Complain(replay::Notice());
+        if (!replay::Notice().empty()) Complain(replay::Notice());
         binding::Use(replay::Functions());
         platform::UseClock(replay::Clock());
     } else {

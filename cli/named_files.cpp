@@ -57,13 +57,4 @@ std::FILE* MakeOutputFile(const std::string& path, std::string* complaint) {
     return file;
 }
 
-std::FILE* OpenTrace(const std::string& path, std::string* complaint) {
-    errno = 0;
-    std::FILE* file = platform::OpenFile(path, "rb");
-    if (file == nullptr)
-        *complaint = "cannot read the trace " + text::QuoteForMessage(path) + ": " +
-                     std::strerror(errno != 0 ? errno : ENOENT);
-    return file;
-}
-
 }  // namespace cli

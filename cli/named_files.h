@@ -22,10 +22,6 @@ std::string CheckNamedFiles(const Options& options);
  * the complaint in *complaint, when it cannot be. */
 std::FILE* MakeOutputFile(const std::string& path, std::string* complaint);
 
-/* The --replay trace opened for reading; null, with the complaint in
- * *complaint, when it cannot be. */
-std::FILE* OpenTrace(const std::string& path, std::string* complaint);
-
 }  // namespace cli
 
 #endif

@@ -39,6 +39,9 @@ bool NameOneFile(const std::string& a, const std::string& b);
 /* std::fopen of the path. */
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
+/* Whether `path` names a folder. */
+bool IsFolder(const std::string& path);
+
 /* Puts `bytes` in the place of the file at `path`: written into a new file
  * beside it, which replaces it only once whole; on a failure the new file
  * is removed and `path` is as it was. 0, or the failure's cause as an

@@ -4,11 +4,10 @@
  */
 #include "replay/trace_stream.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "platform/named_file.h"
 #include "text/message_quote.h"
 #include "trace/stamp.h"
 
@@ -78,20 +77,16 @@ std::optional<std::int64_t> OpenNoteTime(std::string_view note, std::uint32_t pr
            second * 1000LL + ms;
 }
 
-bool IsFolder(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
 }  // namespace
 
 std::string TraceStream::Open(const std::string& path) {
     path_ = path;
     // Natively a folder opens and then fails to read; on Windows it does
     // not open, for want of access: either way it is said for what it is.
-    if (IsFolder(path)) return "the trace " + text::QuoteForMessage(path) + " is a folder";
+    if (platform::IsFolder(path))
+        return "the trace " + text::QuoteForMessage(path) + " is a folder";
     errno = 0;
-    file_.reset(std::fopen(path.c_str(), "rb"));
+    file_.reset(platform::OpenFile(path, "rb"));
     if (!file_)
         return "cannot read the trace " + text::QuoteForMessage(path) + ": " +
                std::strerror(errno != 0 ? errno : ENOENT);
