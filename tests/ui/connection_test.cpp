@@ -221,11 +221,12 @@ TEST_F(Connection, HeldUpAfterAnEarlyPollTheReadoutIsStillRight) {
     StartWith(sim, "held-up");
     Click(Button());
     std::vector<std::string> shown;
-    // The fields are written in order, so once the Hz field has changed the
-    // two before it have too.
+    // Each field is read on its own, so a tick may come between two of
+    // them: waited for until every one of them holds a reading's text.
     ASSERT_TRUE(WaitFor([&] {
         shown = Readout();
-        return shown[2] != kStartTexts[2];
+        return shown[0] != kStartTexts[0] && shown[1] != kStartTexts[1] &&
+               shown[2] != kStartTexts[2];
     }));
     const bool marked = IsChecked(Indicator());
     // Two counts a reading: what was read came from a reading held up.
