@@ -106,13 +106,15 @@ TEST(Documents, GiveTheSimulatedBoardsSettingsInTheParsersOrder) {
     for (const std::string_view key : board::SimConfigKeys()) keys.emplace_back(key);
     ASSERT_FALSE(keys.empty());
     // A row may show a key in more than one form (`fail=NAME`, `fail=NAME@N`).
-    std::vector<std::string> listed;
-    for (const std::string& cell : TableStartingWith(kReadme, "`" + keys.front() + "="))
-        for (const std::string& span : CodeSpans(cell)) {
-            const std::string key = span.substr(0, span.find('='));
-            if (listed.empty() || listed.back() != key) listed.push_back(key);
-        }
-    EXPECT_EQ(listed, keys) << "the table of TOLVANIO_SIM's keys in README.md";
+    for (const char* document : {kReadme, kGuides[0], kGuides[1]}) {
+        std::vector<std::string> listed;
+        for (const std::string& cell : TableStartingWith(document, "`" + keys.front() + "="))
+            for (const std::string& span : CodeSpans(cell)) {
+                const std::string key = span.substr(0, span.find('='));
+                if (listed.empty() || listed.back() != key) listed.push_back(key);
+            }
+        EXPECT_EQ(listed, keys) << "the table of TOLVANIO_SIM's keys in " << document;
+    }
 }
 
 // The long options a text names, as `--name` with no more letters after.

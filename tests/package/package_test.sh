@@ -193,12 +193,19 @@ done
 # The demo's command-line reader through its command file, with arguments
 # passed on.
 windows_folder=$("$root/scripts/wine/windows-path.sh" "$folder")
-readings=$(TOLVANIO_SIM='' "$root/scripts/wine/wine-run" cmd /c \
+readings=$(env -u TOLVANIO_SIM "$root/scripts/wine/wine-run" cmd /c \
   "$windows_folder\\demo\\ostrevan-cli-demo.cmd" --count 2 --interval 0 </dev/null) &&
   status=0 || status=$?
 lines=$(printf '%s\n' "$readings" | tr -d '\r' | grep -c '^  M   1 K 000\.0 Hz   25\.0 %  in range$' || true)
 if [ "$status" = 0 ] && [ "$lines" = 2 ]; then ok "ostrevan-cli-demo.cmd: two readings of 1 kHz, 25 %"
 else fail "ostrevan-cli-demo.cmd: status $status, printed: $readings"; fi
+# A signal the user chose with TOLVANIO_SIM, as the guide's section 14 says.
+readings=$(TOLVANIO_SIM='freq=60,duty=10' "$root/scripts/wine/wine-run" cmd /c \
+  "$windows_folder\\demo\\ostrevan-cli-demo.cmd" --count 2 --interval 0 </dev/null) &&
+  status=0 || status=$?
+lines=$(printf '%s\n' "$readings" | tr -d '\r' | grep -c '^  M     K  60\.0 Hz   10\.0 %  in range$' || true)
+if [ "$status" = 0 ] && [ "$lines" = 2 ]; then ok "ostrevan-cli-demo.cmd: the signal TOLVANIO_SIM chose"
+else fail "ostrevan-cli-demo.cmd with TOLVANIO_SIM: status $status, printed: $readings"; fi
 
 # The recorder as the guide sets it up, in a copy of the unpacked folder:
 # the board maker's library (here the demo's simulated board) renamed
