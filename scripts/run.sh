@@ -13,7 +13,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/win32"
 
-"$root/scripts/lib/install-deps.sh"
+"$root/scripts/lib/install-deps.sh" run
 "$root/scripts/lib/build-win32.sh" Ostrevan TOLVANIO ostrevan-show >/dev/null
 
 # The program and its device library, in a folder of their own: Windows

@@ -1,24 +1,37 @@
 #!/bin/sh
-# Installs, as root and only when something is missing, every Debian package
-# that the two builds and their tests need: the native toolchain and
-# GoogleTest, the i686 MinGW-w64 cross compiler, 32-bit Wine on the i386
-# architecture, a virtual X server, the Japanese locale and fonts that the
-# window's texts need, the tools that turn a screen grab into a PNG, and
-# the static checks' clang-format, clang-tidy and shellcheck; the office
-# suite's headless spreadsheet and the PDF renderer that draw the guide's
-# picture of a CSV opened in a spreadsheet, and the SVG renderer that draws
-# its wiring picture; for the package, pandoc and Python (the guide's HTML
-# and text, the ZIP) and Chromium (the HTML guide tried in a browser); and
-# Wine's own fonts, whose Marlett draws the caption buttons; for the run's
-# SVG picture xmllint, and libpng to read its screenshot back.
+# Installs, as root and only when something is missing, the Debian packages
+# a command of the project needs. `install-deps.sh run`: what building and
+# running the counter needs (the run command's): the native toolchain,
+# GoogleTest's sources and Python (the build configures the tests too), the i686
+# MinGW-w64 cross compiler, 32-bit Wine on the i386 architecture, a virtual
+# X server, the Japanese locale and fonts that the window's texts need,
+# Wine's own fonts, whose Marlett draws the caption buttons, and the tools
+# that turn a screen grab into a PNG. With no argument, all that and what
+# the tests and the package need besides: the static checks' clang-format,
+# clang-tidy and shellcheck; the office suite's headless spreadsheet and the
+# PDF renderer that draw the guide's picture of a CSV opened in a
+# spreadsheet, and the SVG renderer that draws its wiring picture; for the
+# package, pandoc (the guide's HTML and text) and
+# Chromium (the HTML guide tried in a browser); for the run's SVG picture
+# xmllint, and libpng to read its screenshot back.
 # Safe to run again: it does nothing when all is present.
 set -eu
 
-packages="cmake ninja-build g++ make googletest libgtest-dev
+packages="cmake ninja-build g++ make googletest python3
   g++-mingw-w64-i686-posix binutils-mingw-w64-i686 wine wine32:i386
-  xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho fonts-wine
-  clang-format clang-tidy shellcheck pandoc python3 chromium
+  xvfb x11-utils xdotool netpbm locales-all fonts-ipafont-gothic fonts-ipafont-mincho fonts-wine"
+case "${1:-all}" in
+  run) ;;
+  all)
+    packages="$packages libgtest-dev
+  clang-format clang-tidy shellcheck pandoc chromium
   libreoffice-calc-nogui poppler-utils librsvg2-bin libxml2-utils libpng-dev"
+    ;;
+  *)
+    echo "usage: $0 [run]" >&2
+    exit 2
+    ;;
+esac
 
 missing=""
 for p in $packages; do
