@@ -79,6 +79,115 @@ int OutputLost(const char* what, const Written& written) {
     return kExitOutputLost;
 }
 
+// What a run gathers as it takes its readings, for its ending.
+struct Run {
+    explicit Run(const cli::Options& options)
+        : stats(options.timebasePpm), plot(options.timebasePpm, options.nominalHz) {
+        if (options.nominalHz)
+            check = cli::NominalCheck{*options.nominalHz, options.targetPpm, options.tolerancePpm};
+    }
+    cli::RunStats stats;
+    cli::RunPlot plot;
+    std::optional<cli::NominalCheck> check;
+    Written output;  // how the last write went
+};
+
+// Takes and prints the readings on the open board, one every interval,
+// until the count, Ctrl-C, a lost output, the limit test's target or the
+// end of a replay's trace.
+void TakeReadings(DeviceHandle board, const cli::Options& options, bool replaying, Run& run) {
+    // Whoever reads the output may go away (a pipe into head, say), or the
+    // disk fill up: that ends the run like Ctrl-C, the board closed first.
+    Written& output = run.output;
+    if (options.csv) output = WriteOut(cli::CsvHeader() + "\n");
+    const std::chrono::milliseconds interval(options.intervalMs);
+    const Clock::time_point first = Clock::now();
+    Clock::time_point next = first;
+    const double replayFirstSeconds = replaying ? replay::NextCallSeconds() : 0.0;
+    std::uint64_t taken = 0;
+    while (output.error == 0 && !cli::InterruptRequested() &&
+           (!options.count || taken < *options.count) && (!replaying || replay::ReadingFollows())) {
+        if (!replaying) WaitUntil(next);
+        if (cli::InterruptRequested()) break;
+        const Clock::time_point started = Clock::now();
+        // A replay's readings are stamped when they were recorded, where the
+        // trace says.
+        const std::int64_t startedUtcMs =
+            (replaying ? replay::NextCallUnixMilliseconds() : std::nullopt)
+                .value_or(cli::WallClockUnixMilliseconds());
+        const double elapsedSeconds = replaying
+                                          ? replay::NextCallSeconds() - replayFirstSeconds
+                                          : std::chrono::duration<double>(started - first).count();
+        const measure::Reading reading = measure::RunMeasurementCycle(board);
+        // A reading the trace did not hold to its end is none.
+        if (replaying && !replay::Problem().empty()) break;
+        ++taken;
+        std::string line;
+        if (options.csv) {
+            cli::CsvRecord record;
+            record.unixMilliseconds = startedUtcMs;
+            record.localOffsetMinutes = cli::LocalOffsetMinutes(startedUtcMs);
+            record.elapsedSeconds = elapsedSeconds;
+            record.reading = reading;
+            record.timebasePpm = options.timebasePpm;
+            line = cli::CsvRow(record);
+        } else {
+            line = cli::ReadingLine(reading);
+        }
+        output = WriteOut(line + "\n");
+        if (output.error != 0) break;
+        // The summary covers what was printed.
+        run.stats.Add(reading, elapsedSeconds);
+        if (options.plotPath) run.plot.Add(reading, elapsedSeconds);
+        if (run.check && run.check->targetPpm &&
+            cli::TargetReached(run.stats.Summary(), *run.check))
+            break;
+        // No catching up: a late cycle moves the next one on.
+        next = started + interval;
+        if (next < Clock::now()) next = Clock::now();
+    }
+}
+
+// Ends the run: the board closed, the output file closed, the summary and
+// the picture given; the exit status that says how it ended.
+int EndRun(DeviceHandle board, const cli::Options& options, bool replaying, Run& run) {
+    Tolvan_Close(board);
+    if (g_out != stdout) {
+        errno = 0;
+        platform::BeginFileWrite();
+        if (std::fclose(g_out) != 0 && run.output.error == 0)
+            run.output.error = platform::FileWriteFailureCause(errno != 0 ? errno : EIO);
+    }
+    // Before the board is said closed: a console closing on Windows ends
+    // the process as soon as it is.
+    const cli::RunSummary summary = run.stats.Summary();
+    if (options.stats) cli::SayOnStandardError(cli::SummaryText(summary, run.check));
+    std::string plotError;
+    const bool plotted =
+        !options.plotPath || cli::WritePlot(*options.plotPath, run.plot, summary, &plotError);
+    std::fflush(stderr);  // the process may be ended as soon as the board is said closed
+    cli::RestoreConsoleMode();
+    cli::NoteBoardClosed();
+    // A signal that came while a write was blocked (a reader that stopped
+    // reading) also fails that write, as interrupted: the run ends as the
+    // signal's, not as lost output.
+    if (cli::InterruptRequested()) return cli::InterruptExitStatus();
+    if (run.output.error != 0) return OutputLost("the readings", run.output);
+    if (replaying && !replay::Problem().empty()) {
+        Complain(replay::Problem());
+        return kExitBadTrace;
+    }
+    if (!plotted) {
+        Complain(plotError);
+        return kExitOutputLost;
+    }
+    const std::optional<cli::Verdict> verdict =
+        run.check ? cli::SummaryVerdict(summary, *run.check) : std::nullopt;
+    if (verdict == cli::Verdict::kFail) return kExitLimitFail;
+    if (verdict == cli::Verdict::kUndecided) return kExitLimitUndecided;
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -152,92 +261,7 @@ int main(int argc, char** argv) {
     }
     Tolvan_Initialize(board);  // its status is not examined, as in the window
 
-    // Whoever reads the output may go away (a pipe into head, say), or the
-    // disk fill up: that ends the run like Ctrl-C, the board closed first.
-    Written output = options.csv ? WriteOut(cli::CsvHeader() + "\n") : Written{};
-    const std::chrono::milliseconds interval(options.intervalMs);
-    const Clock::time_point first = Clock::now();
-    Clock::time_point next = first;
-    const double replayFirstSeconds = replaying ? replay::NextCallSeconds() : 0.0;
-    std::uint64_t taken = 0;
-    cli::RunStats stats(options.timebasePpm);
-    cli::RunPlot plot(options.timebasePpm, options.nominalHz);
-    std::optional<cli::NominalCheck> check;
-    if (options.nominalHz)
-        check = cli::NominalCheck{*options.nominalHz, options.targetPpm, options.tolerancePpm};
-    while (output.error == 0 && !cli::InterruptRequested() &&
-           (!options.count || taken < *options.count) && (!replaying || replay::ReadingFollows())) {
-        if (!replaying) WaitUntil(next);
-        if (cli::InterruptRequested()) break;
-        const Clock::time_point started = Clock::now();
-        // A replay's readings are stamped when they were recorded, where the
-        // trace says.
-        const std::int64_t startedUtcMs =
-            (replaying ? replay::NextCallUnixMilliseconds() : std::nullopt)
-                .value_or(cli::WallClockUnixMilliseconds());
-        const double elapsedSeconds = replaying
-                                          ? replay::NextCallSeconds() - replayFirstSeconds
-                                          : std::chrono::duration<double>(started - first).count();
-        const measure::Reading reading = measure::RunMeasurementCycle(board);
-        // A reading the trace did not hold to its end is none.
-        if (replaying && !replay::Problem().empty()) break;
-        ++taken;
-        std::string line;
-        if (options.csv) {
-            cli::CsvRecord record;
-            record.unixMilliseconds = startedUtcMs;
-            record.localOffsetMinutes = cli::LocalOffsetMinutes(startedUtcMs);
-            record.elapsedSeconds = elapsedSeconds;
-            record.reading = reading;
-            record.timebasePpm = options.timebasePpm;
-            line = cli::CsvRow(record);
-        } else {
-            line = cli::ReadingLine(reading);
-        }
-        output = WriteOut(line + "\n");
-        if (output.error != 0) break;
-        // The summary covers what was printed.
-        stats.Add(reading, elapsedSeconds);
-        if (options.plotPath) plot.Add(reading, elapsedSeconds);
-        if (check && check->targetPpm && cli::TargetReached(stats.Summary(), *check)) break;
-        // No catching up: a late cycle moves the next one on.
-        next = started + interval;
-        if (next < Clock::now()) next = Clock::now();
-    }
-
-    Tolvan_Close(board);
-    if (g_out != stdout) {
-        errno = 0;
-        platform::BeginFileWrite();
-        if (std::fclose(g_out) != 0 && output.error == 0)
-            output.error = platform::FileWriteFailureCause(errno != 0 ? errno : EIO);
-    }
-    // Before the board is said closed: a console closing on Windows ends
-    // the process as soon as it is.
-    const cli::RunSummary summary = stats.Summary();
-    if (options.stats) cli::SayOnStandardError(cli::SummaryText(summary, check));
-    std::string plotError;
-    const bool plotted =
-        !options.plotPath || cli::WritePlot(*options.plotPath, plot, summary, &plotError);
-    std::fflush(stderr);  // the process may be ended as soon as the board is said closed
-    cli::RestoreConsoleMode();
-    cli::NoteBoardClosed();
-    // A signal that came while a write was blocked (a reader that stopped
-    // reading) also fails that write, as interrupted: the run ends as the
-    // signal's, not as lost output.
-    if (cli::InterruptRequested()) return cli::InterruptExitStatus();
-    if (output.error != 0) return OutputLost("the readings", output);
-    if (replaying && !replay::Problem().empty()) {
-        Complain(replay::Problem());
-        return kExitBadTrace;
-    }
-    if (!plotted) {
-        Complain(plotError);
-        return kExitOutputLost;
-    }
-    const std::optional<cli::Verdict> verdict =
-        check ? cli::SummaryVerdict(summary, *check) : std::nullopt;
-    if (verdict == cli::Verdict::kFail) return kExitLimitFail;
-    if (verdict == cli::Verdict::kUndecided) return kExitLimitUndecided;
-    return 0;
+    Run run(options);
+    TakeReadings(board, options, replaying, run);
+    return EndRun(board, options, replaying, run);
 }
