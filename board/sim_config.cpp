@@ -20,33 +20,11 @@ constexpr double kHighestFrequencyHz = 1.0e9;
 constexpr double kHighestDutyPercent = 100.0;
 constexpr std::uint64_t kLongestStallMs = 60000;
 
-enum class Key { kFreq, kDuty, kBoard, kUnplug, kFail, kStall, kTrace, kTraceTimes, kSeed };
-
-struct KeyInfo {
-    Key key;
-    std::string_view name;
-    bool repeatable;
-};
-
-constexpr KeyInfo kKeys[] = {
-    {Key::kFreq, "freq", false},   {Key::kDuty, "duty", false},
-    {Key::kBoard, "board", false}, {Key::kUnplug, "unplug", false},
-    {Key::kFail, "fail", true},    {Key::kStall, "stall", true},
-    {Key::kTrace, "trace", false}, {Key::kTraceTimes, "trace_times", false},
-    {Key::kSeed, "seed", false},
-};
-
 std::string KnownKeys() {
     std::string known;
     for (const std::string_view name : SimConfigKeys())
         known += (known.empty() ? "" : ", ") + std::string(name);
     return known;
-}
-
-const KeyInfo* FindKey(std::string_view name) {
-    for (const KeyInfo& info : kKeys)
-        if (info.name == name) return &info;
-    return nullptr;
 }
 
 // The shared number readers (text/number.h), under the names the parser
@@ -66,6 +44,127 @@ std::optional<device::Function> ParseFunction(std::string_view name) {
         if (name == full || name == full.substr(kPrefix.size())) return function;
     }
     return std::nullopt;
+}
+
+// Each key's reader: it takes the value into the configuration, or says
+// what it expected (the complaint's words after the key's name).
+using Reader = std::string (*)(std::string_view value, SimConfig& config);
+
+std::string ReadFrequency(std::string_view value, SimConfig& config) {
+    const std::optional<double> hz = ParseDecimal(value);
+    if (!hz)
+        return std::string("expected a frequency in hertz from 0 to 1000000000, ") + kDecimalForm;
+    if (*hz > kHighestFrequencyHz) return "above 1000000000 hertz, the highest the board simulates";
+    config.frequencyHz = *hz;
+    return {};
+}
+
+std::string ReadDuty(std::string_view value, SimConfig& config) {
+    const std::optional<double> percent = ParseDecimal(value);
+    if (!percent) return std::string("expected a percentage from 0 to 100, ") + kDecimalForm;
+    if (*percent > kHighestDutyPercent) return "above 100 percent";
+    config.dutyPercent = *percent;
+    return {};
+}
+
+std::string ReadBoard(std::string_view value, SimConfig& config) {
+    if (value != "absent" && value != "present") return "expected absent or present";
+    config.boardPresent = value == "present";
+    return {};
+}
+
+std::string ReadUnplug(std::string_view value, SimConfig& config) {
+    // Any number of seconds: one too large to come is never.
+    const std::optional<double> seconds = ParseDecimal(value);
+    if (!seconds) return std::string("expected seconds, ") + kDecimalForm;
+    config.unplugAfterSeconds = *seconds;
+    return {};
+}
+
+std::string ReadFail(std::string_view value, SimConfig& config) {
+    const std::size_t at = value.find('@');
+    FailRule rule;
+    const std::optional<device::Function> function = ParseFunction(value.substr(0, at));
+    if (!function)
+        return "expected a function's name, such as Tolvan_TimerStop or TimerStop, then @N for its "
+               "Nth call alone";
+    rule.function = *function;
+    if (at != std::string_view::npos) {
+        std::uint64_t call = 0;
+        if (ParseCount(value.substr(at + 1), call) != CountError::kNone || call == 0)
+            return "expected NAME@N with N a call number from 1 to 18446744073709551615, written "
+                   "as digits";
+        rule.onlyCall = call;
+    }
+    config.failures.push_back(rule);
+    return {};
+}
+
+std::string ReadStall(std::string_view value, SimConfig& config) {
+    const std::size_t at = value.find('@');
+    const std::size_t colon = value.find(':', at == std::string_view::npos ? 0 : at);
+    const std::optional<device::Function> function = ParseFunction(value.substr(0, at));
+    StallRule rule;
+    std::uint64_t late = 0;
+    if (!function || at == std::string_view::npos || colon == std::string_view::npos ||
+        ParseCount(value.substr(at + 1, colon - at - 1), rule.call) != CountError::kNone ||
+        rule.call == 0 || ParseCount(value.substr(colon + 1), late) != CountError::kNone ||
+        late > kLongestStallMs)
+        return "expected NAME@N:MS, a function's name such as TimerReadCaptureCnt, its call "
+               "number from 1 and the milliseconds it returns late, 0 to 60000, written as digits";
+    rule.function = *function;
+    rule.lateMs = static_cast<std::uint32_t>(late);
+    config.stalls.push_back(rule);
+    return {};
+}
+
+std::string ReadTrace(std::string_view value, SimConfig& config) {
+    if (value.empty()) return "expected a file path";
+    config.tracePath = std::string(value);
+    return {};
+}
+
+std::string ReadTraceTimes(std::string_view value, SimConfig& config) {
+    if (value != "0" && value != "1") return "expected 0 or 1";
+    config.traceTimes = value == "1";
+    return {};
+}
+
+std::string ReadSeed(std::string_view value, SimConfig& config) {
+    std::uint64_t seed = 0;
+    switch (ParseCount(value, seed)) {
+        case CountError::kNone:
+            config.seed = seed;
+            return {};
+        case CountError::kNotDigits:
+            return "expected a whole number written as digits";
+        case CountError::kTooLarge:
+            return "above 18446744073709551615, the largest seed";
+    }
+    return "expected a whole number written as digits";
+}
+
+// The keys, one row each: its name, whether it may be given more than once,
+// and its reader. The complaint's list of known keys, README's table and
+// the guides' follow this order.
+struct KeyInfo {
+    std::string_view name;
+    bool repeatable;
+    Reader read;
+};
+
+constexpr KeyInfo kKeys[] = {
+    {"freq", false, ReadFrequency}, {"duty", false, ReadDuty},
+    {"board", false, ReadBoard},    {"unplug", false, ReadUnplug},
+    {"fail", true, ReadFail},       {"stall", true, ReadStall},
+    {"trace", false, ReadTrace},    {"trace_times", false, ReadTraceTimes},
+    {"seed", false, ReadSeed},
+};
+
+const KeyInfo* FindKey(std::string_view name) {
+    for (const KeyInfo& info : kKeys)
+        if (info.name == name) return &info;
+    return nullptr;
 }
 
 }  // namespace
@@ -102,7 +201,7 @@ SimConfigResult ParseSimConfig(const char* text) {
         return result;
     };
 
-    std::vector<Key> given;
+    std::vector<const KeyInfo*> given;
     std::string_view rest = text;
     while (!rest.empty()) {
         const std::size_t comma = rest.find(',');
@@ -121,116 +220,13 @@ SimConfigResult ParseSimConfig(const char* text) {
         if (info == nullptr)
             return fail("unknown key " + QuoteForMessage(name) + " (known: " + KnownKeys() + ")");
         if (!info->repeatable) {
-            if (std::find(given.begin(), given.end(), info->key) != given.end())
+            if (std::find(given.begin(), given.end(), info) != given.end())
                 return fail(std::string(info->name) + " given twice");
-            given.push_back(info->key);
+            given.push_back(info);
         }
-        const auto bad = [&](const std::string& expected) {
+        if (const std::string expected = info->read(value, config); !expected.empty())
             return fail("bad value " + QuoteForMessage(value) + " for " + std::string(info->name) +
                         ": " + expected);
-        };
-
-        switch (info->key) {
-            case Key::kFreq: {
-                const std::optional<double> hz = ParseDecimal(value);
-                if (!hz)
-                    return bad(std::string("expected a frequency in hertz from 0 to 1000000000, ") +
-                               kDecimalForm);
-                if (*hz > kHighestFrequencyHz)
-                    return bad("above 1000000000 hertz, the highest the board simulates");
-                config.frequencyHz = *hz;
-                break;
-            }
-            case Key::kDuty: {
-                const std::optional<double> percent = ParseDecimal(value);
-                if (!percent)
-                    return bad(std::string("expected a percentage from 0 to 100, ") + kDecimalForm);
-                if (*percent > kHighestDutyPercent) return bad("above 100 percent");
-                config.dutyPercent = *percent;
-                break;
-            }
-            case Key::kBoard:
-                if (value == "absent")
-                    config.boardPresent = false;
-                else if (value == "present")
-                    config.boardPresent = true;
-                else
-                    return bad("expected absent or present");
-                break;
-            case Key::kUnplug: {
-                // Any number of seconds: one too large to come is never.
-                const std::optional<double> seconds = ParseDecimal(value);
-                if (!seconds) return bad(std::string("expected seconds, ") + kDecimalForm);
-                config.unplugAfterSeconds = *seconds;
-                break;
-            }
-            case Key::kFail: {
-                const std::size_t at = value.find('@');
-                FailRule rule;
-                const std::optional<device::Function> function = ParseFunction(value.substr(0, at));
-                if (!function)
-                    return bad(
-                        "expected a function's name, such as Tolvan_TimerStop or TimerStop, "
-                        "then @N for its Nth call alone");
-                rule.function = *function;
-                if (at != std::string_view::npos) {
-                    std::uint64_t call = 0;
-                    if (ParseCount(value.substr(at + 1), call) != CountError::kNone || call == 0)
-                        return bad(
-                            "expected NAME@N with N a call number from 1 to "
-                            "18446744073709551615, written as digits");
-                    rule.onlyCall = call;
-                }
-                config.failures.push_back(rule);
-                break;
-            }
-            case Key::kStall: {
-                const std::size_t at = value.find('@');
-                const std::size_t colon = value.find(':', at == std::string_view::npos ? 0 : at);
-                const std::optional<device::Function> function = ParseFunction(value.substr(0, at));
-                StallRule rule;
-                std::uint64_t late = 0;
-                if (!function || at == std::string_view::npos || colon == std::string_view::npos ||
-                    ParseCount(value.substr(at + 1, colon - at - 1), rule.call) !=
-                        CountError::kNone ||
-                    rule.call == 0 ||
-                    ParseCount(value.substr(colon + 1), late) != CountError::kNone ||
-                    late > kLongestStallMs)
-                    return bad(
-                        "expected NAME@N:MS, a function's name such as TimerReadCaptureCnt, its "
-                        "call number from 1 and the milliseconds it returns late, 0 to 60000, "
-                        "written as digits");
-                rule.function = *function;
-                rule.lateMs = static_cast<std::uint32_t>(late);
-                config.stalls.push_back(rule);
-                break;
-            }
-            case Key::kTrace:
-                if (value.empty()) return bad("expected a file path");
-                config.tracePath = std::string(value);
-                break;
-            case Key::kTraceTimes:
-                if (value == "1")
-                    config.traceTimes = true;
-                else if (value == "0")
-                    config.traceTimes = false;
-                else
-                    return bad("expected 0 or 1");
-                break;
-            case Key::kSeed: {
-                std::uint64_t seed = 0;
-                switch (ParseCount(value, seed)) {
-                    case CountError::kNone:
-                        break;
-                    case CountError::kNotDigits:
-                        return bad("expected a whole number written as digits");
-                    case CountError::kTooLarge:
-                        return bad("above 18446744073709551615, the largest seed");
-                }
-                config.seed = seed;
-                break;
-            }
-        }
     }
     result.config = config;
     return result;
