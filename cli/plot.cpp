@@ -477,10 +477,16 @@ std::string RunPlot::Svg(const RunSummary& summary) const {
 bool WritePlot(const std::string& path, const RunPlot& plot, const RunSummary& summary,
                std::string* error) {
     const std::string svg = plot.Svg(summary);
+    errno = 0;  // a cause left from before is none of this write's
     std::FILE* file = std::fopen(path.c_str(), "wb");
     bool written = file != nullptr && std::fwrite(svg.data(), 1, svg.size(), file) == svg.size();
-    const int lost = errno;
-    if (file != nullptr && std::fclose(file) != 0) written = false;
+    int lost = errno;
+    // The close writes what the buffer still held: when all before it went
+    // through, its failure is the one to name.
+    if (file != nullptr && std::fclose(file) != 0) {
+        if (written) lost = errno;
+        written = false;
+    }
     if (!written)
         *error = "cannot write the plot " + text::QuoteForMessage(path) + ": " +
                  std::strerror(lost != 0 ? lost : EIO);
