@@ -12,13 +12,10 @@
 
 namespace platform {
 
-int ReplaceWhole(const std::string& path, std::string_view bytes) {
-    // The process's own name beside the file, so that what a killed run
-    // left there is never in the way of the next.
-    const std::string beside = path + "." + std::to_string(CurrentProcessNumber()) + ".partial";
-    errno = 0;
-    std::FILE* file = OpenNewFile(beside);
-    if (file == nullptr) return errno != 0 ? errno : EIO;
+namespace {
+
+// Writes `bytes` to `file` and closes it; 0 or the first failure's cause.
+int WriteAndClose(std::FILE* file, std::string_view bytes) {
     errno = 0;
     BeginFileWrite();
     int cause = 0;
@@ -28,6 +25,27 @@ int ReplaceWhole(const std::string& path, std::string_view bytes) {
     BeginFileWrite();
     if (std::fclose(file) != 0 && cause == 0)
         cause = FileWriteFailureCause(errno != 0 ? errno : EIO);
+    return cause;
+}
+
+}  // namespace
+
+int ReplaceWhole(const std::string& path, std::string_view bytes) {
+    // A device or a pipe is written into: moving a file over it would put
+    // a file in the place of the device (and, for root, of /dev/full).
+    if (IsNoDiskFile(path)) {
+        errno = 0;
+        std::FILE* device = OpenFile(path, "wb");
+        if (device == nullptr) return errno != 0 ? errno : EIO;
+        return WriteAndClose(device, bytes);
+    }
+    // The process's own name beside the file, so that what a killed run
+    // left there is never in the way of the next.
+    const std::string beside = path + "." + std::to_string(CurrentProcessNumber()) + ".partial";
+    errno = 0;
+    std::FILE* file = OpenNewFile(beside);
+    if (file == nullptr) return errno != 0 ? errno : EIO;
+    int cause = WriteAndClose(file, bytes);
     if (cause == 0) cause = MoveOver(beside, path);
     if (cause != 0) RemoveFile(beside);
     return cause;

@@ -44,8 +44,9 @@ bool IsFolder(const std::string& path);
 
 /* Puts `bytes` in the place of the file at `path`: written into a new file
  * beside it, which replaces it only once whole; on a failure the new file
- * is removed and `path` is as it was. 0, or the failure's cause as an
- * errno value (platform/file_write.h's for the writing). */
+ * is removed and `path` is as it was. A device or a pipe at `path` is
+ * written into, never replaced. 0, or the failure's cause as an errno
+ * value (platform/file_write.h's for the writing). */
 int ReplaceWhole(const std::string& path, std::string_view bytes);
 
 }  // namespace platform

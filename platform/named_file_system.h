@@ -18,6 +18,10 @@ std::FILE* OpenNewFile(const std::string& path);
  * or the cause as an errno value. */
 int MoveOver(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
+/* Whether `path` names something that is there and is no file on a disk:
+ * a device (/dev/full, NUL) or a pipe, which is written into, never
+ * replaced. */
+bool IsNoDiskFile(const std::string& path);
 unsigned long CurrentProcessNumber();
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -32,14 +33,14 @@ TEST(SimConfig, EveryKeyTogether) {
     const board::SimConfigResult r = ParseSimConfig(
         "freq=8333333.5,duty=12.5,board=absent,unplug=0.25,fail=Tolvan_TimerStop,"
         "fail=PortRead8@2,stall=TimerReadCaptureCnt@2:60,stall=Tolvan_Open@1:0,"
-        "stall=TimerReadCaptureCnt@2:5,trace=/tmp/x y.log,trace_times=1,seed=42");
+        "stall=TimerReadCaptureCnt@2:5,trace=/tmp/x y=z.log,trace_times=1,seed=42");
     ASSERT_TRUE(r.config.has_value()) << r.error;
     const board::SimConfig& c = *r.config;
     EXPECT_EQ(c.frequencyHz, 8333333.5);
     EXPECT_EQ(c.dutyPercent, 12.5);
     EXPECT_FALSE(c.boardPresent);
     EXPECT_EQ(c.unplugAfterSeconds, 0.25);
-    EXPECT_EQ(c.tracePath, "/tmp/x y.log");
+    EXPECT_EQ(c.tracePath, "/tmp/x y=z.log");  // the key ends at the first "="
     EXPECT_TRUE(c.traceTimes);
     EXPECT_EQ(c.seed, 42u);
 
@@ -107,6 +108,16 @@ TEST(SimConfig, EveryKeyButFailAtMostOnce) {
         EXPECT_NE(r.error.find(key + " given twice"), std::string::npos) << r.error;
     }
     EXPECT_TRUE(ParseSimConfig("fail=Close,freq=1,fail=Open@2,fail=Close").config.has_value());
+}
+
+// An unknown key's complaint names every key there is, in their order.
+TEST(SimConfig, AnUnknownKeyIsToldTheKnownOnes) {
+    std::string known;
+    for (const std::string_view key : board::SimConfigKeys())
+        known += (known.empty() ? "" : ", ") + std::string(key);
+    EXPECT_EQ(known, "freq, duty, board, unplug, fail, stall, trace, trace_times, seed");
+    EXPECT_EQ(ParseSimConfig("freq=1,frq=1000").error,
+              "TOLVANIO_SIM: unknown key \"frq\" (known: " + known + ")");
 }
 
 struct BadCase {

@@ -179,6 +179,23 @@ TEST(CliAllan, TheSummaryGivesTheOctavesAtTheMeasuredTau) {
                   "(2 terms)\n"),
         std::string::npos)
         << text;
+
+    // Unbroken, twelve readings give each octave its own count of terms,
+    // 12 - 2m + 1, none of them its factor.
+    cli::RunStats unbroken;
+    for (int i = 0; i < 12; ++i) {
+        r.outOfRange = false;
+        r.shownHz = 1000.0 + i;
+        unbroken.Add(r, 0.25 * i);
+    }
+    const std::string octaves = cli::SummaryText(unbroken.Summary());
+    EXPECT_NE(octaves.find("(11 pairs)\n"
+                           "Allan deviation at tau 0.5 s (2 tau0): 1.414 Hz, 0.001406 of the mean "
+                           "(9 terms)\n"
+                           "Allan deviation at tau 1 s (4 tau0): 2.828 Hz, 0.002813 of the mean "
+                           "(5 terms)\n"),
+              std::string::npos)
+        << octaves;
 }
 
 }  // namespace

@@ -82,6 +82,9 @@ TEST(CliCrystal, TheMeansUncertainty) {
          cli::UncertaintyBasis::kAveragedRounding},
         {"identical readings, however many", 1000000, 0.0, 100.0, 28.86751346,
          cli::UncertaintyBasis::kOneRounding},
+        // The fewest that have a spread: 3 / sqrt(2).
+        {"two readings", 2, 3.0, 1.0, 2.121320344, cli::UncertaintyBasis::kSpread},
+        {"two identical readings", 2, 0.0, 50.0, 14.43375673, cli::UncertaintyBasis::kOneRounding},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,11 +101,22 @@ TEST(CliCrystal, LimitVerdicts) {
         std::optional<double> uncertaintyPpm;
         cli::Verdict verdict;
     } cases[] = {
-        {3, 1, cli::Verdict::kPass},         {8, 1, cli::Verdict::kPass},  // 6 to 10: on the limit
-        {-8, 1, cli::Verdict::kPass},        {9, 1, cli::Verdict::kUndecided},
-        {-9, 1, cli::Verdict::kUndecided},   {0, 6, cli::Verdict::kUndecided},
-        {12.5, 1, cli::Verdict::kFail},      {-13, 1, cli::Verdict::kFail},
-        {11.9, 1, cli::Verdict::kUndecided}, {3, std::nullopt, cli::Verdict::kUndecided},
+        {3, 1, cli::Verdict::kPass},
+        {8, 1, cli::Verdict::kPass},  // 6 to 10: on the limit
+        {-8, 1, cli::Verdict::kPass},
+        {9, 1, cli::Verdict::kUndecided},
+        {-9, 1, cli::Verdict::kUndecided},
+        {0, 6, cli::Verdict::kUndecided},
+        {12.5, 1, cli::Verdict::kFail},
+        {-13, 1, cli::Verdict::kFail},
+        {11.9, 1, cli::Verdict::kUndecided},
+        {3, std::nullopt, cli::Verdict::kUndecided},
+        // Two uncertainties, not 1.96: 8.02 + 2 passes the limit, 11.98 - 2
+        // does not.
+        {8.02, 1, cli::Verdict::kUndecided},
+        {-8.02, 1, cli::Verdict::kUndecided},
+        {11.98, 1, cli::Verdict::kUndecided},
+        {-11.98, 1, cli::Verdict::kUndecided},
     };
     for (const auto& c : cases) {
         cli::Offset offset;
@@ -157,6 +171,27 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
               "limit test +-100 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
               "PASS\n");
 
+    // Out-of-range readings among them: the target counts those in range.
+    cli::RunStats broken;
+    measure::Reading lost;
+    lost.outOfRange = true;
+    for (std::size_t i = 0; i < hz.size(); ++i) {
+        broken.Add(Counted(static_cast<std::int32_t>(hz[i]), 3), 0.1 * static_cast<double>(i));
+        if (i % 5 == 4) broken.Add(lost, 0.1 * static_cast<double>(i) + 0.05);
+    }
+    EXPECT_NE(cli::SummaryText(broken.Summary(), cli::NominalCheck{1000000.0, 10.0, {}})
+                  .find("target 10 ppm: reached after 20 readings in range\n"),
+              std::string::npos);
+
+    // One reading a step off among 26: a standard error of 1.923 Hz, under
+    // the 50 Hz step over sqrt(12 x 26), 2.831 Hz, which stands, and says so.
+    std::vector<double> dither(25, 1000000.0);
+    dither.push_back(1000050.0);
+    EXPECT_EQ(After(cli::SummaryText(Summarise(dither), cli::NominalCheck{1000000.0, {}, {}}),
+                    "offset from"),
+              "offset from 1000000 Hz: +1.923 Hz, +1.923 ppm, standard uncertainty 2.831 Hz, "
+              "2.831 ppm (the readings' step over sqrt(12 n), above their standard error)\n");
+
     // No reading in range: nothing to judge by.
     cli::RunStats none;
     measure::Reading out;
@@ -167,6 +202,26 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
         "offset from 1000 Hz: - (no reading in range)\n"
         "limit test +-10 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
         "UNDECIDED\n");
+}
+
+// A run that crosses 30 kHz shows some readings from their period, in
+// finer steps, and some counted, in 50 Hz steps: the coarser floors the
+// uncertainty, in whichever order they came.
+TEST(CliCrystal, TheResolutionOfARunIsItsCoarsestReadings) {
+    const measure::Reading period = FromPeriod(29950, 29950.0, 0);  // 35.88 Hz steps
+    const measure::Reading counted = Counted(30000, 3);             // 50 Hz steps
+    const std::vector<measure::Reading> runs[] = {
+        {period, counted, period}, {counted, period, period}, {period, period, counted}};
+    for (const std::vector<measure::Reading>& run : runs) {
+        cli::RunStats stats;
+        for (std::size_t i = 0; i < run.size(); ++i)
+            stats.Add(run[i], 0.1 * static_cast<double>(i));
+        EXPECT_EQ(stats.Summary().resolutionHz, 50.0);
+    }
+    cli::RunStats fine;
+    fine.Add(period, 0.0);
+    fine.Add(period, 0.1);
+    EXPECT_NEAR(fine.Summary().resolutionHz, 29950.0 * 29950.0 * 4e-8, 1e-9);
 }
 
 TEST(CliCrystal, TheSummarySaysWhenItCorrected) {
@@ -196,6 +251,26 @@ TEST(CliCrystalOptions, TakenAndRefused) {
     EXPECT_EQ(all.options->timebasePpm, -12.25);
     EXPECT_EQ(all.options->plotPath, "run.svg");
     EXPECT_TRUE(all.options->stats);  // the offset is in the summary
+
+    // Every digit, and the ends of the ranges.
+    const struct {
+        std::vector<const char*> args;
+        double nominalHz, tolerancePpm, timebasePpm;
+    } taken[] = {
+        {{"--nominal", "9", "--tolerance-ppm", "9.5", "--timebase-ppm", "-9"}, 9, 9.5, -9},
+        {{"--nominal", "1000000000", "--tolerance-ppm=100000", "--timebase-ppm=-100000"},
+         1e9,
+         1e5,
+         -1e5},
+        {{"--nominal", "0.9", "--tolerance-ppm", "0.5", "--timebase-ppm", "100000"}, 0.9, 0.5, 1e5},
+    };
+    for (const auto& c : taken) {
+        const cli::ParsedOptions r = Parse(c.args);
+        ASSERT_TRUE(r.options) << r.error;
+        EXPECT_EQ(r.options->nominalHz, c.nominalHz) << c.args[1];
+        EXPECT_EQ(r.options->tolerancePpm, c.tolerancePpm) << c.args[1];
+        EXPECT_EQ(r.options->timebasePpm, c.timebasePpm) << c.args[1];
+    }
 
     // The lowest nominal, and a picture's extension in any case.
     const cli::ParsedOptions lowest = Parse({"--nominal", "0.000001", "--plot", "Run.SVG"});
@@ -227,6 +302,8 @@ TEST(CliCrystalOptions, TakenAndRefused) {
         {{"--nominal", "1000", "--target-ppm", "0"}, "--target-ppm wants ppm above 0"},
         {{"--nominal", "1000", "--tolerance-ppm", "-1"}, "--tolerance-ppm wants"},
         {{"--timebase-ppm", "100001"}, "--timebase-ppm wants ppm from -100000 to 100000"},
+        {{"--timebase-ppm", "-100001"}, "--timebase-ppm wants"},
+        {{"--timebase-ppm", "-200000"}, "--timebase-ppm wants"},
         {{"--timebase-ppm", "--5"}, "--timebase-ppm wants"},
         {{"--target-ppm", "1"}, "--target-ppm needs --nominal"},
         {{"--tolerance-ppm", "1"}, "--tolerance-ppm needs --nominal"},

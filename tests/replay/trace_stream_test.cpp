@@ -84,6 +84,10 @@ TEST(TraceStreamRead, EveryLineUpToTheLongestWithEitherLineEndOrNoneAtTheEnd) {
          kOpen + "\r\n" + NoteOfLength(trace::kLongestLine), 1, ""},
         {"the last line cut off", kOpen + "\r\n" + kClose.substr(0, 20), 1,
          "line 2: the last line is cut off"},
+        // A blank line, as an editor may leave, is passed over but counted.
+        {"blank lines", "\n" + kOpen + "\r\n\r\n\n" + kClose + "\r\n\n", 2, ""},
+        {"a blank line before a bad one", kOpen + "\n\nnonsense\n", 1,
+         "line 3: not a trace line: \"nonsense\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

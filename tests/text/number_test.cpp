@@ -40,6 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DecimalCase{"1000", 1000.0, 1000.0}, DecimalCase{"12.5", 12.5, 12.5},
                       DecimalCase{"0.5", 0.5, 0.5}, DecimalCase{"007", 7.0, 7.0},
                       DecimalCase{"0", 0.0, 0.0}, DecimalCase{"-3", std::nullopt, -3.0},
+                      // Every digit, the ends of the range among them.
+                      DecimalCase{"9", 9.0, 9.0}, DecimalCase{"9.5", 9.5, 9.5},
+                      DecimalCase{"-0.9", std::nullopt, -0.9},
+                      DecimalCase{"1234567890.25", 1234567890.25, 1234567890.25},
                       DecimalCase{"-0.25", std::nullopt, -0.25},
                       // A point stands between two digits.
                       DecimalCase{".5", std::nullopt, std::nullopt},
