@@ -70,17 +70,6 @@ std::optional<std::tuple<DWORD, DWORD, DWORD>> Identity(const std::string& path)
     return std::make_tuple(info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
 }
 
-// A device or a pipe answers GetFileType with FILE_TYPE_CHAR or
-// FILE_TYPE_PIPE (learn.microsoft.com/windows/win32/api/fileapi/nf-fileapi-getfiletype).
-bool IsNoDiskFile(const std::string& path) {
-    const HANDLE file = ::CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    const DWORD type = ::GetFileType(file);
-    ::CloseHandle(file);
-    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
-}
-
 std::wstring WholePath(const std::string& path) {
     std::wstring wide = Wide(path);
     const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
@@ -140,6 +129,17 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 bool IsFolder(const std::string& path) {
     const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// A device or a pipe answers GetFileType with FILE_TYPE_CHAR or
+// FILE_TYPE_PIPE (learn.microsoft.com/windows/win32/api/fileapi/nf-fileapi-getfiletype).
+bool IsNoDiskFile(const std::string& path) {
+    const HANDLE file = ::CreateFileW(Wide(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const DWORD type = ::GetFileType(file);
+    ::CloseHandle(file);
+    return type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE;
 }
 
 std::FILE* OpenNewFile(const std::string& path) {
