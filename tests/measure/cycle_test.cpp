@@ -551,13 +551,20 @@ TEST(CycleChoices, SwitchAtTheCountsFiftyHertzStepsAroundAGuidesPoint) {
         bool lowerShowsPeriod, upperShowsPeriod;
     };
     const Row rows[] = {
-        {90.0, 3, 3, true, true},           {110.0, 3, 2, true, true},
-        {140.0, 3, 2, true, true},          {160.0, 2, 2, true, true},
-        {210.0, 2, 1, true, true},          {240.0, 2, 1, true, true},
-        {260.0, 1, 1, true, true},          {410.0, 1, 0, true, true},
-        {440.0, 1, 0, true, true},          {460.0, 0, 0, true, true},
-        {29940.0, 0, 0, true, true},        {29960.0, 0, 0, true, false},
-        {29990.0, 0, 0, true, false},       {30010.0, 0, 0, false, false},
+        {90.0, 3, 3, true, true},
+        {110.0, 3, 2, true, true},
+        {140.0, 3, 2, true, true},
+        {160.0, 2, 2, true, true},
+        {210.0, 2, 1, true, true},
+        {240.0, 2, 1, true, true},
+        {260.0, 1, 1, true, true},
+        {410.0, 1, 0, true, true},
+        {440.0, 1, 0, true, true},
+        {460.0, 0, 0, true, true},
+        {29940.0, 0, 0, true, true},
+        {29960.0, 0, 0, true, false},
+        {29990.0, 0, 0, true, false},
+        {30010.0, 0, 0, false, false},
         {250010.0, 0, std::nullopt, false, false},
     };
     for (const Row& row : rows) {
