@@ -120,6 +120,7 @@ for language in ja en; do
   [ "$links" -ge 12 ] || fail "GUIDE-$language.html: $links addresses as links"
   grep -q '[(（]https://' "$html" && fail "GUIDE-$language.html: an address that is not a link"
   text=$(tr -d '\r' <"$folder/GUIDE-$language.txt")
+  # shellcheck disable=SC2016 # the backticks are Markdown's, no command
   grep -o '`[^`]*`' "$root/docs/guide-$language.md" | grep ' ' | sed 's/^` *//; s/ *`$//' |
     while IFS= read -r command; do
       printf '%s\n' "$text" | grep -qF -- "$command" || echo "$command"
