@@ -26,6 +26,8 @@ shift 2
 # frequency in each stretch where the cycle does something different.
 bands="0|no signal
 10|10 Hz (below the range)
+47|47 Hz (below the range)
+47.68|47.68 Hz (just below the range)
 47.7|47.7 Hz (the bottom of the range)
 60|60 Hz (period at the slowest clock)
 150|150 Hz (period at a quarter of the clock)

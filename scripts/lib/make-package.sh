@@ -75,8 +75,11 @@ windows_command() {
 }
 
 # The guide's Markdown, as pandoc reads it: a line break between two
-# Japanese characters is no space.
-guide_markdown=markdown+east_asian_line_breaks
+# Japanese characters is no space, and no typographic replacement (smart),
+# which would turn the "--" of an option or an address into a dash and its
+# quotes into curly ones that a command copied from the guide no longer
+# takes.
+guide_markdown=markdown+east_asian_line_breaks-smart
 
 # The guide as plain text for Notepad (guide/plain.lua and guide/wrap.py
 # say how): no markup, tables as lists, lines of at most 76 columns, a

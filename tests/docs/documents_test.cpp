@@ -3,7 +3,10 @@
  * they describe: the CSV's columns (cli/csv.cpp), the simulated board's
  * settings (board/sim_config.cpp), ostrevan-cli's options
  * (cli/options.cpp) and exit statuses (cli/exit_status.h), and the
- * README's sample of --stats (cli/stats.cpp). Each list is read from the
+ * README's sample of --stats (cli/stats.cpp); the guides' readings a
+ * second against the kept measurement (docs/measurements/rates.txt), and
+ * the version the guides and the package's read-me give against the
+ * build's (res/version.h, res/ostrevan.rc). Each list is read from the
  * code, so a column, key, option or status added there fails here until
  * the documents give it, and a test needs no change for it. The documents
  * are found in the source tree; the descriptions beside each name are the
@@ -26,6 +29,7 @@
 #include "cli/exit_status.h"
 #include "cli/options.h"
 #include "cli/stats.h"
+#include "res/version.h"
 #include "tests/common/readings.h"
 
 namespace {
@@ -75,6 +79,31 @@ std::vector<std::vector<std::string>> TablesFirstCells(const std::string& docume
         tables.push_back(cells);
     }
     return tables;
+}
+
+// Each row of the Markdown table whose header line holds `marker`, as its
+// cells.
+std::vector<std::vector<std::string>> TableUnderHeader(const std::string& name,
+                                                       const std::string& marker) {
+    const std::vector<std::string> lines = Lines(ReadDocument(name));
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i].rfind("| ", 0) != 0 || lines[i].find(marker) == std::string::npos ||
+            lines[i + 1].rfind("|---", 0) != 0)
+            continue;
+        std::vector<std::vector<std::string>> rows;
+        for (i += 2; i < lines.size() && lines[i].rfind("| ", 0) == 0; ++i) {
+            std::vector<std::string> cells;
+            for (const std::string& cell : Split(lines[i].substr(2), '|')) {
+                const std::size_t first = cell.find_first_not_of(' ');
+                if (first == std::string::npos) continue;
+                cells.push_back(cell.substr(first, cell.find_last_not_of(' ') + 1 - first));
+            }
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+    ADD_FAILURE() << name << " has no table whose header holds " << marker;
+    return {};
 }
 
 // The table whose first row's first cell starts with `start`: where a
@@ -199,6 +228,90 @@ TEST(Documents, ShowTheSummaryLineForLineAsTheProgramPrintsIt) {
     }
     EXPECT_EQ(Shape(sample), Shape(Lines(cli::SummaryText(stats.Summary()))))
         << "README.md's sample of --stats";
+}
+
+// One table of docs/measurements/rates.txt: each band's name and its
+// readings a second, as bench/rates.sh prints them.
+struct MeasuredRate {
+    std::string band;
+    std::string perSecond;
+};
+
+// The tables of the kept measurement, in its order: each starts at a line
+// "signal ... readings/s" and runs to the next empty line.
+std::vector<std::vector<MeasuredRate>> MeasuredRates() {
+    std::vector<std::vector<MeasuredRate>> tables;
+    const std::regex row("(.*[^ ])  +([0-9.]+) +[0-9.]+");
+    bool in = false;
+    for (const std::string& line : Lines(ReadDocument("docs/measurements/rates.txt"))) {
+        std::smatch match;
+        if (line.rfind("signal ", 0) == 0) {
+            tables.emplace_back();
+            in = true;
+        } else if (in && std::regex_match(line, match, row)) {
+            tables.back().push_back({match[1], match[2]});
+        } else {
+            in = false;
+        }
+    }
+    return tables;
+}
+
+// The guides' readings a second by band are the kept measurement's: the
+// program under Wine in the second column, the native build in the third,
+// a row for each band in its order (the English names it as the bench does).
+TEST(Documents, QuoteTheMeasuredRatesBandForBand) {
+    const std::vector<std::vector<MeasuredRate>> measured = MeasuredRates();
+    ASSERT_EQ(measured.size(), 2U) << "rates.txt holds the native table, then Wine's";
+    ASSERT_EQ(measured[0].size(), measured[1].size());
+    for (const char* guide : kGuides) {
+        const std::vector<std::vector<std::string>> rows = TableUnderHeader(guide, "Wine");
+        ASSERT_EQ(rows.size(), measured[0].size()) << "the rates table of " << guide;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(std::string(guide) + ", " + measured[0][i].band);
+            ASSERT_GE(rows[i].size(), 3U);
+            EXPECT_EQ(measured[1][i].band, measured[0][i].band);
+            if (guide == kGuides[0]) {
+                EXPECT_EQ(rows[i][0], measured[0][i].band);
+            }
+            EXPECT_EQ(rows[i][1], measured[1][i].perSecond);
+            EXPECT_EQ(rows[i][2], measured[0][i].perSecond);
+        }
+    }
+}
+
+#define DOCUMENTS_STRING2(x) #x
+#define DOCUMENTS_STRING(x) DOCUMENTS_STRING2(x)
+
+// The guides and the package's read-me name the package, its folder and the
+// version as the build has them: every version number written out is the
+// build's, whole ("1.0.0.1") or as the program's record writes it
+// ("1, 0, 0, 1"), and the version box's text is the one the window has.
+TEST(Documents, GiveTheVersionTheBuildHas) {
+    const std::string version = DOCUMENTS_STRING(OSTREVAN_VERSION_MAJOR) "." DOCUMENTS_STRING(
+        OSTREVAN_VERSION_MINOR) "." DOCUMENTS_STRING(OSTREVAN_VERSION_PATCH) "." DOCUMENTS_STRING(OSTREVAN_VERSION_BUILD);
+    const std::string recordText = std::regex_replace(version, std::regex("\\."), ", ");
+    std::smatch box;
+    const std::string rc = ReadDocument("res/ostrevan.rc");
+    ASSERT_TRUE(std::regex_search(rc, box, std::regex("\"(Ostrevan Version [0-9.]+)\"")));
+    const std::regex dotted("[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+");
+    const std::regex commas("\\b[0-9]+, [0-9]+, [0-9]+, [0-9]+\\b");
+    const std::regex named("Ostrevan-([0-9][0-9.]*[0-9])");
+    for (const char* guide : kGuides) {
+        const std::string text = ReadDocument(guide);
+        for (const std::regex* number : {&dotted, &commas, &named})
+            for (std::sregex_iterator i(text.begin(), text.end(), *number), end; i != end; ++i)
+                EXPECT_TRUE(i->str() == version || i->str() == recordText ||
+                            i->str() == "Ostrevan-" + version)
+                    << guide << " names the version " << i->str() << ", the build " << version;
+        EXPECT_NE(text.find("`Ostrevan-" + version + "-win32.zip`"), std::string::npos) << guide;
+        EXPECT_NE(text.find(recordText), std::string::npos) << guide;
+        EXPECT_NE(text.find(box[1].str()), std::string::npos) << guide << " and the version box";
+    }
+    // The read-me takes the version from the package's build (@VERSION@).
+    const std::string readme = ReadDocument("scripts/lib/package/README.txt");
+    EXPECT_FALSE(std::regex_search(readme, dotted)) << "README.txt writes a version out";
+    EXPECT_NE(readme.find("@VERSION@"), std::string::npos);
 }
 
 }  // namespace

@@ -538,6 +538,49 @@ TEST(CycleChoices, CompareNegativeAndExtremeCountsAsSigned) {
     EXPECT_TRUE(measure::IsOutOfRange(0.0, kMax, true, false));
 }
 
+// Where the guides say the period's clock and the shown value change. The
+// choices follow the 20 ms count, which moves in 50 Hz steps: a signal
+// between two steps reads as either, so the clock changes over a stretch of
+// 50 Hz (between counts of 100 and 150, 200 and 250, 400 and 450: about
+// 125, 225 and 425 Hz), and between 29,950 and 30,000 Hz some readings show
+// the period and others the count. From 30,000 Hz every count is shown.
+TEST(CycleChoices, SwitchAtTheCountsFiftyHertzStepsAroundAGuidesPoint) {
+    struct Row {
+        double signalHz;
+        std::optional<ClockCode> lowerClock, upperClock;  // at the count below, above
+        bool lowerShowsPeriod, upperShowsPeriod;
+    };
+    const Row rows[] = {
+        {90.0, 3, 3, true, true},
+        {110.0, 3, 2, true, true},
+        {140.0, 3, 2, true, true},
+        {160.0, 2, 2, true, true},
+        {210.0, 2, 1, true, true},
+        {240.0, 2, 1, true, true},
+        {260.0, 1, 1, true, true},
+        {410.0, 1, 0, true, true},
+        {440.0, 1, 0, true, true},
+        {460.0, 0, 0, true, true},
+        {29940.0, 0, 0, true, true},
+        {29960.0, 0, 0, true, false},
+        {29990.0, 0, 0, true, false},
+        {30010.0, 0, 0, false, false},
+        {250010.0, 0, std::nullopt, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.signalHz);
+        const std::int32_t step = measure::CountStepHz(ClockCode{3});
+        const double cycles = row.signalHz / step;
+        const auto lower = static_cast<std::int32_t>(std::floor(cycles)) * step;
+        const auto upper = static_cast<std::int32_t>(std::ceil(cycles)) * step;
+        const double period = 1.0 / row.signalHz;
+        EXPECT_EQ(measure::PeriodClockCode(lower), row.lowerClock);
+        EXPECT_EQ(measure::PeriodClockCode(upper), row.upperClock);
+        EXPECT_EQ(measure::ShowsThePeriod(lower, period), row.lowerShowsPeriod);
+        EXPECT_EQ(measure::ShowsThePeriod(upper, period), row.upperShowsPeriod);
+    }
+}
+
 // The resolution the user's guide gives at its sample frequencies, from the
 // cycle's own choices: below 30 kHz the shown step of one tick of the
 // period's clock, above it one count of the last gate.

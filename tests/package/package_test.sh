@@ -106,13 +106,35 @@ for text in GUIDE-ja.txt GUIDE-en.txt README.txt CHANGES.txt; do
   widest=$(printf '%s\n' "$plain" | grep '^    ' | LC_ALL=C.UTF-8 wc -L)
   [ "$widest" -le 90 ] || fail "$text: an indented line of $widest columns"
 done
+# The guides as written: no typographic replacement (an option's "--" or an
+# address's made a dash), every address a link in the HTML, and each inline
+# command or option of the Markdown whole on one line of the text.
+for language in ja en; do
+  for page in "GUIDE-$language.txt" "GUIDE-$language.html"; do
+    grep -q '–\|—' "$folder/$page" && fail "$page: a dash where the guide has none (--)"
+    grep -qF -- '--stats' "$folder/$page" || fail "$page does not name --stats as it is"
+    grep -qF 'system-error-codes--0-499-' "$folder/$page" || fail "$page: the error codes' address changed"
+  done
+  html="$folder/GUIDE-$language.html"
+  links=$(grep -o 'href="https://[^"]*"' "$html" | wc -l)
+  [ "$links" -ge 12 ] || fail "GUIDE-$language.html: $links addresses as links"
+  grep -q '[(（]https://' "$html" && fail "GUIDE-$language.html: an address that is not a link"
+  text=$(tr -d '\r' <"$folder/GUIDE-$language.txt")
+  # shellcheck disable=SC2016 # the backticks are Markdown's, no command
+  grep -o '`[^`]*`' "$root/docs/guide-$language.md" | grep ' ' | sed 's/^` *//; s/ *`$//' |
+    while IFS= read -r command; do
+      printf '%s\n' "$text" | grep -qF -- "$command" || echo "$command"
+    done >"$work/split-$language.txt"
+  [ ! -s "$work/split-$language.txt" ] ||
+    fail "GUIDE-$language.txt breaks a command across lines: $(head -n 3 "$work/split-$language.txt")"
+done
 # The read-me tells what it is, how to start, on which Windows, what the
 # first start shows and what to do, how to check the download and how to
 # uninstall, in both languages; it names this version, and the list of
 # changes starts with it.
 for said in "Ostrevan $version" "Quick start" "Windows 10 (32-bit or 64-bit) and Windows 11" "Windows protected your PC" \
   '"More info", then "Run anyway"' '"Unblock"' "Smart App Control" "SHA256SUMS.txt" "Get-FileHash" \
-  "delete this folder" "はじめかた" "Windows によって PC が保護されました" "「詳細情報」" "「許可する」" \
+  "delete this folder" "すぐに使う" "Windows によって PC が保護されました" "「詳細情報」" "「許可する」" \
   "スマート アプリ コントロール" "このフォルダーを削除"; do
   tr -d '\r' <"$folder/README.txt" | tr '\n' ' ' | grep -qF "$said" || fail "README.txt does not say: $said"
 done

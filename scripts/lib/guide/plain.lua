@@ -5,7 +5,9 @@
 -- of Unicode's private use area, which wrap.py takes out again:
 --   U+E000  a line of a code block, never wrapped;
 --   U+E001  a heading of the first level, U+E002 of a lower one,
---           underlined by wrap.py.
+--           underlined by wrap.py;
+--   U+E003  and U+E004 around an inline command or option, which wrap.py
+--           never breaks, so that a command is read and copied whole.
 -- A table becomes a list of its rows: pandoc lays a table out in columns
 -- that wrap only at spaces, and a Japanese cell has none, so its lines ran
 -- to hundreds of columns. A picture becomes its caption and its file in
@@ -39,6 +41,10 @@ local function CodeBlock(block)
   end
   block.text = table.concat(lines, "\n")
   return block
+end
+
+local function Code(code)
+  return pandoc.Str("\u{E003}" .. code.text .. "\u{E004}")
 end
 
 local function Image(image)
@@ -100,5 +106,5 @@ end
 
 return {
   { Meta = Meta },
-  { Header = Header, CodeBlock = CodeBlock, Image = Image, Link = Link, Table = Table },
+  { Header = Header, CodeBlock = CodeBlock, Code = Code, Image = Image, Link = Link, Table = Table },
 }

@@ -12,9 +12,10 @@ character takes two columns.
 
 A line's leading spaces, and a list's marker after them ("-   ", "1.  "),
 make the indent of the lines it wraps into. A word longer than a line, a
-web address, is broken after a "/" or a "-". A code line (marked U+E000)
-is left whole, since a command broken in two is a different command; a
-heading (U+E001, U+E002) is underlined.
+web address, is broken after a "/" (or, with none, a "-"). A code line
+(marked U+E000) is left whole, since a command broken in two is a
+different command, and so is an inline command or option (between U+E003
+and U+E004); a heading (U+E001, U+E002) is underlined.
 
     wrap.py COLUMNS < pandoc-output > text
 """
@@ -23,12 +24,15 @@ import sys
 import unicodedata
 
 CODE, HEADING, SUBHEADING = "\ue000", "\ue001", "\ue002"
+WHOLE_START, WHOLE_END = "\ue003", "\ue004"
 NO_LINE_START = set("、。，．,.:;!?)]}」』）］｝〉》】ー・：；！？ぁぃぅぇぉっゃゅょァィゥェォッャュョ%")
 NO_LINE_END = set("([{「『（［｛〈《【")
 
 
 def width(text):
-    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+    return sum(
+        0 if c in (WHOLE_START, WHOLE_END) else 2 if unicodedata.east_asian_width(c) in "WF" else 1
+        for c in text)
 
 
 def is_wide(c):
@@ -39,8 +43,15 @@ def break_points(text):
     """Indices where text may be broken: before a space that follows a
     non-space, or between two characters of which one is wide."""
     points = []
+    whole = False
     for i in range(1, len(text)):
         before, after = text[i - 1], text[i]
+        if before == WHOLE_START:
+            whole = True
+        elif before == WHOLE_END:
+            whole = False
+        if whole or after == WHOLE_END:
+            continue
         if after == " " and before != " ":
             points.append(i)
         elif before != " " and after != " " and (is_wide(before) or is_wide(after)):
@@ -77,10 +88,13 @@ def wrap(line, columns):
         if not fitting:
             # A word longer than the line (an address): broken after a "/"
             # or a "-" in it, where a reader sees that it goes on.
-            fitting = [
-                i + 1 for i, c in enumerate(line[:-1])
-                if c in "/-" and i + 1 > indent and width(line[:i + 1]) <= columns
-            ]
+            for breaks in "/", "-":
+                fitting = [
+                    i + 1 for i, c in enumerate(line[:-1])
+                    if c == breaks and i + 1 > indent and width(line[:i + 1]) <= columns
+                ]
+                if fitting:
+                    break
         if fitting:
             cut = fitting[-1]
         elif points:
@@ -107,7 +121,8 @@ def main():
             out.append(("=" if HEADING in line else "-") * width(text))
         else:
             out.extend(wrap(line, columns))
-    sys.stdout.write("\n".join(out).rstrip("\n") + "\n")
+    text = "\n".join(out).replace(WHOLE_START, "").replace(WHOLE_END, "")
+    sys.stdout.write(text.rstrip("\n") + "\n")
 
 
 if __name__ == "__main__":
