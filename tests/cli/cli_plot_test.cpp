@@ -260,6 +260,17 @@ Axis YAxisOf(const std::vector<Element>& elements, const cli::PlotArea& a, bool 
     return axis;
 }
 
+// A panel's two axes, as its tick labels give them; each needs two ticks
+// to give a scale, which the caller asserts.
+struct PanelAxes {
+    Axis x, y;
+    bool Scaled() const { return x.ticks >= 2 && y.ticks >= 2; }
+};
+
+PanelAxes AxesOf(const std::vector<Element>& elements, const cli::PlotArea& a, bool logarithmic) {
+    return {XAxisOf(elements, a, logarithmic), YAxisOf(elements, a, logarithmic)};
+}
+
 bool Within(double v, double lo, double hi) { return v >= lo - 0.06 && v <= hi + 0.06; }
 
 // Seven readings a quarter of a second apart, with their duties.
@@ -308,10 +319,10 @@ TEST(CliPlotGeometry, TheTimePanelsDrawEachReadingWhereItsAxesSay) {
          {Panel{cli::kFrequencyPanel, &Known::hz}, Panel{cli::kDutyPanel, &Known::duty}}) {
         SCOPED_TRACE(p.panel);
         const cli::PlotArea& a = Area(p.panel);
-        const Axis time = XAxisOf(picture.elements, a, false);
-        const Axis value = YAxisOf(picture.elements, a, false);
-        ASSERT_GE(time.ticks, 2u);
-        ASSERT_GE(value.ticks, 2u);
+        const PanelAxes axes = AxesOf(picture.elements, a, false);
+        ASSERT_TRUE(axes.Scaled());
+        const Axis& time = axes.x;
+        const Axis& value = axes.y;
         // Time runs left to right from the frame's edge, values upwards.
         EXPECT_NEAR(time.Pixel(0), a.x, 0.1);
         EXPECT_NEAR(time.Pixel(0.25 * static_cast<double>(n - 1)), a.x + a.width, 0.1);
@@ -349,12 +360,10 @@ TEST(CliPlotGeometry, TheTimePanelsDrawEachReadingWhereItsAxesSay) {
 TEST(CliPlotGeometry, TheHistogramsBarsHoldTheirReadingsInsideTheFrame) {
     const KnownPicture picture = Draw(kKnownRun);
     const cli::PlotArea& a = Area(cli::kHistogramPanel);
-    const Axis hz = XAxisOf(picture.elements, a, false);
-    const Axis count = YAxisOf(picture.elements, a, false);
-    ASSERT_GE(hz.ticks, 2u);
-    ASSERT_GE(count.ticks, 2u);
-    EXPECT_LT(count.lastPixel, count.firstPixel);
-    EXPECT_NEAR(count.Pixel(0), a.y + a.height, 0.1);
+    const PanelAxes axes = AxesOf(picture.elements, a, false);
+    ASSERT_TRUE(axes.Scaled());
+    EXPECT_LT(axes.y.lastPixel, axes.y.firstPixel);
+    EXPECT_NEAR(axes.y.Pixel(0), a.y + a.height, 0.1);
     std::vector<Element> bars;
     for (const Element& e : picture.elements)
         if (e.name == "rect" && e.Attribute("fill") == cli::DataColour(cli::kHistogramPanel))
@@ -374,14 +383,14 @@ TEST(CliPlotGeometry, TheHistogramsBarsHoldTheirReadingsInsideTheFrame) {
         SCOPED_TRACE(values[i].hz);
         const double left = bars[i].Number("x"), width = bars[i].Number("width");
         const double top = bars[i].Number("y"), height = bars[i].Number("height");
-        const double x = hz.Pixel(values[i].hz);
+        const double x = axes.x.Pixel(values[i].hz);
         EXPECT_GE(x, left - 0.1);
         EXPECT_LT(x, left + width + 1);
         EXPECT_TRUE(Within(left, a.x, a.x + a.width));
         EXPECT_TRUE(Within(left + width, a.x, a.x + a.width));
-        EXPECT_NEAR(top, count.Pixel(values[i].readings), 0.15);
+        EXPECT_NEAR(top, axes.y.Pixel(values[i].readings), 0.15);
         EXPECT_NEAR(top + height, a.y + a.height, 0.1);
-        EXPECT_NEAR(width + 1, hz.Pixel(values[i].hz + bin) - x, 0.15);
+        EXPECT_NEAR(width + 1, axes.x.Pixel(values[i].hz + bin) - x, 0.15);
     }
     EXPECT_NEAR(bars.front().Number("x"), a.x, 0.1);
     EXPECT_NEAR(bars.back().Number("x") + bars.back().Number("width") + 1, a.x + a.width, 0.15);
@@ -406,11 +415,9 @@ TEST(CliPlotGeometry, TheHistogramsBarsHoldTheirReadingsInsideTheFrame) {
 TEST(CliPlotGeometry, TheAllanPointsStandAtTauInSecondsAndTheirDeviation) {
     const KnownPicture picture = Draw(kKnownRun);
     const cli::PlotArea& a = Area(cli::kAllanPanel);
-    const Axis tau = XAxisOf(picture.elements, a, true);
-    const Axis deviation = YAxisOf(picture.elements, a, true);
-    ASSERT_GE(tau.ticks, 2u);
-    ASSERT_GE(deviation.ticks, 2u);
-    EXPECT_LT(deviation.lastPixel, deviation.firstPixel);  // larger deviations higher up
+    const PanelAxes axes = AxesOf(picture.elements, a, true);
+    ASSERT_TRUE(axes.Scaled());
+    EXPECT_LT(axes.y.lastPixel, axes.y.firstPixel);  // larger deviations higher up
     std::vector<Element> points;
     for (const Element& e : picture.elements)
         if (e.name == "circle") points.push_back(e);
@@ -421,8 +428,8 @@ TEST(CliPlotGeometry, TheAllanPointsStandAtTauInSecondsAndTheirDeviation) {
         SCOPED_TRACE(octaves[i].factor);
         // tau = m x the readings' spacing of a quarter second.
         EXPECT_NEAR(points[i].Number("cx"),
-                    tau.Pixel(0.25 * static_cast<double>(octaves[i].factor)), 0.15);
-        EXPECT_NEAR(points[i].Number("cy"), deviation.Pixel(octaves[i].deviation), 0.15);
+                    axes.x.Pixel(0.25 * static_cast<double>(octaves[i].factor)), 0.15);
+        EXPECT_NEAR(points[i].Number("cy"), axes.y.Pixel(octaves[i].deviation), 0.15);
         EXPECT_TRUE(Within(points[i].Number("cx"), a.x, a.x + a.width));
         EXPECT_TRUE(Within(points[i].Number("cy"), a.y, a.y + a.height));
     }
