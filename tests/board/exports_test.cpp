@@ -301,12 +301,16 @@ TEST(NamedBoard, WhoseFileCannotBeMadeIsRefusedWithOneLine) {
     const char* const before = std::getenv(folderVariable);
     const std::string kept = before != nullptr ? before : "";
     const std::string missing = (std::filesystem::current_path() / "no_such_folder").u8string();
+    SetSimSettings(named.Setting());
+    // Standard error's capture takes its file from the temporary folder
+    // too, so the folder is gone only around the open.
+    ::testing::internal::CaptureStderr();
 #if defined(_WIN32)
     _putenv_s(folderVariable, missing.c_str());
 #else
     setenv(folderVariable, missing.c_str(), 1);
 #endif
-    const Refusal r = OpenWith(named.Setting());
+    const DeviceHandle handle = Tolvan_Open(0);
     const std::string path = board::BoardHoldPath(named.name());
 #if defined(_WIN32)
     _putenv_s(folderVariable, kept.c_str());
@@ -316,14 +320,16 @@ TEST(NamedBoard, WhoseFileCannotBeMadeIsRefusedWithOneLine) {
     else
         unsetenv(folderVariable);
 #endif
-    EXPECT_EQ(r.handle, 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (handle != 0) Tolvan_Close(handle);
+    EXPECT_EQ(handle, 0);
     EXPECT_EQ(path.rfind(missing, 0), 0U) << path;
-    EXPECT_EQ(r.said.rfind("TOLVANIO: TOLVANIO_SIM: cannot take the board \"" + named.name() +
-                               "\": \"" + path + "\": ",
-                           0),
+    EXPECT_EQ(said.rfind("TOLVANIO: TOLVANIO_SIM: cannot take the board \"" + named.name() +
+                             "\": \"" + path + "\": ",
+                         0),
               0U)
-        << r.said;
-    EXPECT_EQ(r.said.find('\n'), r.said.size() - 1) << r.said;
+        << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 TEST(Fail, TheNthCallOfAFunctionOnly) {
