@@ -22,7 +22,6 @@
 #include <string>
 #include <vector>
 
-#include "board/functions.h"
 #include "cli/csv.h"
 #include "cli/timestamp.h"
 #include "platform/kernel.h"
@@ -30,7 +29,6 @@
 #include "tests/cli/output_text.h"
 #include "tests/common/board_trace.h"
 #include "tests/common/own_board.h"
-#include "tests/common/sim_settings.h"
 #include "tests/common/test_name.h"
 #if defined(_WIN32)
 #include <windows.h>
@@ -405,28 +403,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "  M     K   0.0 Hz        %  OUT OF RANGE\n"}),
     [](const ::testing::TestParamInfo<WiringSymptom>& p) { return p.param.what; });
 
-// A board this test holds open through the simulated board's own open (on
-// Windows the same code as the TOLVANIO.dll beside ostrevan-cli), as
-// another program would hold it.
-class BoardHeldHere {
-public:
-    explicit BoardHeldHere(const std::string& sim) {
-        commontest::SetSimSettings(sim);
-        handle_ = board::Functions().open(0);
-        commontest::SetSimSettings(std::nullopt);
-    }
-    ~BoardHeldHere() {
-        if (handle_ != 0) board::Functions().close(handle_);
-    }
-    BoardHeldHere(const BoardHeldHere&) = delete;
-    BoardHeldHere& operator=(const BoardHeldHere&) = delete;
-
-    DeviceHandle handle() const { return handle_; }
-
-private:
-    DeviceHandle handle_ = 0;
-};
-
 // The troubleshooting table's row for a board another program is using:
 // while this test has the board open, ostrevan-cli finds none and ends
 // with status 1, as with none on the cable; a program with a board of its
@@ -436,7 +412,7 @@ TEST_F(CliRun, ABoardAnotherProgramHasOpenIsNoBoard) {
     const commontest::OwnBoard other("cli-held-other");
     const std::vector<std::string> once = {"--count", "1", "--interval", "0"};
     {
-        const BoardHeldHere held(named.Setting());
+        const commontest::HeldBoard held(named.Setting());
         ASSERT_NE(held.handle(), 0);
         const clitest::ChildResult refused = RunChild(kCli, once, Sim(named.Setting()));
         EXPECT_EQ(refused.exitCode, 1);
