@@ -80,9 +80,10 @@ std::string BoardHoldPath(const std::string& name) {
 BoardClaim ClaimBoard(const std::string& name) {
     BoardClaim claim;
     const std::string path = BoardHoldPath(name);
-    // Read access, so that the sharing is checked: an open that asks for no
-    // access passes whatever the holder allows.
-    const HANDLE file = ::CreateFileW(platform::WideFrom(path, CP_UTF8).c_str(), GENERIC_READ, 0,
+    // Write access: an open that asks for none passes whatever the holder
+    // allows, and a file is given to one open exclusively only when that open
+    // may write it (CreateFileW, dwShareMode).
+    const HANDLE file = ::CreateFileW(platform::WideFrom(path, CP_UTF8).c_str(), GENERIC_WRITE, 0,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         claim.hold = std::make_unique<ExclusiveFile>(file);
