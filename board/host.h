@@ -1,8 +1,8 @@
 /*
  * What the simulated board asks of the system it runs on: its settings'
- * text, where its complaints go, its process id, and appending a line to
- * its trace file. On Windows (host_win32.cpp) the settings and paths are
- * read and used as UTF-16 and carried as UTF-8, so that a path or a value
+ * text, where its complaints go, its process id, appending a line to its
+ * trace file, and a named board's hold that other processes see. On Windows (host_win32.cpp) the
+ * settings and paths are read and used as UTF-16 and carried as UTF-8, so that a path or a value
  * outside the system's code page stays as the user wrote it, and a
  * complaint also goes to the debugger's output, which a window program's
  * user can still see when it has no console; natively (host_posix.cpp) the
@@ -11,6 +11,7 @@
 #ifndef OSTREVAN_BOARD_HOST_H
 #define OSTREVAN_BOARD_HOST_H
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,32 @@ unsigned long CurrentProcessId();
  * opened and closed each time, so the line is the system's as soon as this
  * returns. Empty, or why it could not be done. */
 std::string AppendLine(const std::string& path, std::string_view line);
+
+/* A named board held by this process; let go of when destroyed, and by the
+ * system when the process ends, however it ends. */
+class BoardHold {
+public:
+    BoardHold() = default;
+    BoardHold(const BoardHold&) = delete;
+    BoardHold& operator=(const BoardHold&) = delete;
+    virtual ~BoardHold() = default;
+};
+
+struct BoardClaim {
+    std::unique_ptr<BoardHold> hold;  // set when the board was free
+    std::string error;  // why it could not be asked, the file's whole path quoted; empty when
+                        // taken or held
+};
+
+/* The file that holds the board named `name` (board=NAME,
+ * board/sim_config.h): tolvanio-sim-NAME.lock in the user's temporary
+ * folder. It stays there between holds. */
+std::string BoardHoldPath(const std::string& name);
+
+/* Takes the board named `name` for this process while no other holds it,
+ * by locking its file. Neither a hold nor an error: another holder has it,
+ * this process included. */
+BoardClaim ClaimBoard(const std::string& name);
 
 }  // namespace board
 

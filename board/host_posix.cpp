@@ -3,6 +3,7 @@
  * bytes.
  */
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "board/host.h"
+#include "text/message_quote.h"
 
 namespace board {
 
@@ -46,6 +48,53 @@ std::string AppendLine(const std::string& path, std::string_view line) {
     // The close is where some file systems report a full disk.
     if (close(file) != 0 && error == 0) error = errno;
     return error == 0 ? std::string() : std::strerror(error);
+}
+
+namespace {
+
+// flock's lock belongs to the open file, not to the process: a second open
+// of the file in this very process is refused as another process's is, and
+// the lock goes with the descriptor's close, or the process's end.
+class LockedFile : public BoardHold {
+public:
+    explicit LockedFile(int file) : file_(file) {}
+    ~LockedFile() override { close(file_); }
+    LockedFile(const LockedFile&) = delete;
+    LockedFile& operator=(const LockedFile&) = delete;
+
+private:
+    int file_;
+};
+
+}  // namespace
+
+std::string BoardHoldPath(const std::string& name) {
+    const char* folder = std::getenv("TMPDIR");
+    return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/tolvanio-sim-" +
+           name + ".lock";
+}
+
+BoardClaim ClaimBoard(const std::string& name) {
+    BoardClaim claim;
+    const std::string path = BoardHoldPath(name);
+    const int file = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (file < 0) {
+        claim.error = text::QuoteForMessage(path, path.size()) + ": " + std::strerror(errno);
+        return claim;
+    }
+    int locked = 0;
+    do {
+        locked = flock(file, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0) {
+        claim.hold = std::make_unique<LockedFile>(file);
+        return claim;
+    }
+    const int error = errno;
+    close(file);
+    if (error != EWOULDBLOCK)
+        claim.error = text::QuoteForMessage(path, path.size()) + ": " + std::strerror(error);
+    return claim;
 }
 
 }  // namespace board

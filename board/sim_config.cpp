@@ -67,9 +67,39 @@ std::string ReadDuty(std::string_view value, SimConfig& config) {
     return {};
 }
 
+// A board's name becomes part of a file's name in the temporary folder, so
+// it is held to characters every file system takes alike, in one case,
+// since Windows' names ignore it.
+bool IsBoardName(std::string_view name) {
+    constexpr std::size_t kLongestName = 32;
+    if (name.empty() || name.size() > kLongestName) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
 std::string ReadBoard(std::string_view value, SimConfig& config) {
-    if (value != "absent" && value != "present") return "expected absent or present";
-    config.boardPresent = value == "present";
+    if (value == "absent" || value == "present") {
+        config.boardPresent = value == "present";
+        return {};
+    }
+    if (!IsBoardName(value))
+        return "expected absent, present or a board's name, 1 to 32 lower-case letters, digits, "
+               "- and _";
+    config.boardName = std::string(value);
+    return {};
+}
+
+std::string ReadUnwired(std::string_view value, SimConfig& config) {
+    if (value == "0")
+        config.wiring.channel0Capture = false;
+    else if (value == "2")
+        config.wiring.channel2Clock = false;
+    else if (value == "gate")
+        config.wiring.gate = false;
+    else
+        return "expected 0 (channel 0's capture input), 2 (channel 2's external clock input) or "
+               "gate (channel 2's capture input)";
     return {};
 }
 
@@ -154,10 +184,15 @@ struct KeyInfo {
 };
 
 constexpr KeyInfo kKeys[] = {
-    {"freq", false, ReadFrequency}, {"duty", false, ReadDuty},
-    {"board", false, ReadBoard},    {"unplug", false, ReadUnplug},
-    {"fail", true, ReadFail},       {"stall", true, ReadStall},
-    {"trace", false, ReadTrace},    {"trace_times", false, ReadTraceTimes},
+    {"freq", false, ReadFrequency},
+    {"duty", false, ReadDuty},
+    {"board", false, ReadBoard},
+    {"unwired", true, ReadUnwired},
+    {"unplug", false, ReadUnplug},
+    {"fail", true, ReadFail},
+    {"stall", true, ReadStall},
+    {"trace", false, ReadTrace},
+    {"trace_times", false, ReadTraceTimes},
     {"seed", false, ReadSeed},
 };
 

@@ -9,8 +9,18 @@
  *                  exponent or hex; one too small for a double reads as 0
  *   duty=PERCENT   the input's high phase, 0 to 100 (default 50); 0 and 100
  *                  are a constant level, so no signal either
- *   board=absent   Tolvan_Open finds no board and returns 0 (board=present
- *                  is the default)
+ *   board=absent   Tolvan_Open finds no board and returns 0
+ *   board=present  the default: a board of the process's own
+ *   board=NAME     the board NAME, which every process that names it
+ *                  shares one at a time, as two programs share one USB
+ *                  board: while one has it open, another's Tolvan_Open
+ *                  returns 0. NAME is 1 to 32 lower-case letters, digits,
+ *                  - and _, other than absent and present
+ *   unwired=PIN    nothing on one of the board's inputs (board/timer_unit.h):
+ *                  0, channel 0's capture input; 2, channel 2's external
+ *                  clock input; gate, channel 2's capture input, where
+ *                  channel 1's gate comes in. The key may be given more
+ *                  than once
  *   unplug=SECONDS every call fails with status 8 once that long has passed
  *                  since the open
  *   fail=NAME      that function fails with status 9 on every call, or with
@@ -43,6 +53,7 @@
 #include <vector>
 
 #include "board/library.h"
+#include "board/timer_unit.h"
 #include "device/functions.h"
 
 namespace board {
@@ -63,6 +74,8 @@ struct SimConfig {
     double frequencyHz = 1000.0;
     double dutyPercent = 50.0;
     bool boardPresent = true;
+    std::string boardName;  // empty: the process's own board
+    Wiring wiring;
     std::optional<double> unplugAfterSeconds;
     std::vector<FailRule> failures;
     std::vector<StallRule> stalls;

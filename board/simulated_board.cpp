@@ -7,8 +7,9 @@
  *
  * The statuses are board::Status, in board/library.h. Tolvan_Open returns
  * 0 for no board: board=absent, a bad TOLVANIO_SIM, a trace file that
- * cannot be written, an argument other than 0, a failure asked for, or a
- * board already open.
+ * cannot be written, an argument other than 0, a failure asked for, a
+ * board already open in this process, or a named board (board=NAME) open
+ * in another.
  *
  * A call with the open handle is checked in this order: unplugged, made to
  * fail, then its arguments. Tolvan_Close releases the handle even when it
@@ -51,6 +52,7 @@ struct Session {
     std::uint64_t calls[device::kFunctionCount] = {};
     std::mt19937_64 random;
     std::unique_ptr<TimerUnit> unit;
+    std::unique_ptr<board::BoardHold> hold;  // a named board's, let go of with the session
 };
 
 // Where the calls are traced: the path of the last open whose configuration
@@ -144,7 +146,8 @@ std::unique_ptr<Session> NewSession(const board::SimConfig& config, DeviceHandle
     std::mt19937_64* random = &session->random;
     session->unit = std::make_unique<TimerUnit>(
         board::InputSignal{config.frequencyHz, config.dutyPercent}, MonotonicNs,
-        [random] { return std::uniform_real_distribution<double>(0.0, 1.0)(*random); });
+        [random] { return std::uniform_real_distribution<double>(0.0, 1.0)(*random); },
+        config.wiring);
     return session;
 }
 
@@ -170,6 +173,22 @@ DeviceHandle OpenLocked(std::int32_t reserved, std::uint64_t& lateMs) {
     if (reserved == 0 && config.boardPresent && !g_session &&
         !config.Fails(Function::kOpen, g_openCalls))
         opened = NewSession(config, g_lastHandle >= 0x7FFFFFFF ? 1 : g_lastHandle + 1);
+    // One board on a USB cable is one program's at a time. Only a board
+    // given a name is held so, against every process that names it: the
+    // tests run many programs on the simulated board at once, each with a
+    // signal of its own, and a board they all shared would refuse all but
+    // one of them, at random. So a board is the process's own unless named,
+    // and a test that wants two programs to meet on one board names one of
+    // its own. Refused as a real board refuses, silently; only a hold that
+    // could not even be asked for is said.
+    if (opened && !config.boardName.empty()) {
+        board::BoardClaim claim = board::ClaimBoard(config.boardName);
+        if (!claim.error.empty())
+            Complain("TOLVANIO_SIM: cannot take the board " +
+                     text::QuoteForMessage(config.boardName) + ": " + claim.error);
+        opened->hold = std::move(claim.hold);
+        if (!opened->hold) opened.reset();
+    }
     const DeviceHandle handle = opened ? opened->handle : 0;
 
     // The trace file is refused like any other bad setting: its first line,

@@ -102,8 +102,8 @@ double EdgeSeries::Edge(std::int64_t index) const {
     return std::numeric_limits<double>::infinity();
 }
 
-TimerUnit::TimerUnit(InputSignal signal, Clock clock, PhaseSource phase)
-    : signal_(signal), clock_(std::move(clock)), phase_(std::move(phase)) {
+TimerUnit::TimerUnit(InputSignal signal, Clock clock, PhaseSource phase, Wiring wiring)
+    : signal_(signal), wiring_(wiring), clock_(std::move(clock)), phase_(std::move(phase)) {
     origin_ = clock_();
     Reset();
 }
@@ -144,8 +144,10 @@ void TimerUnit::DrawPhase(double now) {
     falling_ = Periodic(rising_.offset + high, period);
 }
 
-EdgeSeries TimerUnit::CountEvents(const Channel& channel) const {
-    if (channel.code == kExternalClock) return rising_;
+EdgeSeries TimerUnit::CountEvents(int index) const {
+    const Channel& channel = channels_[index];
+    if (channel.code == kExternalClock)
+        return index == 2 && !wiring_.channel2Clock ? EdgeSeries{} : rising_;
     return Periodic(channel.gridStart, kBaseTickNs * static_cast<double>(1 << channel.code));
 }
 
@@ -154,8 +156,10 @@ EdgeSeries TimerUnit::CaptureEdges(int index, std::int32_t condition) const {
     const bool onRising = condition == kCaptureOnRising;
     switch (index) {
         case 0:
+            if (!wiring_.channel0Capture) return EdgeSeries{};
             return onRising ? rising_ : falling_;
         case 2:
+            if (!wiring_.gate) return EdgeSeries{};
             return onRising ? channels_[1].pulseRising : channels_[1].pulseFalling;
         default:
             return EdgeSeries{};
@@ -170,7 +174,7 @@ void TimerUnit::AdvanceTo(double now) {
 void TimerUnit::Advance(Channel& ch, int index, double until) {
     const double from = ch.doneUntil;
     if (!(until > from)) return;
-    const EdgeSeries events = CountEvents(ch);
+    const EdgeSeries events = CountEvents(index);
     const EdgeSeries seconds = CaptureEdges(index, ch.secondCondition);
     const EdgeSeries firsts = CaptureEdges(index, ch.firstCondition);
     const double oldFrom = ch.countFrom;
@@ -253,7 +257,7 @@ std::int32_t TimerUnit::Start(std::int32_t mask) {
         ch.doneUntil = now;
         ch.pulseFalling = {};
         ch.pulseRising = {};
-        const EdgeSeries events = CountEvents(ch);
+        const EdgeSeries events = CountEvents(i);
         if (ch.pulseArmed && events.kind == EdgeSeries::Kind::kPeriodic) {
             const std::int64_t k = events.IndexAtOrBefore(now);
             ch.pulseFalling = Single(events.Edge(k + 1));

@@ -39,6 +39,12 @@
  *    maker gives, which the model does not pretend to know.
  *  - Capture inputs as the board is wired: channel 0 has the input signal;
  *    channel 2 has channel 1's output; channel 1 has none.
+ *  - An input with nothing on it (Wiring, below) holds one level, so it
+ *    gives no edge at all: channel 0 without the signal captures nothing,
+ *    channel 2 without it counts nothing on its external clock, and
+ *    channel 2 without channel 1's output captures nothing. The rest of the
+ *    unit runs as wired: channel 1 still makes its pulse, and the wave on
+ *    the inputs that have it goes on at the same phase.
  *  - A channel's output idles high. With its single pulse armed, each start
  *    drives it low at the channel's first count event and high again that
  *    many count events later: channel 1's pulse is the gate that opens
@@ -77,6 +83,15 @@ struct InputSignal {
     double dutyPercent = 50.0;
 };
 
+/* Which of the board's inputs are wired, as Ostrevan wires them: the signal
+ * to channel 0's capture input and to channel 2's external clock input, and
+ * channel 1's output (the gate) to channel 2's capture input. */
+struct Wiring {
+    bool channel0Capture = true;
+    bool channel2Clock = true;
+    bool gate = true;
+};
+
 /* The instants of one kind of edge: every offset + k * period, or a short
  * list of times, or none. Indexed so that consecutive edges are k and k + 1. */
 struct EdgeSeries {
@@ -111,7 +126,7 @@ public:
     static constexpr std::int32_t kCaptureOnRising = 4;
     static constexpr std::int32_t kCaptureOnFalling = 5;
 
-    TimerUnit(InputSignal signal, Clock clock, PhaseSource phase);
+    TimerUnit(InputSignal signal, Clock clock, PhaseSource phase, Wiring wiring = {});
 
     /* Back to the state at power-on: all channels stopped at code 0 with
      * no captures, no pulse armed, every byte 0. */
@@ -157,11 +172,12 @@ private:
     double Now();
     void AdvanceTo(double now);
     void Advance(Channel& channel, int index, double until);
-    EdgeSeries CountEvents(const Channel& channel) const;
+    EdgeSeries CountEvents(int index) const;
     EdgeSeries CaptureEdges(int index, std::int32_t condition) const;
     void DrawPhase(double now);
 
     InputSignal signal_;
+    Wiring wiring_;
     Clock clock_;
     PhaseSource phase_;
     std::int64_t origin_ = 0;

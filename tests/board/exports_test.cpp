@@ -12,16 +12,20 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "board/host.h"
 #include "measure/frequency.h"
 #include "measure/period.h"
 #include "tests/board/board_session.h"
 #include "tests/common/board_trace.h"
+#include "tests/common/own_board.h"
 #include "tests/common/sim_settings.h"
+#include "tests/common/test_name.h"
 #include "trace/stamp.h"
 
 namespace {
@@ -249,6 +253,83 @@ TEST(Close, AFailingCloseStillLetsGoOfTheBoard) {
     const DeviceHandle again = Tolvan_Open(0);
     EXPECT_NE(again, 0);
     Tolvan_Close(again);
+}
+
+// A named board is one holder's at a time: while another holds it (here
+// its file's lock, taken as another process's board takes it) the open
+// finds no board, silently, as a real board in use gives none; a board of
+// the process's own, or of another name, opens meanwhile. Open here, it is
+// held against the others until the close, a failing close too.
+TEST(NamedBoard, IsOneHoldersAtATime) {
+    const commontest::OwnBoard named("board-test");
+    const commontest::OwnBoard other("board-test-other");
+    const std::string trace = commontest::TestFileName("board_", ".log");
+    std::remove(trace.c_str());
+    {
+        const board::BoardClaim elsewhere = board::ClaimBoard(named.name());
+        ASSERT_TRUE(elsewhere.hold) << elsewhere.error;
+        const Refusal refused = OpenWith(named.Setting() + ",trace=" + trace);
+        EXPECT_EQ(refused.handle, 0);
+        EXPECT_EQ(refused.said, "");
+        EXPECT_EQ(ReadTraceLines(trace), std::vector<std::string>{"Tolvan_Open(0) -> 0"});
+        EXPECT_NE(OpenWith("").handle, 0);
+        EXPECT_NE(OpenWith(other.Setting()).handle, 0);
+    }
+    std::remove(trace.c_str());
+    for (const char* close : {"", ",fail=Close"}) {
+        SetSimSettings(named.Setting() + close);
+        const DeviceHandle h = Tolvan_Open(0);
+        ASSERT_NE(h, 0) << close;
+        const board::BoardClaim meanwhile = board::ClaimBoard(named.name());
+        EXPECT_FALSE(meanwhile.hold) << close;
+        EXPECT_EQ(meanwhile.error, "");
+        Tolvan_Close(h);
+        const board::BoardClaim after = board::ClaimBoard(named.name());
+        EXPECT_TRUE(after.hold) << close << ": " << after.error;
+    }
+}
+
+// A board whose file cannot be made (its temporary folder is not there) is
+// refused with one line that says where and why.
+TEST(NamedBoard, WhoseFileCannotBeMadeIsRefusedWithOneLine) {
+    const commontest::OwnBoard named("board-test-nowhere");
+#if defined(_WIN32)
+    const char* const folderVariable = "TMP";
+#else
+    const char* const folderVariable = "TMPDIR";
+#endif
+    const char* const before = std::getenv(folderVariable);
+    const std::string kept = before != nullptr ? before : "";
+    const std::string missing = (std::filesystem::current_path() / "no_such_folder").u8string();
+    SetSimSettings(named.Setting());
+    // Standard error's capture takes its file from the temporary folder
+    // too, so the folder is gone only around the open.
+    ::testing::internal::CaptureStderr();
+#if defined(_WIN32)
+    _putenv_s(folderVariable, missing.c_str());
+#else
+    setenv(folderVariable, missing.c_str(), 1);
+#endif
+    const DeviceHandle handle = Tolvan_Open(0);
+    const std::string path = board::BoardHoldPath(named.name());
+#if defined(_WIN32)
+    _putenv_s(folderVariable, kept.c_str());
+#else
+    if (before != nullptr)
+        setenv(folderVariable, kept.c_str(), 1);
+    else
+        unsetenv(folderVariable);
+#endif
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    if (handle != 0) Tolvan_Close(handle);
+    EXPECT_EQ(handle, 0);
+    EXPECT_EQ(path.rfind(missing, 0), 0U) << path;
+    EXPECT_EQ(said.rfind("TOLVANIO: TOLVANIO_SIM: cannot take the board \"" + named.name() +
+                             "\": \"" + path + "\": ",
+                         0),
+              0U)
+        << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 TEST(Fail, TheNthCallOfAFunctionOnly) {

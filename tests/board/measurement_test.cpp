@@ -191,7 +191,34 @@ INSTANTIATE_TEST_SUITE_P(
         // Too short for the real clock's doubles to tell its edges apart.
         BoardCase{"1kHz_duty_1e_13",
                   "freq=1000,duty=0.0000000000001,seed=3",
-                  {950, 1050, 50, {0.001, 0}, {kTick0, 0}, "   1000.0", "  0.0", false}}),
+                  {950, 1050, 50, {0.001, 0}, {kTick0, 0}, "   1000.0", "  0.0", false}},
+        // Nothing at channel 0: no period, so the count stands, out of range
+        // since the capture overflowed.
+        BoardCase{"channel_0_unwired",
+                  "freq=1000,unwired=0",
+                  {950, 1050, 50, {-1.0, 0}, {kUnchecked, 0}, nullptr, "", true}},
+        // Nothing counted on channel 2, or no gate to capture its count: a
+        // count of 0, then the period at code 3 (3,125 ticks) shown, which
+        // that count contradicts.
+        BoardCase{"channel_2_unwired",
+                  "freq=1000,duty=50,unwired=2",
+                  {0, 0, 1, {0.001, 1e-12}, {0.0005, kTick3}, "   1000.0", " 50.0", true}},
+        BoardCase{"gate_unwired",
+                  "freq=1000,duty=50,unwired=gate",
+                  {0, 0, 1, {0.001, 1e-12}, {0.0005, kTick3}, "   1000.0", " 50.0", true}},
+        // Below 100 Hz a count of 0 is within two of its steps of the period,
+        // so the reading stands, as right as with the count.
+        BoardCase{"60Hz_25pct_channel_2_unwired",
+                  "freq=60,duty=25,unwired=2",
+                  {0,
+                   0,
+                   1,
+                   {52083.5 * kTick3, 0.5 * kTick3 + 1e-12},
+                   {1.0 / 240.0, kTick3},
+                   "     60.0",
+                   " 25.0",
+                   false,
+                   kTick3}}),
     CaseName<BoardCase>);
 
 // At exactly 8,333,333 Hz the 5 ms gate holds 41,666 or 41,667 cycles as

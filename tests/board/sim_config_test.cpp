@@ -21,6 +21,10 @@ TEST(SimConfig, UnsetOrEmptyGivesTheDefaults) {
         EXPECT_EQ(r.config->frequencyHz, 1000.0);
         EXPECT_EQ(r.config->dutyPercent, 50.0);
         EXPECT_TRUE(r.config->boardPresent);
+        EXPECT_EQ(r.config->boardName, "");
+        EXPECT_TRUE(r.config->wiring.channel0Capture);
+        EXPECT_TRUE(r.config->wiring.channel2Clock);
+        EXPECT_TRUE(r.config->wiring.gate);
         EXPECT_FALSE(r.config->unplugAfterSeconds.has_value());
         EXPECT_TRUE(r.config->failures.empty());
         EXPECT_TRUE(r.config->tracePath.empty());
@@ -31,7 +35,8 @@ TEST(SimConfig, UnsetOrEmptyGivesTheDefaults) {
 
 TEST(SimConfig, EveryKeyTogether) {
     const board::SimConfigResult r = ParseSimConfig(
-        "freq=8333333.5,duty=12.5,board=absent,unplug=0.25,fail=Tolvan_TimerStop,"
+        "freq=8333333.5,duty=12.5,board=absent,unwired=0,unwired=gate,unwired=0,unplug=0.25,"
+        "fail=Tolvan_TimerStop,"
         "fail=PortRead8@2,stall=TimerReadCaptureCnt@2:60,stall=Tolvan_Open@1:0,"
         "stall=TimerReadCaptureCnt@2:5,trace=/tmp/x y=z.log,trace_times=1,seed=42");
     ASSERT_TRUE(r.config.has_value()) << r.error;
@@ -39,6 +44,9 @@ TEST(SimConfig, EveryKeyTogether) {
     EXPECT_EQ(c.frequencyHz, 8333333.5);
     EXPECT_EQ(c.dutyPercent, 12.5);
     EXPECT_FALSE(c.boardPresent);
+    EXPECT_FALSE(c.wiring.channel0Capture);
+    EXPECT_TRUE(c.wiring.channel2Clock);
+    EXPECT_FALSE(c.wiring.gate);
     EXPECT_EQ(c.unplugAfterSeconds, 0.25);
     EXPECT_EQ(c.tracePath, "/tmp/x y=z.log");  // the key ends at the first "="
     EXPECT_TRUE(c.traceTimes);
@@ -61,9 +69,38 @@ TEST(SimConfig, EveryKeyTogether) {
 }
 
 TEST(SimConfig, NoSignalAndTheRangeEnds) {
-    for (const char* text : {"freq=0", "freq=1000000000", "duty=0", "duty=100", "unplug=0",
-                             "stall=TimerStop@1:0", "stall=TimerStop@18446744073709551615:60000"})
+    for (const char* text :
+         {"freq=0", "freq=1000000000", "duty=0", "duty=100", "unplug=0", "stall=TimerStop@1:0",
+          "stall=TimerStop@18446744073709551615:60000", "board=a",
+          "board=0123456789-abcdefghijklmnopqrst_", "unwired=2,unwired=2"})
         EXPECT_TRUE(ParseSimConfig(text).config.has_value()) << text;
+}
+
+// A named board is present, and one of its own; each unwired pin is that
+// pin alone.
+TEST(SimConfig, ANamedBoardAndEachUnwiredPin) {
+    const board::SimConfigResult named = ParseSimConfig("board=bench-2_a");
+    ASSERT_TRUE(named.config.has_value()) << named.error;
+    EXPECT_TRUE(named.config->boardPresent);
+    EXPECT_EQ(named.config->boardName, "bench-2_a");
+    const board::SimConfigResult present = ParseSimConfig("board=present");
+    ASSERT_TRUE(present.config.has_value()) << present.error;
+    EXPECT_EQ(present.config->boardName, "");
+
+    const struct {
+        const char* text;
+        board::Wiring wiring;
+    } pins[] = {{"unwired=0", {false, true, true}},
+                {"unwired=2", {true, false, true}},
+                {"unwired=gate", {true, true, false}},
+                {"unwired=gate,unwired=2,unwired=0", {false, false, false}}};
+    for (const auto& pin : pins) {
+        const board::SimConfigResult r = ParseSimConfig(pin.text);
+        ASSERT_TRUE(r.config.has_value()) << r.error;
+        EXPECT_EQ(r.config->wiring.channel0Capture, pin.wiring.channel0Capture) << pin.text;
+        EXPECT_EQ(r.config->wiring.channel2Clock, pin.wiring.channel2Clock) << pin.text;
+        EXPECT_EQ(r.config->wiring.gate, pin.wiring.gate) << pin.text;
+    }
 }
 
 TEST(SimConfig, EveryFunctionCanBeMadeToFail) {
@@ -108,6 +145,8 @@ TEST(SimConfig, EveryKeyButFailAtMostOnce) {
         EXPECT_NE(r.error.find(key + " given twice"), std::string::npos) << r.error;
     }
     EXPECT_TRUE(ParseSimConfig("fail=Close,freq=1,fail=Open@2,fail=Close").config.has_value());
+    EXPECT_NE(ParseSimConfig("board=bench,board=absent").error.find("board given twice"),
+              std::string::npos);
 }
 
 // An unknown key's complaint names every key there is, in their order.
@@ -156,7 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"freq=.5", "bad value \".5\" for freq"},
         BadCase{"freq=1,5", "\"5\" is not key=value"}, BadCase{"freq=1000000001", "for freq"},
         BadCase{"freq=inf", "for freq"}, BadCase{"duty=100.5", "for duty"},
-        BadCase{"board=gone", "for board"}, BadCase{"unplug=soon", "for unplug"},
+        BadCase{"board=Gone", "for board: expected absent, present or a board's name"},
+        BadCase{"board=", "for board"}, BadCase{"board=a/b", "for board"},
+        BadCase{"board=a.b", "for board"}, BadCase{"board=b\xC3\xA4nk", "for board"},
+        BadCase{"board=" + std::string(33, 'a'), "for board"},
+        BadCase{"unwired=1", "for unwired: expected 0 (channel 0's capture input), 2"},
+        BadCase{"unwired=", "for unwired"}, BadCase{"unwired=GATE", "for unwired"},
+        BadCase{"unwired=0,2", "\"2\" is not key=value"}, BadCase{"unplug=soon", "for unplug"},
         BadCase{"fail=Tolvan_Read", "for fail"}, BadCase{"fail=TimerStop@0", "for fail"},
         BadCase{"fail=TimerStop@", "for fail"}, BadCase{"fail=TimerStop@x", "for fail"},
         BadCase{"stall=TimerStop", "for stall: expected NAME@N:MS"},

@@ -25,7 +25,8 @@ constexpr std::uint32_t kStatusByte = 0xFFFF66;
 
 class Bench {
 public:
-    explicit Bench(InputSignal signal, std::vector<double> phases = {0.5})
+    explicit Bench(InputSignal signal, std::vector<double> phases = {0.5},
+                   board::Wiring wiring = {})
         : phases_(phases.begin(), phases.end()),
           unit_(
               signal, [this] { return now_; },
@@ -33,7 +34,8 @@ public:
                   const double p = phases_.front();
                   if (phases_.size() > 1) phases_.pop_front();
                   return p;
-              }) {}
+              },
+              wiring) {}
 
     TimerUnit& unit() { return unit_; }
     void At(std::int64_t ns) { now_ = ns; }
@@ -324,6 +326,46 @@ TEST(Reset, StopsEveryChannel) {
     bench.At(10 * kMs);  // a running channel 0 would have overflowed by now
     EXPECT_EQ(bench.StatusByte(), 0x00);
 }
+
+// The gate count from a start count of 100 and the period capture, side by
+// side on 1 kHz, with each input left without its signal in turn: a pin
+// with nothing on it gives no edge, and the others run on as wired.
+struct WiringCase {
+    const char* what;
+    board::Wiring wiring;
+    std::vector<std::int32_t> out;  // the gate's two values, the period's two, the overflow bit
+};
+
+void PrintTo(const WiringCase& c, std::ostream* out) { *out << c.what; }
+
+class UnwiredInput : public ::testing::TestWithParam<WiringCase> {};
+
+TEST_P(UnwiredInput, GivesNoEdgeAndLeavesTheOthersAsWired) {
+    Bench bench({1000.0, 50.0}, {0.5}, GetParam().wiring);
+    bench.StartGate(1, 100);
+    bench.StartPeriod(0);
+    bench.At(6 * kMs);
+    const Bench::Captures gate = bench.Read(2);
+    const Bench::Captures period = bench.Read(0);
+    EXPECT_EQ((std::vector<std::int32_t>{gate.first, gate.second, period.first, period.second,
+                                         bench.StatusByte() & 0x01}),
+              GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pins, UnwiredInput,
+    ::testing::Values(
+        // Rising edges at 0.5 ms and every 1 ms after: five in the 5 ms gate;
+        // 25,000 ticks a period, high for half of it.
+        WiringCase{"all_wired", {}, {100, 105, 12499, 24999, 0}},
+        // Channel 0 captures nothing and, never cleared, overflows.
+        WiringCase{"channel_0", {false, true, true}, {100, 105, 0, 0, 1}},
+        // The gate still opens and closes channel 2's captures, on a count
+        // that stays where it started.
+        WiringCase{"channel_2", {true, false, true}, {100, 100, 12499, 24999, 0}},
+        // No capture at all: channel 2's values stay as they were set.
+        WiringCase{"gate", {true, true, false}, {0, 0, 12499, 24999, 0}}),
+    [](const ::testing::TestParamInfo<WiringCase>& p) { return p.param.what; });
 
 // A sequence of calls on the model and the values it reads back: status
 // bits, captures and the statuses of the calls whose status is the point.

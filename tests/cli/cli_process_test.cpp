@@ -28,6 +28,7 @@
 #include "tests/cli/child_process.h"
 #include "tests/cli/output_text.h"
 #include "tests/common/board_trace.h"
+#include "tests/common/own_board.h"
 #include "tests/common/test_name.h"
 #if defined(_WIN32)
 #include <windows.h>
@@ -351,6 +352,104 @@ TEST_F(CliRun, FailOnTheNthOpenOfTheProcess) {
     EXPECT_EQ(RunChild(kCli, {"--count", "1", "--interval", "0"}, "fail=Open@1").exitCode, 1);
     EXPECT_EQ(RunChild(kCli, {"--count", "1", "--interval", "0"}, "fail=Open@2").exitCode, 0);
 }
+
+// The troubleshooting table's rows for the wiring, from the simulated board
+// with an input left with nothing on it (and with the gate's set-up made to
+// fail, which reads alike): the lines ostrevan-cli prints, as the window
+// shows the reading.
+struct WiringSymptom {
+    const char* what;
+    const char* sim;
+    const char* line;
+};
+
+void PrintTo(const WiringSymptom& c, std::ostream* out) { *out << c.what << " (" << c.sim << ")"; }
+
+class CliWiring : public CliRun, public ::testing::WithParamInterface<WiringSymptom> {};
+
+TEST_P(CliWiring, ShowsTheTroubleshootingTablesSymptom) {
+    const clitest::ChildResult r =
+        RunChild(kCli, {"--count", "1", "--interval", "0"}, Sim(GetParam().sim));
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, GetParam().line);
+    EXPECT_EQ(r.err, "");
+}
+
+constexpr const char* kRightButMarked = "  M   1 K 000.0 Hz   50.0 %  OUT OF RANGE\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CliWiring,
+    ::testing::Values(
+        // The count shown, with no duty, marked up to 250 kHz, where the
+        // period is measured; right above it.
+        WiringSymptom{"channel_0_at_1kHz", "freq=1000,unwired=0",
+                      "  M   1 K 000.0 Hz        %  OUT OF RANGE\n"},
+        WiringSymptom{"channel_0_at_300kHz", "freq=300000,unwired=0",
+                      "  M 300 K 000.0 Hz        %  in range\n"},
+        // The period alone: right and marked at 1 kHz, wrong and marked at
+        // 4 MHz, right and in range below 100 Hz.
+        WiringSymptom{"channel_2_at_1kHz", "freq=1000,unwired=2", kRightButMarked},
+        WiringSymptom{"gate_at_1kHz", "freq=1000,unwired=gate", kRightButMarked},
+        WiringSymptom{"gate_at_4MHz", "freq=4000000,unwired=gate",
+                      "3 M 125 K 000.0 Hz  100.0 %  OUT OF RANGE\n"},
+        WiringSymptom{"channel_2_at_60Hz", "freq=60,duty=25,unwired=2",
+                      "  M     K  60.0 Hz   25.0 %  in range\n"},
+        // With no count taken at all, marked at every frequency.
+        WiringSymptom{"gate_set_up_failing_at_1kHz", "freq=1000,fail=TimerSetSinglePulse",
+                      kRightButMarked},
+        WiringSymptom{"gate_set_up_failing_at_60Hz", "freq=60,duty=25,fail=TimerSetSinglePulse",
+                      "  M     K  60.0 Hz   25.0 %  OUT OF RANGE\n"},
+        WiringSymptom{"neither_channel", "freq=1000,unwired=0,unwired=2",
+                      "  M     K   0.0 Hz        %  OUT OF RANGE\n"}),
+    [](const ::testing::TestParamInfo<WiringSymptom>& p) { return p.param.what; });
+
+// The troubleshooting table's row for a board another program is using:
+// while this test has the board open, ostrevan-cli finds none and ends
+// with status 1, as with none on the cable; a program with a board of its
+// own (another name, or none) runs meanwhile; let go of, the board opens.
+TEST_F(CliRun, ABoardAnotherProgramHasOpenIsNoBoard) {
+    const commontest::OwnBoard named("cli-held");
+    const commontest::OwnBoard other("cli-held-other");
+    const std::vector<std::string> once = {"--count", "1", "--interval", "0"};
+    {
+        const commontest::HeldBoard held(named.Setting());
+        ASSERT_NE(held.handle(), 0);
+        const clitest::ChildResult refused = RunChild(kCli, once, Sim(named.Setting()));
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(refused.err.find("ostrevan-cli: no board could be opened"), std::string::npos)
+            << refused.err;
+        EXPECT_EQ(Trace(), std::vector<std::string>{"Tolvan_Open(0) -> 0"});
+        for (const std::string& sim : {other.Setting(), std::string()}) {
+            const clitest::ChildResult own = RunChild(kCli, once, sim);
+            EXPECT_EQ(own.exitCode, 0) << sim << ": " << own.err;
+        }
+    }
+    std::remove(trace_.c_str());
+    const clitest::ChildResult after = RunChild(kCli, once, Sim(named.Setting()));
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+    ExpectOpenedAndClosedOnce();
+}
+
+#if !defined(_WIN32)
+// A program killed with the board open lets go of it all the same: the
+// system closes what held it. (Wine's children are not killed so here.)
+TEST_F(CliRun, AProgramKilledWithTheBoardOpenLetsGoOfIt) {
+    const commontest::OwnBoard named("cli-killed");
+    const clitest::Child child =
+        clitest::StartChild(kCli, {"--interval", "0"}, Sim(named.Setting()));
+    for (int waited = 0; waited < clitest::kChildDeadlineMs &&
+                         CountStartingWith(Trace(), "Tolvan_TimerStartA(") < 1;
+         waited += 10)
+        Sleep(10);
+    ASSERT_GE(CountStartingWith(Trace(), "Tolvan_TimerStartA("), 1);
+    clitest::SignalChild(child, SIGKILL);
+    clitest::WaitChild(child);
+    const clitest::ChildResult after =
+        RunChild(kCli, {"--count", "1", "--interval", "0"}, named.Setting());
+    EXPECT_EQ(after.exitCode, 0) << after.err;
+}
+#endif
 
 #if !defined(_WIN32)
 // The UTC time value of an ISO text of the CSV's form.

@@ -14,6 +14,7 @@
 #include "res/resource.h"
 #include "show/show.h"
 #include "tests/common/board_trace.h"
+#include "tests/common/own_board.h"
 #include "tests/ui/program_fixture.h"
 
 namespace {
@@ -179,6 +180,29 @@ TEST_F(Connection, NoBoardLeavesTheWindowDisconnectedWithNoTimer) {
     PressKey(box, VK_RETURN);
     ASSERT_TRUE(WaitFor([&] { return program.FindOwnedBox(counter) == nullptr; }));
     EXPECT_EQ(Lines("Tolvan_Open("), 2);
+}
+
+// The troubleshooting table's row for a board another program is using:
+// while this test holds the named board, 接続 brings the box of a board that
+// could not be opened; once the test lets go of it, 接続 connects.
+TEST_F(Connection, ABoardAnotherProgramHasOpenIsNotOpenedUntilItLetsGo) {
+    const commontest::OwnBoard named("ui-held");
+    {
+        const commontest::HeldBoard held(named.Setting());
+        ASSERT_NE(held.handle(), 0);
+        StartWith(named.Setting(), "connect-held");
+        Click(Button());
+        HWND box = program.WaitForOwnedBox(counter);
+        ASSERT_NE(box, nullptr);
+        Click(Control(box, IDOK));
+        ASSERT_TRUE(WaitFor([&] { return program.FindOwnedBox(counter) == nullptr; }));
+        EXPECT_EQ(ReadTraceLines(trace), (std::vector<std::string>{"Tolvan_Open(0) -> 0"}));
+        EXPECT_EQ(Text(Button()), "接続");
+    }
+    Press("切断");
+    EXPECT_TRUE(WaitForReadout(k1kHz50)) << Readout()[2];
+    // Let go of again before the board's file is removed.
+    Press("接続");
 }
 
 TEST_F(Connection, DisconnectStopsTheBoardAndReconnectMeasuresAnew) {
