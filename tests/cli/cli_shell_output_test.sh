@@ -54,12 +54,15 @@ esac
 check readings_fill_the_disk 3 "ostrevan-cli: cannot write the readings: No space left on device"
 
 # A picture the disk cannot hold: the cause said, and the file of its name
-# as it was, with no cut picture beside it.
+# as it was, with no cut picture beside it. The limit is no multiple of the
+# C runtime's 4,096-byte buffer, so that a write always stops short within
+# it, as on a full disk; one that began exactly at the limit would be
+# refused outright, which Wine reports as a device's failure (error 31).
 printf 'an older picture\n' >"$work/run.svg"
 (
   cd "$work"
   trap '' XFSZ
-  ulimit -f 8
+  ulimit -f 7
   run picture_fills_the_disk 0 --interval 0 --count 40 --plot run.svg >/dev/null
 )
 check picture_fills_the_disk 3 \
