@@ -7,6 +7,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +118,100 @@ TEST(CliCrystalRun, TheCorrectionInTheCsvAndTheSummary) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("mean 999980,"), std::string::npos) << r.err;
+}
+
+// The figure after `name` in the summary's line that starts `start`, or
+// NaN when there is none.
+double SummaryFigure(const std::string& err, const std::string& start, const std::string& name) {
+    for (const std::string& line : SplitLines(err)) {
+        if (line.rfind(start, 0) != 0) continue;
+        const std::size_t at = line.find(name);
+        if (at != std::string::npos) return std::atof(line.c_str() + at + name.size());
+    }
+    return std::nan("");
+}
+
+// The simulated oscillators end to end: what the board is set to is what
+// the summary reads, within four of its printed standard uncertainties,
+// over several seeds. 1,234,567 Hz is shown as the 20 ms gate's count, 50 Hz
+// (40 ppm) a step, its readings spread by the white noise.
+struct OscillatorRun {
+    const char* sim;
+    std::vector<std::string> args;
+    double offsetPpm;  // what the summary should read
+};
+
+class CliOscillatorRun : public ::testing::TestWithParam<OscillatorRun> {};
+
+TEST_P(CliOscillatorRun, TheSummaryReadsWhatTheBoardIsSetTo) {
+    for (const char* seed : {"1", "2", "3"}) {
+        std::vector<std::string> args = {"--interval", "0",         "--count",
+                                         "120",        "--nominal", "1234567"};
+        args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+        const clitest::ChildResult r =
+            RunChild(kCli, args, std::string(GetParam().sim) + ",seed=" + seed);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const double ppm = SummaryFigure(r.err, "offset from 1234567 Hz: ", "Hz, ");
+        const std::size_t at = r.err.find("standard uncertainty ");
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const double uPpm = SummaryFigure(r.err.substr(at), "standard uncertainty ", "Hz, ");
+        ASSERT_FALSE(std::isnan(ppm) || std::isnan(uPpm)) << r.err;
+        EXPECT_GT(uPpm, 0.0) << r.err;
+        EXPECT_NEAR(ppm, GetParam().offsetPpm, 4.0 * uPpm) << "seed " << seed << "\n" << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CliOscillatorRun,
+    ::testing::Values(
+        // A board clock 80 ppm fast reads 80 ppm low (1 / 1.00008 - 1).
+        OscillatorRun{"freq=1234567,clock_ppm=80,white_fm_ppm=3", {}, -79.9936},
+        // and --timebase-ppm 80 puts it right.
+        OscillatorRun{"freq=1234567,clock_ppm=80,white_fm_ppm=3", {"--timebase-ppm", "80"}, 0.0},
+        // Random-walk noise small beside the white: the mean stays put.
+        OscillatorRun{"freq=1234567,white_fm_ppm=3,rw_fm_ppm=0.5", {}, 0.0}));
+
+// Drift: the readings' slope against their time is the rate set, within
+// four of its standard errors.
+TEST(CliOscillatorRun, TheReadingsFollowTheDrift) {
+    for (const char* seed : {"1", "2", "3"}) {
+        const clitest::ChildResult r =
+            RunChild(kCli, {"--interval", "0", "--count", "120", "--csv"},
+                     std::string("freq=1234567,drift_ppm_per_hour=360000,seed=") + seed);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::vector<double> t;
+        std::vector<double> ppm;
+        const std::vector<std::string> lines = SplitLines(r.out);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const std::vector<std::string> f = SplitFields(lines[i]);
+            ASSERT_GT(f.size(), 8u) << lines[i];
+            t.push_back(std::atof(f[1].c_str()));
+            ppm.push_back((std::atof(f[8].c_str()) / 1234567.0 - 1.0) * 1e6);
+        }
+        ASSERT_EQ(t.size(), 120u) << r.out;
+        const double n = static_cast<double>(t.size());
+        double tMean = 0.0;
+        double yMean = 0.0;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            tMean += t[i] / n;
+            yMean += ppm[i] / n;
+        }
+        double stt = 0.0;
+        double sty = 0.0;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            stt += (t[i] - tMean) * (t[i] - tMean);
+            sty += (t[i] - tMean) * (ppm[i] - yMean);
+        }
+        const double slope = sty / stt;
+        double residual = 0.0;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const double e = ppm[i] - yMean - slope * (t[i] - tMean);
+            residual += e * e;
+        }
+        const double se = std::sqrt(residual / (n - 2.0) / stt);
+        // 360,000 ppm an hour is 100 ppm a second.
+        EXPECT_NEAR(slope, 100.0, 4.0 * se) << "seed " << seed << ", se " << se;
+    }
 }
 
 TEST(CliPlotRun, WritesThePictureOrSaysWhyNot) {
