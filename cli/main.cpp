@@ -118,7 +118,7 @@ void TakeReadings(DeviceHandle board, const cli::Options& options, bool replayin
         const double elapsedSeconds = replaying
                                           ? replay::NextCallSeconds() - replayFirstSeconds
                                           : std::chrono::duration<double>(started - first).count();
-        const measure::Reading reading = measure::RunMeasurementCycle(board);
+        const measure::Reading reading = measure::RunMeasurementCycle(board, options.gatePlan);
         // A reading the trace did not hold to its end is none.
         if (replaying && !replay::Problem().empty()) break;
         ++taken;

@@ -137,6 +137,7 @@ double SummaryFigure(const std::string& err, const std::string& start, const std
 // (40 ppm) a step, its readings spread by the white noise.
 struct OscillatorRun {
     const char* sim;
+    const char* nominal;
     std::vector<std::string> args;
     double offsetPpm;  // what the summary should read
 };
@@ -146,12 +147,12 @@ class CliOscillatorRun : public ::testing::TestWithParam<OscillatorRun> {};
 TEST_P(CliOscillatorRun, TheSummaryReadsWhatTheBoardIsSetTo) {
     for (const char* seed : {"1", "2", "3"}) {
         std::vector<std::string> args = {"--interval", "0",         "--count",
-                                         "120",        "--nominal", "1234567"};
+                                         "120",        "--nominal", GetParam().nominal};
         args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
         const clitest::ChildResult r =
             RunChild(kCli, args, std::string(GetParam().sim) + ",seed=" + seed);
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        const double ppm = SummaryFigure(r.err, "offset from 1234567 Hz: ", "Hz, ");
+        const double ppm = SummaryFigure(r.err, "offset from ", "Hz, ");
         const std::size_t at = r.err.find("standard uncertainty ");
         ASSERT_NE(at, std::string::npos) << r.err;
         const double uPpm = SummaryFigure(r.err.substr(at), "standard uncertainty ", "Hz, ");
@@ -165,11 +166,33 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, CliOscillatorRun,
     ::testing::Values(
         // A board clock 80 ppm fast reads 80 ppm low (1 / 1.00008 - 1).
-        OscillatorRun{"freq=1234567,clock_ppm=80,white_fm_ppm=3", {}, -79.9936},
+        OscillatorRun{"freq=1234567,clock_ppm=80,white_fm_ppm=3", "1234567", {}, -79.9936},
         // and --timebase-ppm 80 puts it right.
-        OscillatorRun{"freq=1234567,clock_ppm=80,white_fm_ppm=3", {"--timebase-ppm", "80"}, 0.0},
+        OscillatorRun{
+            "freq=1234567,clock_ppm=80,white_fm_ppm=3", "1234567", {"--timebase-ppm", "80"}, 0.0},
         // Random-walk noise small beside the white: the mean stays put.
-        OscillatorRun{"freq=1234567,white_fm_ppm=3,rw_fm_ppm=0.5", {}, 0.0}));
+        OscillatorRun{"freq=1234567,white_fm_ppm=3,rw_fm_ppm=0.5", "1234567", {}, 0.0},
+        // The 20 ms gate at 8 MHz, its count wrapped twice: a clock 30 ppm
+        // slow reads 30 ppm high (1 / 0.99997 - 1).
+        OscillatorRun{
+            "freq=8000123,clock_ppm=-30,white_fm_ppm=1", "8000123", {"--gate", "20"}, 30.0009}));
+
+// A crystal exactly at 4 MHz reads one value for ever: the window's 10 ms
+// gate leaves it a step of 25 ppm over sqrt(12), 7.2 ppm, and so UNDECIDED
+// at +-10 ppm however long the run; the 20 ms gate's half the step decides.
+TEST(CliCrystalRun, TheTwentyMsGateDecidesWhatTheWindowsCannot) {
+    const std::vector<std::string> args = {"--interval", "0",       "--count",         "20",
+                                           "--nominal",  "4000000", "--tolerance-ppm", "10"};
+    const clitest::ChildResult window = RunChild(kCli, args, "freq=4000000,seed=4");
+    EXPECT_EQ(window.exitCode, 5) << window.err;
+    EXPECT_NE(window.err.find("7.217 ppm"), std::string::npos) << window.err;
+    std::vector<std::string> twenty = args;
+    twenty.insert(twenty.end(), {"--gate", "20"});
+    const clitest::ChildResult r = RunChild(kCli, twenty, "freq=4000000,seed=4");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("standard uncertainty 14.43 Hz, 3.608 ppm"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("): PASS"), std::string::npos) << r.err;
+}
 
 // Drift: the readings' slope against their time is the rate set, within
 // four of its standard errors.

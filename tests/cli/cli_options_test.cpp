@@ -29,6 +29,10 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     EXPECT_FALSE(none.options->stats);
     EXPECT_FALSE(none.options->help);
     EXPECT_FALSE(none.options->outputPath.has_value());
+    EXPECT_EQ(none.options->gatePlan, measure::GatePlan::kWindow);
+    const cli::ParsedOptions gated = Parse({"--gate", "20"});
+    ASSERT_TRUE(gated.options) << gated.error;
+    EXPECT_EQ(gated.options->gatePlan, measure::GatePlan::kTwentyMs);
 
     const cli::ParsedOptions spaced =
         Parse({"--interval", "0", "--count", "7", "--csv", "--stats"});
@@ -102,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadOptions,
     ::testing::Values(
         BadArgs{{"--interval"}, "--interval needs a value"},
+        BadArgs{{"--gate", "10"}, "--gate wants 20 (the 20 ms gate at every frequency), not"},
+        BadArgs{{"--gate", "20ms"}, "--gate wants 20"}, BadArgs{{"--gate"}, "--gate needs a value"},
         BadArgs{{"--count"}, "--count needs a value"},
         BadArgs{{"--interval", "-5"}, "--interval wants"},
         BadArgs{{"--interval", "86400001"}, "--interval wants"},
