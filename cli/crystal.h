@@ -23,8 +23,11 @@
  * every reading is the same value they carry no dither at all, and it is
  * one reading's rounding, step / sqrt(12), which no number of readings
  * lowers.
- * The board clock's own error is not in it: that is what --timebase-ppm
- * corrects, and its uncertainty is the user's to add.
+ * The board clock's own error is not in the readings' spread: that is
+ * what --timebase-ppm corrects, and the uncertainty of that correction
+ * (--timebase-uncertainty-ppm) is independent of the readings', so the two
+ * standard uncertainties combine as the root of the sum of their squares.
+ * No number of readings lowers the clock's part.
  */
 #ifndef OSTREVAN_CLI_CRYSTAL_H
 #define OSTREVAN_CLI_CRYSTAL_H
@@ -77,11 +80,34 @@ MeanUncertainty UncertaintyOfMean(std::uint64_t count, std::optional<double> sta
 struct Offset {
     double hz = 0.0;   // the mean less the nominal
     double ppm = 0.0;  // of the nominal
+    /* Combined: the readings' and the board clock's. */
     std::optional<double> uncertaintyHz;
     std::optional<double> uncertaintyPpm;
+    /* The readings' part alone, and the board clock's, in ppm. */
+    std::optional<double> readingsUncertaintyPpm;
+    double timebaseUncertaintyPpm = 0.0;
     UncertaintyBasis basis = UncertaintyBasis::kSpread;
 };
-Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, double nominalHz);
+/* The offset of `meanHz` (corrected for the board clock) from the nominal;
+ * its uncertainty the readings' combined with the clock correction's
+ * `timebaseUncertaintyPpm`, a part of the mean. None without the
+ * readings' part: a clock's uncertainty alone judges no mean. */
+Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, double nominalHz,
+                         double timebaseUncertaintyPpm = 0.0);
+
+/*
+ * The board clock's error that a run on a reference of exactly `nominalHz`
+ * shows: the --timebase-ppm that makes its mean read the nominal, from a
+ * mean `meanHz` already corrected for `timebasePpm`, with the standard
+ * uncertainty the readings' `readingsUncertaintyHz` gives it (the
+ * reference's own is the user's to add).
+ */
+struct Calibration {
+    double timebasePpm = 0.0;
+    double uncertaintyPpm = 0.0;
+};
+std::optional<Calibration> CalibrationFromReference(double meanHz, double readingsUncertaintyHz,
+                                                    double nominalHz, double timebasePpm);
 
 enum class Verdict { kPass, kFail, kUndecided };
 

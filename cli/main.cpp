@@ -82,7 +82,8 @@ int OutputLost(const char* what, const Written& written) {
 // What a run gathers as it takes its readings, for its ending.
 struct Run {
     explicit Run(const cli::Options& options)
-        : stats(options.timebasePpm), plot(options.timebasePpm, options.nominalHz) {
+        : stats(options.timebasePpm, options.timebaseUncertaintyPpm),
+          plot(options.timebasePpm, options.nominalHz) {
         if (options.nominalHz)
             check = cli::NominalCheck{*options.nominalHz, options.targetPpm, options.tolerancePpm};
     }

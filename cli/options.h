@@ -37,6 +37,8 @@ struct Options {
     std::optional<double> tolerancePpm;
     /* The board clock's error in ppm that every reading is corrected for. */
     double timebasePpm = 0.0;
+    /* That error's standard uncertainty in ppm. */
+    double timebaseUncertaintyPpm = 0.0;
     /* The gates the cycle counts with (--gate 20: 20 ms at every frequency). */
     measure::GatePlan gatePlan = measure::GatePlan::kWindow;
     /* Where the run's picture goes, as an SVG file, at its end. */

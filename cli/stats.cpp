@@ -89,20 +89,23 @@ RunSummary RunStats::Summary() const {
     summary.allanOctaves = allan_.Octaves();
     summary.resolutionHz = resolutionHz_;
     summary.timebasePpm = timebasePpm_;
+    summary.timebaseUncertaintyPpm = timebaseUncertaintyPpm_;
     return summary;
 }
 
 std::optional<Offset> OffsetOf(const RunSummary& summary, double nominalHz) {
     const SeriesFigures& f = summary.frequencyHz;
     if (f.count == 0) return std::nullopt;
-    return OffsetFromNominal(
-        f.mean, UncertaintyOfMean(f.count, f.standardDeviation, summary.resolutionHz), nominalHz);
+    return OffsetFromNominal(f.mean,
+                             UncertaintyOfMean(f.count, f.standardDeviation, summary.resolutionHz),
+                             nominalHz, summary.timebaseUncertaintyPpm);
 }
 
 bool TargetReached(const RunSummary& summary, const NominalCheck& check) {
     if (!check.targetPpm || summary.frequencyHz.count < kFewestReadingsForTarget) return false;
     const std::optional<Offset> offset = OffsetOf(summary, check.nominalHz);
-    return offset && offset->uncertaintyPpm && *offset->uncertaintyPpm <= *check.targetPpm;
+    return offset && offset->readingsUncertaintyPpm &&
+           *offset->readingsUncertaintyPpm <= *check.targetPpm;
 }
 
 std::optional<Verdict> SummaryVerdict(const RunSummary& summary, const NominalCheck& check) {
@@ -201,8 +204,26 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
         text += "- (no reading in range)\n";
     } else {
         text += Signed(offset->hz) + " Hz, " + Signed(offset->ppm) + " ppm, standard uncertainty " +
-                Spread(offset->uncertaintyHz) + " Hz, " + Spread(offset->uncertaintyPpm) + " ppm" +
-                BasisNote(offset->basis) + "\n";
+                Spread(offset->uncertaintyHz) + " Hz, " + Spread(offset->uncertaintyPpm) + " ppm";
+        if (offset->timebaseUncertaintyPpm > 0.0)
+            text += ": the readings' " + Spread(offset->readingsUncertaintyPpm) + " ppm" +
+                    BasisNote(offset->basis) + " and the board clock's " +
+                    Spread(offset->timebaseUncertaintyPpm) +
+                    " ppm, combined as the root of the sum of their squares";
+        else
+            text += BasisNote(offset->basis);
+        text += "\n";
+        const SeriesFigures& f = summary.frequencyHz;
+        const std::optional<Calibration> calibration =
+            offset->uncertaintyHz
+                ? CalibrationFromReference(
+                      f.mean, *offset->readingsUncertaintyPpm * check.nominalHz / 1.0e6,
+                      check.nominalHz, summary.timebasePpm)
+                : std::nullopt;
+        if (calibration)
+            text += "as a reference of exactly " + nominal +
+                    " Hz, the board clock: --timebase-ppm " + Spread(calibration->timebasePpm) +
+                    ", standard uncertainty " + Spread(calibration->uncertaintyPpm) + " ppm\n";
     }
     if (check.targetPpm) {
         const std::uint64_t n = summary.frequencyHz.count;
@@ -217,9 +238,11 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
         }
     }
     if (check.tolerancePpm) {
-        text += "limit test +-" + Spread(*check.tolerancePpm) +
-                " ppm, offset +- 2 standard uncertainties (about 95 % confidence): " +
-                VerdictName(*SummaryVerdict(summary, check)) + "\n";
+        const bool clock = summary.timebaseUncertaintyPpm > 0.0;
+        text += "limit test +-" + Spread(*check.tolerancePpm) + " ppm, offset +- 2 standard " +
+                (clock ? "uncertainties, the readings' and the board clock's combined"
+                       : "uncertainties") +
+                " (about 95 % confidence): " + VerdictName(*SummaryVerdict(summary, check)) + "\n";
     }
     return text;
 }

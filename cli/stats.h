@@ -96,8 +96,10 @@ struct RunSummary {
     std::vector<AllanOctave> allanOctaves;
     /* The largest step of one reading in range (cli/crystal.h). */
     double resolutionHz = 0.0;
-    /* The board clock's error the frequencies were corrected for. */
+    /* The board clock's error the frequencies were corrected for, and
+     * that correction's standard uncertainty. */
     double timebasePpm = 0.0;
+    double timebaseUncertaintyPpm = 0.0;
 };
 
 /* What the run's mean is checked against: --nominal, and with it
@@ -112,14 +114,17 @@ struct NominalCheck {
  * without a reading in range. */
 std::optional<Offset> OffsetOf(const RunSummary& summary, double nominalHz);
 
-/* Whether the offset's uncertainty is at or below the target, from
- * kFewestReadingsForTarget readings in range on. */
+/* Whether the readings' part of the offset's uncertainty is at or below
+ * the target, from kFewestReadingsForTarget readings in range on: more
+ * readings lower no other part. */
 bool TargetReached(const RunSummary& summary, const NominalCheck& check);
 
 class RunStats {
 public:
-    /* Every frequency corrected for a board clock `timebasePpm` off. */
-    explicit RunStats(double timebasePpm = 0.0) : timebasePpm_(timebasePpm) {}
+    /* Every frequency corrected for a board clock `timebasePpm` off, a
+     * correction of standard uncertainty `timebaseUncertaintyPpm`. */
+    explicit RunStats(double timebasePpm = 0.0, double timebaseUncertaintyPpm = 0.0)
+        : timebasePpm_(timebasePpm), timebaseUncertaintyPpm_(timebaseUncertaintyPpm) {}
     /* The next reading of the run, begun `elapsedSeconds` after the
      * first. */
     void Add(const measure::Reading& reading, double elapsedSeconds);
@@ -134,6 +139,7 @@ private:
     Series spacing_;
     OctaveAllan allan_;
     double timebasePpm_;
+    double timebaseUncertaintyPpm_;
     double resolutionHz_ = 0.0;
 };
 

@@ -133,6 +133,8 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
     EXPECT_EQ(
         After(cli::SummaryText(summary, cli::NominalCheck{1000000.0, 10.0, 70.0}), "offset from"),
         "offset from 1000000 Hz: +75 Hz, +75 ppm, standard uncertainty 5.735 Hz, 5.735 ppm\n"
+        "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm -74.99, standard "
+        "uncertainty 5.735 ppm\n"
         "target 10 ppm: reached after 20 readings in range\n"
         "limit test +-70 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
         "UNDECIDED\n");
@@ -152,6 +154,8 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
     EXPECT_EQ(After(still, "offset from"),
               "offset from 1000000 Hz: +0 Hz, +0 ppm, standard uncertainty 14.43 Hz, 14.43 ppm "
               "(every reading the same: one reading's step over sqrt(12))\n"
+              "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm 0, standard "
+              "uncertainty 14.43 ppm\n"
               "target 1 ppm: not reached after 50 readings in range; the readings do not vary, so "
               "more of them cannot lower the uncertainty\n"
               "limit test +-100 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
@@ -167,6 +171,58 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
         "offset from 1000 Hz: - (no reading in range)\n"
         "limit test +-10 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
         "UNDECIDED\n");
+}
+
+// The board clock's uncertainty: combined with the readings' in the offset
+// and the limit test, each part said; the target is on the readings' part,
+// which more readings lower. The calibration undoes the correction given.
+TEST(CliCrystal, TheBoardClocksUncertaintyCombinesWithTheReadings) {
+    std::vector<double> hz(10, 1000050.0);
+    hz.insert(hz.end(), 10, 1000100.0);
+    // Readings' 5.735 ppm and the clock's 8 ppm: 9.843 ppm, of a mean
+    // corrected by +20 ppm (1000095 Hz): the clock's part 8.0008 Hz.
+    cli::RunStats stats(20.0, 8.0);
+    for (std::size_t i = 0; i < hz.size(); ++i)
+        stats.Add(Counted(static_cast<std::int32_t>(hz[i]), 3), 0.1 * static_cast<double>(i));
+    const cli::RunSummary summary = stats.Summary();
+    const std::optional<cli::Offset> offset = cli::OffsetOf(summary, 1000000.0);
+    ASSERT_TRUE(offset && offset->uncertaintyPpm && offset->readingsUncertaintyPpm);
+    EXPECT_NEAR(*offset->readingsUncertaintyPpm, 5.7355, 1e-3);
+    EXPECT_NEAR(*offset->uncertaintyPpm, std::hypot(5.7355 * 1.00002, 8.0 * 1.000095), 2e-3);
+    EXPECT_EQ(
+        After(cli::SummaryText(summary, cli::NominalCheck{1000000.0, 6.0, 30.0}), "offset from"),
+        "offset from 1000000 Hz: +95 Hz, +95 ppm, standard uncertainty 9.844 Hz, 9.844 ppm: the "
+        "readings' 5.736 ppm and the board clock's 8 ppm, combined as the root of the sum of "
+        "their squares\n"
+        "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm -74.99, standard "
+        "uncertainty 5.735 ppm\n"
+        "target 6 ppm: reached after 20 readings in range\n"
+        "limit test +-30 ppm, offset +- 2 standard uncertainties, the readings' and the board "
+        "clock's combined (about 95 % confidence): FAIL\n");
+    // +95 + 2 x 9.844 reaches 114.7: a tolerance of 110 is UNDECIDED with
+    // the clock's part, PASS without it (106.5).
+    EXPECT_EQ(cli::SummaryVerdict(summary, {1000000.0, std::nullopt, 110.0}),
+              cli::Verdict::kUndecided);
+    cli::RunStats exact(20.0);
+    for (std::size_t i = 0; i < hz.size(); ++i)
+        exact.Add(Counted(static_cast<std::int32_t>(hz[i]), 3), 0.1 * static_cast<double>(i));
+    EXPECT_EQ(cli::SummaryVerdict(exact.Summary(), {1000000.0, std::nullopt, 110.0}),
+              cli::Verdict::kPass);
+
+    // A clock's uncertainty with no readings' judges nothing.
+    EXPECT_FALSE(cli::OffsetFromNominal(1e6, cli::MeanUncertainty{}, 1e6, 3.0).uncertaintyPpm);
+    // The calibration: a board 100 ppm fast reads 1 MHz as 999900.01;
+    // corrected by a first guess of 60 ppm it reads 999960.0; either way it
+    // gives X = 100.
+    for (const double guess : {0.0, 60.0}) {
+        const double mean = 1.0e6 / 1.0001 * (1.0 + guess * 1e-6);
+        const std::optional<cli::Calibration> c =
+            cli::CalibrationFromReference(mean, 2.0, 1.0e6, guess);
+        ASSERT_TRUE(c);
+        EXPECT_NEAR(c->timebasePpm, 100.0, 1e-6) << guess;
+        EXPECT_NEAR(c->uncertaintyPpm, 2.0, 1e-3) << guess;
+    }
+    EXPECT_FALSE(cli::CalibrationFromReference(0.0, 2.0, 1.0e6, 0.0));
 }
 
 TEST(CliCrystal, TheSummarySaysWhenItCorrected) {

@@ -194,6 +194,32 @@ TEST(CliCrystalRun, TheTwentyMsGateDecidesWhatTheWindowsCannot) {
     EXPECT_NE(r.err.find("): PASS"), std::string::npos) << r.err;
 }
 
+// A calibration on a reference: the --timebase-ppm the summary gives is
+// the board clock's offset set, within four of the uncertainty it gives;
+// and with that uncertainty given back, the offset's is the two combined.
+TEST(CliOscillatorRun, TheCalibrationFindsTheBoardClock) {
+    for (const char* seed : {"1", "2", "3"}) {
+        const clitest::ChildResult r =
+            RunChild(kCli,
+                     {"--interval", "0", "--count", "120", "--nominal", "4000000", "--gate", "20",
+                      "--timebase-uncertainty-ppm", "1.5"},
+                     std::string("freq=4000000,clock_ppm=12,white_fm_ppm=2,seed=") + seed);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string start = "as a reference of exactly 4000000 Hz, the board clock: ";
+        const double x = SummaryFigure(r.err, start, "--timebase-ppm ");
+        const double u = SummaryFigure(r.err, start, "standard uncertainty ");
+        ASSERT_FALSE(std::isnan(x) || std::isnan(u)) << r.err;
+        EXPECT_NEAR(x, 12.0, 4.0 * u) << "seed " << seed << "\n" << r.err;
+        const double readings = SummaryFigure(r.err, "offset from ", "the readings' ");
+        EXPECT_NE(r.err.find("and the board clock's 1.5 ppm, combined"), std::string::npos)
+            << r.err;
+        const double combinedPpm = SummaryFigure(r.err.substr(r.err.find("standard uncertainty ")),
+                                                 "standard uncertainty ", "Hz, ");
+        EXPECT_NEAR(combinedPpm, std::hypot(readings, 1.5), 2e-3 * combinedPpm) << r.err;
+        EXPECT_NEAR(u, readings, 1e-3 * readings) << r.err;
+    }
+}
+
 // Drift: the readings' slope against their time is the rate set, within
 // four of its standard errors.
 TEST(CliOscillatorRun, TheReadingsFollowTheDrift) {
