@@ -5,6 +5,7 @@
  */
 #include "cli/stats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -63,6 +64,7 @@ void RunStats::Add(const measure::Reading& reading, double elapsedSeconds) {
     const double hz = CorrectedForTimebase(reading.shownHz, timebasePpm_);
     frequency_.Add(hz);
     allan_.Add(hz);
+    line_.Add(elapsedSeconds, hz);
     const double resolution = ReadingResolutionHz(reading);
     if (resolution > resolutionHz_) resolutionHz_ = resolution;
     if (reading.dutyPercent)
@@ -90,7 +92,39 @@ RunSummary RunStats::Summary() const {
     summary.resolutionHz = resolutionHz_;
     summary.timebasePpm = timebasePpm_;
     summary.timebaseUncertaintyPpm = timebaseUncertaintyPpm_;
+    summary.drift = line_.Fit();
     return summary;
+}
+
+void LineFit::Add(double seconds, double hz) {
+    ++count_;
+    const double n = static_cast<double>(count_);
+    const double dt = seconds - meanSeconds_;
+    const double dh = hz - meanHz_;
+    meanSeconds_ += dt / n;
+    meanHz_ += dh / n;
+    ss_ += dt * (seconds - meanSeconds_);
+    sh_ += dt * (hz - meanHz_);
+    hh_ += dh * (hz - meanHz_);
+    lastSeconds_ = seconds;
+}
+
+std::optional<DriftFit> LineFit::Fit() const {
+    if (count_ < 2 || !(ss_ > 0.0)) return std::nullopt;
+    DriftFit fit;
+    const double n = static_cast<double>(count_);
+    fit.hzPerSecond = sh_ / ss_;
+    fit.endSeconds = lastSeconds_;
+    const double fromMean = lastSeconds_ - meanSeconds_;
+    fit.endHz = meanHz_ + fit.hzPerSecond * fromMean;
+    if (count_ >= 3) {
+        // The scatter about the line, n - 2 in the divisor; rounding may
+        // leave a perfect line's a hair below 0.
+        const double scatter = std::max(0.0, (hh_ - fit.hzPerSecond * sh_) / (n - 2.0));
+        fit.hzPerSecondUncertainty = std::sqrt(scatter / ss_);
+        fit.endUncertaintyHz = std::sqrt(scatter * (1.0 / n + fromMean * fromMean / ss_));
+    }
+    return fit;
 }
 
 std::optional<Offset> OffsetOf(const RunSummary& summary, double nominalHz) {
@@ -224,6 +258,19 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
             text += "as a reference of exactly " + nominal +
                     " Hz, the board clock: --timebase-ppm " + Spread(calibration->timebasePpm) +
                     ", standard uncertainty " + Spread(calibration->uncertaintyPpm) + " ppm\n";
+    }
+    if (summary.drift) {
+        // Of the nominal, as the offset is.
+        const DriftFit& d = *summary.drift;
+        const double perHourPpm = 3600.0 * 1.0e6 / check.nominalHz;
+        const std::optional<double> uHour =
+            d.hzPerSecondUncertainty ? std::optional<double>(*d.hzPerSecondUncertainty * perHourPpm)
+                                     : std::nullopt;
+        text += "drift " + Signed(d.hzPerSecond) + " Hz/s, " + Signed(d.hzPerSecond * perHourPpm) +
+                " ppm per hour, standard uncertainty " + Spread(d.hzPerSecondUncertainty) +
+                " Hz/s, " + Spread(uHour) + " ppm per hour; the line at the run's end (" +
+                Spread(d.endSeconds) + " s): " + Level(d.endHz) + " Hz, standard uncertainty " +
+                Spread(d.endUncertaintyHz) + " Hz\n";
     }
     if (check.targetPpm) {
         const std::uint64_t n = summary.frequencyHz.count;

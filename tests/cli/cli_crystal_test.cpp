@@ -135,6 +135,11 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
         "offset from 1000000 Hz: +75 Hz, +75 ppm, standard uncertainty 5.735 Hz, 5.735 ppm\n"
         "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm -74.99, standard "
         "uncertainty 5.735 ppm\n"
+        // The line through a step of 50 Hz at 1 s: 250 / 6.65 Hz/s, at
+        // 1.9 s the mean plus 0.95 s of it.
+        "drift +37.59 Hz/s, +1.353e+05 ppm per hour, standard uncertainty 5.09 Hz/s, 1.832e+04 "
+        "ppm per hour; the line at the run's end (1.9 s): 1000110.714 Hz, standard uncertainty "
+        "5.657 Hz\n"
         "target 10 ppm: reached after 20 readings in range\n"
         "limit test +-70 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
         "UNDECIDED\n");
@@ -156,6 +161,8 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
               "(every reading the same: one reading's step over sqrt(12))\n"
               "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm 0, standard "
               "uncertainty 14.43 ppm\n"
+              "drift +0 Hz/s, +0 ppm per hour, standard uncertainty 0 Hz/s, 0 ppm per hour; the "
+              "line at the run's end (4.9 s): 1000000 Hz, standard uncertainty 0 Hz\n"
               "target 1 ppm: not reached after 50 readings in range; the readings do not vary, so "
               "more of them cannot lower the uncertainty\n"
               "limit test +-100 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
@@ -196,6 +203,9 @@ TEST(CliCrystal, TheBoardClocksUncertaintyCombinesWithTheReadings) {
         "their squares\n"
         "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm -74.99, standard "
         "uncertainty 5.735 ppm\n"
+        "drift +37.59 Hz/s, +1.353e+05 ppm per hour, standard uncertainty 5.09 Hz/s, 1.833e+04 "
+        "ppm per hour; the line at the run's end (1.9 s): 1000130.716 Hz, standard uncertainty "
+        "5.657 Hz\n"
         "target 6 ppm: reached after 20 readings in range\n"
         "limit test +-30 ppm, offset +- 2 standard uncertainties, the readings' and the board "
         "clock's combined (about 95 % confidence): FAIL\n");

@@ -220,46 +220,23 @@ TEST(CliOscillatorRun, TheCalibrationFindsTheBoardClock) {
     }
 }
 
-// Drift: the readings' slope against their time is the rate set, within
-// four of its standard errors.
-TEST(CliOscillatorRun, TheReadingsFollowTheDrift) {
+// Drift: the summary's drift is the rate set, within four of its standard
+// uncertainties, and the line's end lies above the mean by it.
+TEST(CliOscillatorRun, TheSummaryReadsTheDrift) {
     for (const char* seed : {"1", "2", "3"}) {
         const clitest::ChildResult r =
-            RunChild(kCli, {"--interval", "0", "--count", "120", "--csv"},
+            RunChild(kCli, {"--interval", "0", "--count", "120", "--nominal", "1234567"},
                      std::string("freq=1234567,drift_ppm_per_hour=360000,seed=") + seed);
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        std::vector<double> t;
-        std::vector<double> ppm;
-        const std::vector<std::string> lines = SplitLines(r.out);
-        for (std::size_t i = 1; i < lines.size(); ++i) {
-            const std::vector<std::string> f = SplitFields(lines[i]);
-            ASSERT_GT(f.size(), 8u) << lines[i];
-            t.push_back(std::atof(f[1].c_str()));
-            ppm.push_back((std::atof(f[8].c_str()) / 1234567.0 - 1.0) * 1e6);
-        }
-        ASSERT_EQ(t.size(), 120u) << r.out;
-        const double n = static_cast<double>(t.size());
-        double tMean = 0.0;
-        double yMean = 0.0;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            tMean += t[i] / n;
-            yMean += ppm[i] / n;
-        }
-        double stt = 0.0;
-        double sty = 0.0;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            stt += (t[i] - tMean) * (t[i] - tMean);
-            sty += (t[i] - tMean) * (ppm[i] - yMean);
-        }
-        const double slope = sty / stt;
-        double residual = 0.0;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            const double e = ppm[i] - yMean - slope * (t[i] - tMean);
-            residual += e * e;
-        }
-        const double se = std::sqrt(residual / (n - 2.0) / stt);
-        // 360,000 ppm an hour is 100 ppm a second.
-        EXPECT_NEAR(slope, 100.0, 4.0 * se) << "seed " << seed << ", se " << se;
+        const double perHour = SummaryFigure(r.err, "drift ", "Hz/s, ");
+        const std::size_t at =
+            r.err.find("Hz/s, ", r.err.find("standard uncertainty", r.err.find("drift ")));
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const double uPerHour = std::atof(r.err.c_str() + at + 6);
+        ASSERT_GT(uPerHour, 0.0) << r.err;
+        EXPECT_NEAR(perHour, 360000.0, 4.0 * uPerHour) << "seed " << seed << "\n" << r.err;
+        const double mean = SummaryFigure(r.err, "frequency Hz: 120 readings", "mean ");
+        EXPECT_GT(SummaryFigure(r.err, "drift ", "): "), mean) << r.err;
     }
 }
 
