@@ -86,6 +86,20 @@ Verdict LimitVerdict(const Offset& offset, double tolerancePpm) {
     return Verdict::kUndecided;
 }
 
+std::optional<AllanUnderstatement> AllanStopsFalling(const std::vector<AllanOctave>& octaves) {
+    const AllanOctave* longest = nullptr;
+    const AllanOctave* before = nullptr;
+    for (const AllanOctave& o : octaves) {
+        if (o.terms < kFewestAllanPairs * o.factor) continue;
+        before = longest;
+        longest = &o;
+    }
+    if (longest == nullptr || before == nullptr ||
+        !(longest->deviation > kFallingAtLeast * before->deviation))
+        return std::nullopt;
+    return AllanUnderstatement{longest->factor, longest->terms, longest->deviation};
+}
+
 const char* VerdictName(Verdict verdict) {
     switch (verdict) {
         case Verdict::kPass:

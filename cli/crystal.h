@@ -34,7 +34,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "cli/allan.h"
 #include "measure/cycle.h"
 
 namespace cli {
@@ -108,6 +110,30 @@ struct Calibration {
 };
 std::optional<Calibration> CalibrationFromReference(double meanHz, double readingsUncertaintyHz,
                                                     double nominalHz, double timebasePpm);
+
+/*
+ * Where the standard error understates. For independent readings the Allan
+ * deviation falls as tau grows (as 1/sqrt(tau) for white noise, faster for
+ * a reading's rounding); drift, random-walk and flicker noise stop it
+ * falling, and the mean then wanders by about the deviation at the longest
+ * tau, which no standard error of the readings shows. The octaves judged
+ * are those with kFewestAllanPairs independent pairs or more (terms of at
+ * least that many times m: the overlapping terms of one octave share their
+ * readings m at a time), so that the chance spread of a long octave does
+ * not pass for a trend. The deviation stopped falling when the longest of
+ * them is above kFallingAtLeast of the one before: falling slower than
+ * tau^(-1/4), halfway between white frequency noise's tau^(-1/2) and
+ * flicker's flat line. The uncertainty it gives the mean is that longest
+ * deviation, in Hz.
+ */
+constexpr std::uint64_t kFewestAllanPairs = 10;
+constexpr double kFallingAtLeast = 0.8409;  // 2^(-1/4)
+struct AllanUnderstatement {
+    std::uint64_t factor = 1;  // of the longest octave judged
+    std::uint64_t terms = 0;
+    double uncertaintyHz = 0.0;
+};
+std::optional<AllanUnderstatement> AllanStopsFalling(const std::vector<AllanOctave>& octaves);
 
 enum class Verdict { kPass, kFail, kUndecided };
 

@@ -272,6 +272,17 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
                 Spread(d.endSeconds) + " s): " + Level(d.endHz) + " Hz, standard uncertainty " +
                 Spread(d.endUncertaintyHz) + " Hz\n";
     }
+    const std::optional<AllanUnderstatement> understated =
+        offset && summary.spacingSteady ? AllanStopsFalling(summary.allanOctaves) : std::nullopt;
+    if (understated) {
+        const double tau = summary.spacingSeconds.mean * static_cast<double>(understated->factor);
+        text += "the Allan deviation stops falling at tau " + Spread(tau) +
+                " s: the readings are not independent, and their standard error understates the "
+                "mean's uncertainty; from the Allan deviation there (" +
+                Count(understated->terms, "term", "terms") +
+                "): " + Spread(understated->uncertaintyHz) + " Hz, " +
+                Spread(understated->uncertaintyHz / check.nominalHz * 1.0e6) + " ppm\n";
+    }
     if (check.targetPpm) {
         const std::uint64_t n = summary.frequencyHz.count;
         text += "target " + Spread(*check.targetPpm) + " ppm: ";
@@ -289,7 +300,11 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
         text += "limit test +-" + Spread(*check.tolerancePpm) + " ppm, offset +- 2 standard " +
                 (clock ? "uncertainties, the readings' and the board clock's combined"
                        : "uncertainties") +
-                " (about 95 % confidence): " + VerdictName(*SummaryVerdict(summary, check)) + "\n";
+                " (about 95 % confidence): " + VerdictName(*SummaryVerdict(summary, check)) +
+                (understated ? " (judged by the standard error, which the Allan deviation shows "
+                               "understates)"
+                             : "") +
+                "\n";
     }
     return text;
 }

@@ -92,6 +92,38 @@ TEST(CliCrystal, TheMeansUncertainty) {
     }
 }
 
+// Where the standard error understates: the longest octave of ten
+// independent pairs or more not falling below 2^(-1/4) of the one before.
+TEST(CliCrystal, TheAllanDeviationStopsFalling) {
+    using O = cli::AllanOctave;
+    const struct {
+        const char* what;
+        std::vector<O> octaves;
+        std::optional<std::uint64_t> factor;  // of the octave it flags
+    } cases[] = {
+        {"white noise falls as 1/sqrt(tau)", {{1, 999, 10.0}, {2, 997, 7.1}, {4, 993, 5.0}}, {}},
+        {"a drift rises", {{1, 999, 10.0}, {2, 997, 9.0}, {4, 993, 11.0}}, 4},
+        {"flat, as flicker is", {{1, 999, 10.0}, {2, 997, 10.0}}, 2},
+        {"just slower than tau^(-1/4)", {{1, 999, 10.0}, {2, 997, 8.5}}, 2},
+        {"just faster", {{1, 999, 10.0}, {2, 997, 8.4}}, {}},
+        // 40 terms at m = 8 are five pairs: too few to judge by.
+        {"a long octave of few pairs is left out",
+         {{1, 999, 10.0}, {2, 997, 7.0}, {4, 80, 5.0}, {8, 40, 9.0}},
+         {}},
+        {"one octave alone", {{1, 999, 10.0}}, {}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<cli::AllanUnderstatement> u = cli::AllanStopsFalling(c.octaves);
+        ASSERT_EQ(u.has_value(), c.factor.has_value());
+        if (u) {
+            EXPECT_EQ(u->factor, *c.factor);
+            EXPECT_EQ(u->uncertaintyHz, c.octaves.back().deviation);
+        }
+    }
+}
+
 TEST(CliCrystal, LimitVerdicts) {
     const struct {
         double ppm;
