@@ -116,7 +116,7 @@ std::int32_t GateCount(board::InputSignal signal, board::Oscillators oscillators
     EXPECT_EQ(unit.SetCapture(2, 5, 4), 0);
     EXPECT_EQ(unit.SetSinglePulse(1, 1, 62500), 0);
     EXPECT_EQ(unit.Start(6), 0);
-    now += 6 * 1000000;
+    now += std::int64_t{6000000};  // 6 ms: past the gate
     std::int32_t first = 0;
     std::int32_t second = 0;
     EXPECT_EQ(unit.ReadCaptureValues(2, &first, &second), 0);
