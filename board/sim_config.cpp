@@ -19,6 +19,9 @@ constexpr std::string_view kPrefix = device::kNamePrefix;
 constexpr double kHighestFrequencyHz = 1.0e9;
 constexpr double kHighestDutyPercent = 100.0;
 constexpr std::uint64_t kLongestStallMs = 60000;
+constexpr double kWidestClockPpm = 100000.0;
+constexpr double kWidestDriftPpmPerHour = 1000000.0;
+constexpr double kLargestNoisePpm = 100000.0;
 
 std::string KnownKeys() {
     std::string known;
@@ -174,6 +177,38 @@ std::string ReadSeed(std::string_view value, SimConfig& config) {
     return "expected a whole number written as digits";
 }
 
+// A ppm from -limit (or 0 where no minus sign is taken) to limit, into
+// `ppm`; `range` says the range in the complaint's words.
+std::string ReadPpm(std::string_view value, double limit, text::Sign sign, std::string_view range,
+                    double& ppm) {
+    const std::optional<double> read = ParseDecimal(value, sign);
+    if (!read || !(*read >= -limit && *read <= limit))
+        return "expected ppm " + std::string(range) + ", " + kDecimalForm;
+    ppm = *read;
+    return {};
+}
+
+std::string ReadClockPpm(std::string_view value, SimConfig& config) {
+    return ReadPpm(value, kWidestClockPpm, text::Sign::kMinusAllowed,
+                   "from -100000 to 100000, a minus sign allowed", config.clockPpm);
+}
+
+std::string ReadDrift(std::string_view value, SimConfig& config) {
+    return ReadPpm(value, kWidestDriftPpmPerHour, text::Sign::kMinusAllowed,
+                   "an hour from -1000000 to 1000000, a minus sign allowed",
+                   config.noise.driftPpmPerHour);
+}
+
+std::string ReadWhiteFm(std::string_view value, SimConfig& config) {
+    return ReadPpm(value, kLargestNoisePpm, text::Sign::kNone, "from 0 to 100000",
+                   config.noise.whiteFmPpm);
+}
+
+std::string ReadRandomWalkFm(std::string_view value, SimConfig& config) {
+    return ReadPpm(value, kLargestNoisePpm, text::Sign::kNone, "from 0 to 100000",
+                   config.noise.rwFmPpm);
+}
+
 // The keys, one row each: its name, whether it may be given more than once,
 // and its reader. The complaint's list of known keys, README's table and
 // the guides' follow this order.
@@ -194,6 +229,10 @@ constexpr KeyInfo kKeys[] = {
     {"trace", false, ReadTrace},
     {"trace_times", false, ReadTraceTimes},
     {"seed", false, ReadSeed},
+    {"clock_ppm", false, ReadClockPpm},
+    {"drift_ppm_per_hour", false, ReadDrift},
+    {"white_fm_ppm", false, ReadWhiteFm},
+    {"rw_fm_ppm", false, ReadRandomWalkFm},
 };
 
 const KeyInfo* FindKey(std::string_view name) {

@@ -37,7 +37,18 @@
  *   trace_times=1  each trace line stamped with the process and the call's
  *                  time since the open (trace/stamp.h); 0, the default, is
  *                  the call's line alone
- *   seed=N         seeds the input's random phase, so runs repeat exactly
+ *   seed=N         seeds the input's random phase and its oscillator's
+ *                  noise, so runs repeat exactly
+ *   clock_ppm=P    the board's 25 MHz clock runs P ppm fast (-100000 to
+ *                  100000, a minus sign allowed; default 0), so that every
+ *                  reading is about P ppm low
+ *   drift_ppm_per_hour=D  the input's frequency moves linearly by D ppm an
+ *                  hour from the open (-1000000 to 1000000, minus allowed)
+ *   white_fm_ppm=W the input's white frequency noise: the sd of one
+ *                  second's mean frequency, in ppm (0 to 100000)
+ *   rw_fm_ppm=R    the input's random-walk frequency noise: the sd of the
+ *                  change of its frequency over one second, in ppm (0 to
+ *                  100000)
  *
  * Parsing is pure so that it is tested on its own; a bad list gives one
  * line saying what was wrong, and no configuration. The line quotes the
@@ -54,6 +65,7 @@
 
 #include "board/library.h"
 #include "board/timer_unit.h"
+#include "board/oscillator.h"
 #include "device/functions.h"
 
 namespace board {
@@ -82,6 +94,8 @@ struct SimConfig {
     std::string tracePath;
     bool traceTimes = false;
     std::optional<std::uint64_t> seed;
+    double clockPpm = 0.0;
+    OscillatorNoise noise;
 
     /* Whether the rules make call number `callNumber` (from 1) of
      * `function` fail. */

@@ -144,10 +144,13 @@ std::unique_ptr<Session> NewSession(const board::SimConfig& config, DeviceHandle
     session->random.seed(config.seed ? *config.seed
                                      : static_cast<std::uint64_t>(session->openedAtNs));
     std::mt19937_64* random = &session->random;
+    // The noise's seed is drawn only for a noisy input, so that a steady
+    // one's phases stay those its seed always gave.
+    const std::uint64_t noiseSeed = config.noise.Steady() ? 0 : session->random();
     session->unit = std::make_unique<TimerUnit>(
         board::InputSignal{config.frequencyHz, config.dutyPercent}, MonotonicNs,
         [random] { return std::uniform_real_distribution<double>(0.0, 1.0)(*random); },
-        config.wiring);
+        board::Oscillators{config.clockPpm, config.noise, noiseSeed}, config.wiring);
     return session;
 }
 

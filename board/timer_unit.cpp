@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::int64_t kCounterSpan = 65536;
 constexpr double kBaseTickNs = 40.0;  // one tick of the 25 MHz clock
+constexpr double kPpm = 1.0e-6;
 constexpr std::int32_t kAllChannels = 0x7;
 // Beyond this many periods between two calls a near-65,536-tick period is
 // taken to have overflowed somewhere rather than looked at pair by pair.
@@ -53,6 +54,15 @@ EdgeSeries Periodic(double offset, double period) {
     return s;
 }
 
+EdgeSeries OnWave(Oscillator* wave, double cycles, double period) {
+    EdgeSeries s;
+    s.kind = EdgeSeries::Kind::kWave;
+    s.wave = wave;
+    s.offset = cycles;
+    s.period = period;
+    return s;
+}
+
 EdgeSeries Single(double t) {
     EdgeSeries s;
     s.kind = EdgeSeries::Kind::kList;
@@ -67,10 +77,14 @@ EdgeSeries Single(double t) {
 bool AnyPeriodOverflows(const EdgeSeries& edges, const EdgeSeries& events, std::int64_t first,
                         std::int64_t last) {
     if (last <= first || events.kind != EdgeSeries::Kind::kPeriodic) return false;
-    if (edges.kind == EdgeSeries::Kind::kPeriodic) {
+    if (edges.kind == EdgeSeries::Kind::kPeriodic || edges.kind == EdgeSeries::Kind::kWave) {
+        // A wave's periods lie within half and twice its nominal one.
+        const bool wave = edges.kind == EdgeSeries::Kind::kWave;
         const double perPeriod = edges.period / events.period;
-        if (perPeriod + 1.0 < static_cast<double>(kCounterSpan + 1)) return false;
-        if (std::floor(perPeriod) >= static_cast<double>(kCounterSpan + 1)) return true;
+        const double longest = wave ? 2.0 * perPeriod : perPeriod;
+        const double shortest = wave ? perPeriod / 2.0 : perPeriod;
+        if (longest + 1.0 < static_cast<double>(kCounterSpan + 1)) return false;
+        if (std::floor(shortest) >= static_cast<double>(kCounterSpan + 1)) return true;
         if (last - first > kPairsLookedAt) return true;
     }
     for (std::int64_t k = first + 1; k <= last; ++k)
@@ -84,6 +98,8 @@ std::int64_t EdgeSeries::IndexAtOrBefore(double t) const {
     switch (kind) {
         case Kind::kPeriodic:
             return FloorToIndex((t - offset) / period);
+        case Kind::kWave:
+            return FloorToIndex(wave->CyclesAt(t) - offset);
         case Kind::kList: {
             std::int64_t index = -1;
             for (int i = 0; i < count; ++i)
@@ -98,12 +114,22 @@ std::int64_t EdgeSeries::IndexAtOrBefore(double t) const {
 
 double EdgeSeries::Edge(std::int64_t index) const {
     if (kind == Kind::kPeriodic) return offset + static_cast<double>(index) * period;
+    if (kind == Kind::kWave) return wave->TimeOf(offset + static_cast<double>(index));
     if (kind == Kind::kList && index >= 0 && index < count) return times[index];
     return std::numeric_limits<double>::infinity();
 }
 
-TimerUnit::TimerUnit(InputSignal signal, Clock clock, PhaseSource phase, Wiring wiring)
-    : signal_(signal), wiring_(wiring), clock_(std::move(clock)), phase_(std::move(phase)) {
+TimerUnit::TimerUnit(InputSignal signal, Clock clock, PhaseSource phase, Oscillators oscillators,
+                     Wiring wiring)
+    : signal_(signal),
+      wiring_(wiring),
+      tickNs_(kBaseTickNs / (1.0 + oscillators.clockPpm * kPpm)),
+      clock_(std::move(clock)),
+      phase_(std::move(phase)) {
+    if (!oscillators.noise.Steady() && signal_.frequencyHz > 0.0 &&
+        std::isfinite(1.0e9 / signal_.frequencyHz))
+        wave_ = std::make_unique<Oscillator>(signal_.frequencyHz, oscillators.noise,
+                                             oscillators.noiseSeed);
     origin_ = clock_();
     Reset();
 }
@@ -140,6 +166,18 @@ void TimerUnit::DrawPhase(double now) {
     const double resolution = 16.0 * (std::nextafter(later, kInfinity) - later);
     const double shortest = std::min(period / 4.0, resolution);
     const double high = std::clamp(duty / 100.0 * period, shortest, period - shortest);
+    if (wave_) {
+        // The same hold in cycles, whose doubles resolve less as the wave
+        // runs on.
+        const double cycles = wave_->CyclesAt(now) + fraction;
+        const double laterCycles = cycles + f * kHourNs / 1.0e9;
+        const double least =
+            std::min(0.25, 16.0 * (std::nextafter(laterCycles, kInfinity) - laterCycles));
+        rising_ = OnWave(wave_.get(), cycles, period);
+        falling_ =
+            OnWave(wave_.get(), cycles + std::clamp(high / period, least, 1.0 - least), period);
+        return;
+    }
     rising_ = Periodic(now + fraction * period, period);
     falling_ = Periodic(rising_.offset + high, period);
 }
@@ -148,7 +186,7 @@ EdgeSeries TimerUnit::CountEvents(int index) const {
     const Channel& channel = channels_[index];
     if (channel.code == kExternalClock)
         return index == 2 && !wiring_.channel2Clock ? EdgeSeries{} : rising_;
-    return Periodic(channel.gridStart, kBaseTickNs * static_cast<double>(1 << channel.code));
+    return Periodic(channel.gridStart, tickNs_ * static_cast<double>(1 << channel.code));
 }
 
 EdgeSeries TimerUnit::CaptureEdges(int index, std::int32_t condition) const {

@@ -58,6 +58,13 @@
  *  - The input's phase is drawn anew at a start when no channel was
  *    running, so every measurement meets the wave at a random point, as a
  *    real counter does; while any channel runs the wave goes on unbroken.
+ *  - The input may be a real oscillator's (board/oscillator.h): a drifting,
+ *    noisy frequency whose phase runs on continuously, so that its edges
+ *    are no longer periodic; a phase drawn anew shifts where its cycles
+ *    fall, never the frequency's own course since time 0.
+ *  - The 25 MHz clock may run off by Oscillators::clockPpm (fast for a positive one):
+ *    its ticks, and so the gates and captures timed by them, are that much
+ *    shorter.
  *
  * Every operation returns kOk or the board::Status (board/library.h) of
  * its first bad argument, and changes nothing when it fails: kBadChannel,
@@ -70,9 +77,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "board/library.h"
+#include "board/oscillator.h"
 
 namespace board {
 
@@ -92,13 +101,23 @@ struct Wiring {
     bool gate = true;
 };
 
-/* The instants of one kind of edge: every offset + k * period, or a short
- * list of times, or none. Indexed so that consecutive edges are k and k + 1. */
+/* What the board's clock and the input's oscillator do beside the ideal:
+ * the clock's offset, the input's drift and noise, and the noise's seed. */
+struct Oscillators {
+    double clockPpm = 0.0;
+    OscillatorNoise noise;
+    std::uint64_t noiseSeed = 0;
+};
+
+/* The instants of one kind of edge: every offset + k * period, or where a
+ * wandering wave has run offset + k cycles, or a short list of times, or
+ * none. Indexed so that consecutive edges are k and k + 1. */
 struct EdgeSeries {
-    enum class Kind { kNone, kPeriodic, kList };
+    enum class Kind { kNone, kPeriodic, kWave, kList };
     Kind kind = Kind::kNone;
     double offset = 0.0;
-    double period = 0.0;
+    double period = 0.0;  // for a wave, its nominal period
+    Oscillator* wave = nullptr;
     double times[2] = {0.0, 0.0};
     int count = 0;
 
@@ -126,7 +145,8 @@ public:
     static constexpr std::int32_t kCaptureOnRising = 4;
     static constexpr std::int32_t kCaptureOnFalling = 5;
 
-    TimerUnit(InputSignal signal, Clock clock, PhaseSource phase, Wiring wiring = {});
+    TimerUnit(InputSignal signal, Clock clock, PhaseSource phase, Oscillators oscillators = {},
+              Wiring wiring = {});
 
     /* Back to the state at power-on: all channels stopped at code 0 with
      * no captures, no pulse armed, every byte 0. */
@@ -178,6 +198,8 @@ private:
 
     InputSignal signal_;
     Wiring wiring_;
+    double tickNs_;
+    std::unique_ptr<Oscillator> wave_;  // none for a steady input
     Clock clock_;
     PhaseSource phase_;
     std::int64_t origin_ = 0;

@@ -46,14 +46,34 @@ MeanUncertainty UncertaintyOfMean(std::uint64_t count, std::optional<double> sta
     return u;
 }
 
-Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, double nominalHz) {
+Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, double nominalHz,
+                         double timebaseUncertaintyPpm) {
     Offset offset;
     offset.hz = meanHz - nominalHz;
     offset.ppm = offset.hz / nominalHz * kPpm;
-    offset.uncertaintyHz = uncertainty.hz;
-    if (uncertainty.hz) offset.uncertaintyPpm = *uncertainty.hz / nominalHz * kPpm;
     offset.basis = uncertainty.basis;
+    offset.timebaseUncertaintyPpm = timebaseUncertaintyPpm;
+    if (uncertainty.hz) {
+        // The clock's part scales the mean as its correction does.
+        const double clockHz = std::fabs(meanHz) * timebaseUncertaintyPpm / kPpm;
+        offset.readingsUncertaintyPpm = *uncertainty.hz / nominalHz * kPpm;
+        offset.uncertaintyHz = std::hypot(*uncertainty.hz, clockHz);
+        offset.uncertaintyPpm = *offset.uncertaintyHz / nominalHz * kPpm;
+    }
     return offset;
+}
+
+std::optional<Calibration> CalibrationFromReference(double meanHz, double readingsUncertaintyHz,
+                                                    double nominalHz, double timebasePpm) {
+    if (!(meanHz > 0.0)) return std::nullopt;
+    // The mean as the board read it, before the correction it was given.
+    const double raw = meanHz / CorrectedForTimebase(1.0, timebasePpm);
+    Calibration c;
+    c.timebasePpm = (nominalHz / raw - 1.0) * kPpm;
+    // d(F / M) / dM = -F / M^2, so a part u / M of the mean is a part
+    // F / M of that in the ratio.
+    c.uncertaintyPpm = nominalHz / raw * (readingsUncertaintyHz / meanHz) * kPpm;
+    return c;
 }
 
 Verdict LimitVerdict(const Offset& offset, double tolerancePpm) {
@@ -64,6 +84,20 @@ Verdict LimitVerdict(const Offset& offset, double tolerancePpm) {
     if (offset.ppm - reach > tolerancePpm || offset.ppm + reach < -tolerancePpm)
         return Verdict::kFail;
     return Verdict::kUndecided;
+}
+
+std::optional<AllanUnderstatement> AllanStopsFalling(const std::vector<AllanOctave>& octaves) {
+    const AllanOctave* longest = nullptr;
+    const AllanOctave* before = nullptr;
+    for (const AllanOctave& o : octaves) {
+        if (o.terms < kFewestAllanPairs * o.factor) continue;
+        before = longest;
+        longest = &o;
+    }
+    if (longest == nullptr || before == nullptr ||
+        !(longest->deviation > kFallingAtLeast * before->deviation))
+        return std::nullopt;
+    return AllanUnderstatement{longest->factor, longest->terms, longest->deviation};
 }
 
 const char* VerdictName(Verdict verdict) {

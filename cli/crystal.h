@@ -23,15 +23,20 @@
  * every reading is the same value they carry no dither at all, and it is
  * one reading's rounding, step / sqrt(12), which no number of readings
  * lowers.
- * The board clock's own error is not in it: that is what --timebase-ppm
- * corrects, and its uncertainty is the user's to add.
+ * The board clock's own error is not in the readings' spread: that is
+ * what --timebase-ppm corrects, and the uncertainty of that correction
+ * (--timebase-uncertainty-ppm) is independent of the readings', so the two
+ * standard uncertainties combine as the root of the sum of their squares.
+ * No number of readings lowers the clock's part.
  */
 #ifndef OSTREVAN_CLI_CRYSTAL_H
 #define OSTREVAN_CLI_CRYSTAL_H
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "cli/allan.h"
 #include "measure/cycle.h"
 
 namespace cli {
@@ -77,11 +82,58 @@ MeanUncertainty UncertaintyOfMean(std::uint64_t count, std::optional<double> sta
 struct Offset {
     double hz = 0.0;   // the mean less the nominal
     double ppm = 0.0;  // of the nominal
+    /* Combined: the readings' and the board clock's. */
     std::optional<double> uncertaintyHz;
     std::optional<double> uncertaintyPpm;
+    /* The readings' part alone, and the board clock's, in ppm. */
+    std::optional<double> readingsUncertaintyPpm;
+    double timebaseUncertaintyPpm = 0.0;
     UncertaintyBasis basis = UncertaintyBasis::kSpread;
 };
-Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, double nominalHz);
+/* The offset of `meanHz` (corrected for the board clock) from the nominal;
+ * its uncertainty the readings' combined with the clock correction's
+ * `timebaseUncertaintyPpm`, a part of the mean. None without the
+ * readings' part: a clock's uncertainty alone judges no mean. */
+Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, double nominalHz,
+                         double timebaseUncertaintyPpm = 0.0);
+
+/*
+ * The board clock's error that a run on a reference of exactly `nominalHz`
+ * shows: the --timebase-ppm that makes its mean read the nominal, from a
+ * mean `meanHz` already corrected for `timebasePpm`, with the standard
+ * uncertainty the readings' `readingsUncertaintyHz` gives it (the
+ * reference's own is the user's to add).
+ */
+struct Calibration {
+    double timebasePpm = 0.0;
+    double uncertaintyPpm = 0.0;
+};
+std::optional<Calibration> CalibrationFromReference(double meanHz, double readingsUncertaintyHz,
+                                                    double nominalHz, double timebasePpm);
+
+/*
+ * Where the standard error understates. For independent readings the Allan
+ * deviation falls as tau grows (as 1/sqrt(tau) for white noise, faster for
+ * a reading's rounding); drift, random-walk and flicker noise stop it
+ * falling, and the mean then wanders by about the deviation at the longest
+ * tau, which no standard error of the readings shows. The octaves judged
+ * are those with kFewestAllanPairs independent pairs or more (terms of at
+ * least that many times m: the overlapping terms of one octave share their
+ * readings m at a time), so that the chance spread of a long octave does
+ * not pass for a trend. The deviation stopped falling when the longest of
+ * them is above kFallingAtLeast of the one before: falling slower than
+ * tau^(-1/4), halfway between white frequency noise's tau^(-1/2) and
+ * flicker's flat line. The uncertainty it gives the mean is that longest
+ * deviation, in Hz.
+ */
+constexpr std::uint64_t kFewestAllanPairs = 10;
+constexpr double kFallingAtLeast = 0.8409;  // 2^(-1/4)
+struct AllanUnderstatement {
+    std::uint64_t factor = 1;  // of the longest octave judged
+    std::uint64_t terms = 0;
+    double uncertaintyHz = 0.0;
+};
+std::optional<AllanUnderstatement> AllanStopsFalling(const std::vector<AllanOctave>& octaves);
 
 enum class Verdict { kPass, kFail, kUndecided };
 

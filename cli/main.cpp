@@ -82,7 +82,8 @@ int OutputLost(const char* what, const Written& written) {
 // What a run gathers as it takes its readings, for its ending.
 struct Run {
     explicit Run(const cli::Options& options)
-        : stats(options.timebasePpm), plot(options.timebasePpm, options.nominalHz) {
+        : stats(options.timebasePpm, options.timebaseUncertaintyPpm),
+          plot(options.timebasePpm, options.nominalHz) {
         if (options.nominalHz)
             check = cli::NominalCheck{*options.nominalHz, options.targetPpm, options.tolerancePpm};
     }
@@ -118,7 +119,7 @@ void TakeReadings(DeviceHandle board, const cli::Options& options, bool replayin
         const double elapsedSeconds = replaying
                                           ? replay::NextCallSeconds() - replayFirstSeconds
                                           : std::chrono::duration<double>(started - first).count();
-        const measure::Reading reading = measure::RunMeasurementCycle(board);
+        const measure::Reading reading = measure::RunMeasurementCycle(board, options.gatePlan);
         // A reading the trace did not hold to its end is none.
         if (replaying && !replay::Problem().empty()) break;
         ++taken;

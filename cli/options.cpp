@@ -37,8 +37,9 @@ constexpr double kLargestPpm = 1e5;  // a tenth: no clock or crystal is further 
 
 // The options that take a value, and those that take none.
 constexpr std::string_view kValueOptions[] = {
-    "--interval",     "--count", "--nominal", "--target-ppm", "--tolerance-ppm",
-    "--timebase-ppm", "--plot",  "--replay",  "--output",     "--session"};
+    "--interval",      "--count",        "--nominal", "--target-ppm",
+    "--tolerance-ppm", "--timebase-ppm", "--plot",    "--replay",
+    "--output",        "--session",      "--gate",    "--timebase-uncertainty-ppm"};
 constexpr std::string_view kFlagOptions[] = {"--csv", "--stats", "--help", "-h", "--version"};
 
 // Whether `name` ends in `extension`, in either case, after a name of
@@ -156,6 +157,21 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
                 return result;
             }
             options.timebasePpm = *ppm;
+        } else if (name == "--timebase-uncertainty-ppm") {
+            const auto ppm = ParseDecimal(*value, false, kLargestPpm);
+            if (!ppm) {
+                result.error = "--timebase-uncertainty-ppm wants ppm from 0 to 100000, not " +
+                               text::QuoteForMessage(*value);
+                return result;
+            }
+            options.timebaseUncertaintyPpm = *ppm;
+        } else if (name == "--gate") {
+            if (*value != "20") {
+                result.error = "--gate wants 20 (the 20 ms gate at every frequency), not " +
+                               text::QuoteForMessage(*value);
+                return result;
+            }
+            options.gatePlan = measure::GatePlan::kTwentyMs;
         } else if (name == "--plot") {
             if (value->empty()) {
                 result.error = "--plot needs a file name";
@@ -213,8 +229,8 @@ std::string VersionText() {
 std::string HelpText() {
     return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--stats]\n"
            "                    [--nominal HZ [--target-ppm P] [--tolerance-ppm T]]\n"
-           "                    [--timebase-ppm X] [--plot FILE.svg] [--output FILE]\n"
-           "                    [--version]\n"
+           "                    [--timebase-ppm X] [--timebase-uncertainty-ppm U]\n"
+           "                    [--gate 20] [--plot FILE.svg] [--output FILE] [--version]\n"
            "       ostrevan-cli --replay TRACE [--session N]\n"
            "                    [the options above but --interval]\n"
            "\n"
@@ -301,7 +317,19 @@ std::string HelpText() {
            "                 summary, the plot and the CSV's corrected_hz use the\n"
            "                 corrected value and say so. To find X, read a reference of\n"
            "                 known frequency F with --nominal F: X = (F / mean - 1) x\n"
-           "                 10^6, about minus the offset in ppm shown.\n"
+           "                 10^6, about minus the offset in ppm shown; the summary\n"
+           "                 prints it with --nominal F as the board clock's\n"
+           "                 --timebase-ppm, with its standard uncertainty.\n"
+           "  --timebase-uncertainty-ppm U  the standard uncertainty of X, in ppm:\n"
+           "                 combined with the readings' in the offset's uncertainty,\n"
+           "                 the limit test and the picture, each part said\n"
+           "                 (--target-ppm is on the readings' part, the one more\n"
+           "                 readings lower).\n"
+           "  --gate 20      count every reading with the 20 ms gate, whatever the\n"
+           "                 frequency (one count is 50 Hz: 12.5 ppm at 4 MHz, 6.25 at\n"
+           "                 8 MHz), its 16-bit wrap put back by the 5 ms count; a\n"
+           "                 reading the two disagree on is out of range. Without it\n"
+           "                 the window's gates: 10 ms above 3 MHz, 5 ms above 6 MHz.\n"
            "  --plot FILE.svg  at the end of the run, write a picture of it as one SVG\n"
            "                 file a browser opens: the frequency over time (out-of-range\n"
            "                 readings marked in red, the nominal dashed), the duty over\n"

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "measure/ranging.h"
+
 namespace cli {
 
 struct Options {
@@ -35,6 +37,10 @@ struct Options {
     std::optional<double> tolerancePpm;
     /* The board clock's error in ppm that every reading is corrected for. */
     double timebasePpm = 0.0;
+    /* That error's standard uncertainty in ppm. */
+    double timebaseUncertaintyPpm = 0.0;
+    /* The gates the cycle counts with (--gate 20: 20 ms at every frequency). */
+    measure::GatePlan gatePlan = measure::GatePlan::kWindow;
     /* Where the run's picture goes, as an SVG file, at its end. */
     std::optional<std::string> plotPath;
     bool help = false;

@@ -151,6 +151,17 @@ void FrequencyPanel(SvgWriter* svg, const PlotArea& a, const RunPlot& plot,
         title +=
             ", corrected for a board clock " + Format("%+.4g", plot.TimebasePpm()) + " ppm off";
     if (summary.outOfRange > 0) title += "; red marks: out of range";
+    // The offset's uncertainty as the summary gives it, the board clock's
+    // part said beside the readings'.
+    const std::optional<Offset> offset =
+        nominal ? OffsetOf(summary, *nominal) : std::optional<Offset>();
+    if (offset && offset->uncertaintyPpm) {
+        title += "; offset " + Format("%+.4g", offset->ppm) + " +- " +
+                 Format("%.4g", *offset->uncertaintyPpm) + " ppm";
+        if (offset->timebaseUncertaintyPpm > 0.0)
+            title += " (readings " + Format("%.4g", *offset->readingsUncertaintyPpm) +
+                     ", board clock " + Format("%.4g", offset->timebaseUncertaintyPpm) + ")";
+    }
     Title(svg, a, title);
     bool any = false;
     double lo = 0, hi = 0;

@@ -5,6 +5,7 @@
  */
 #include "cli/stats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -63,6 +64,7 @@ void RunStats::Add(const measure::Reading& reading, double elapsedSeconds) {
     const double hz = CorrectedForTimebase(reading.shownHz, timebasePpm_);
     frequency_.Add(hz);
     allan_.Add(hz);
+    line_.Add(elapsedSeconds, hz);
     const double resolution = ReadingResolutionHz(reading);
     if (resolution > resolutionHz_) resolutionHz_ = resolution;
     if (reading.dutyPercent)
@@ -89,20 +91,55 @@ RunSummary RunStats::Summary() const {
     summary.allanOctaves = allan_.Octaves();
     summary.resolutionHz = resolutionHz_;
     summary.timebasePpm = timebasePpm_;
+    summary.timebaseUncertaintyPpm = timebaseUncertaintyPpm_;
+    summary.drift = line_.Fit();
     return summary;
+}
+
+void LineFit::Add(double seconds, double hz) {
+    ++count_;
+    const double n = static_cast<double>(count_);
+    const double dt = seconds - meanSeconds_;
+    const double dh = hz - meanHz_;
+    meanSeconds_ += dt / n;
+    meanHz_ += dh / n;
+    ss_ += dt * (seconds - meanSeconds_);
+    sh_ += dt * (hz - meanHz_);
+    hh_ += dh * (hz - meanHz_);
+    lastSeconds_ = seconds;
+}
+
+std::optional<DriftFit> LineFit::Fit() const {
+    if (count_ < 2 || !(ss_ > 0.0)) return std::nullopt;
+    DriftFit fit;
+    const double n = static_cast<double>(count_);
+    fit.hzPerSecond = sh_ / ss_;
+    fit.endSeconds = lastSeconds_;
+    const double fromMean = lastSeconds_ - meanSeconds_;
+    fit.endHz = meanHz_ + fit.hzPerSecond * fromMean;
+    if (count_ >= 3) {
+        // The scatter about the line, n - 2 in the divisor; rounding may
+        // leave a perfect line's a hair below 0.
+        const double scatter = std::max(0.0, (hh_ - fit.hzPerSecond * sh_) / (n - 2.0));
+        fit.hzPerSecondUncertainty = std::sqrt(scatter / ss_);
+        fit.endUncertaintyHz = std::sqrt(scatter * (1.0 / n + fromMean * fromMean / ss_));
+    }
+    return fit;
 }
 
 std::optional<Offset> OffsetOf(const RunSummary& summary, double nominalHz) {
     const SeriesFigures& f = summary.frequencyHz;
     if (f.count == 0) return std::nullopt;
-    return OffsetFromNominal(
-        f.mean, UncertaintyOfMean(f.count, f.standardDeviation, summary.resolutionHz), nominalHz);
+    return OffsetFromNominal(f.mean,
+                             UncertaintyOfMean(f.count, f.standardDeviation, summary.resolutionHz),
+                             nominalHz, summary.timebaseUncertaintyPpm);
 }
 
 bool TargetReached(const RunSummary& summary, const NominalCheck& check) {
     if (!check.targetPpm || summary.frequencyHz.count < kFewestReadingsForTarget) return false;
     const std::optional<Offset> offset = OffsetOf(summary, check.nominalHz);
-    return offset && offset->uncertaintyPpm && *offset->uncertaintyPpm <= *check.targetPpm;
+    return offset && offset->readingsUncertaintyPpm &&
+           *offset->readingsUncertaintyPpm <= *check.targetPpm;
 }
 
 std::optional<Verdict> SummaryVerdict(const RunSummary& summary, const NominalCheck& check) {
@@ -201,8 +238,50 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
         text += "- (no reading in range)\n";
     } else {
         text += Signed(offset->hz) + " Hz, " + Signed(offset->ppm) + " ppm, standard uncertainty " +
-                Spread(offset->uncertaintyHz) + " Hz, " + Spread(offset->uncertaintyPpm) + " ppm" +
-                BasisNote(offset->basis) + "\n";
+                Spread(offset->uncertaintyHz) + " Hz, " + Spread(offset->uncertaintyPpm) + " ppm";
+        if (offset->timebaseUncertaintyPpm > 0.0)
+            text += ": the readings' " + Spread(offset->readingsUncertaintyPpm) + " ppm" +
+                    BasisNote(offset->basis) + " and the board clock's " +
+                    Spread(offset->timebaseUncertaintyPpm) +
+                    " ppm, combined as the root of the sum of their squares";
+        else
+            text += BasisNote(offset->basis);
+        text += "\n";
+        const SeriesFigures& f = summary.frequencyHz;
+        const std::optional<Calibration> calibration =
+            offset->uncertaintyHz
+                ? CalibrationFromReference(
+                      f.mean, *offset->readingsUncertaintyPpm * check.nominalHz / 1.0e6,
+                      check.nominalHz, summary.timebasePpm)
+                : std::nullopt;
+        if (calibration)
+            text += "as a reference of exactly " + nominal +
+                    " Hz, the board clock: --timebase-ppm " + Spread(calibration->timebasePpm) +
+                    ", standard uncertainty " + Spread(calibration->uncertaintyPpm) + " ppm\n";
+    }
+    if (summary.drift) {
+        // Of the nominal, as the offset is.
+        const DriftFit& d = *summary.drift;
+        const double perHourPpm = 3600.0 * 1.0e6 / check.nominalHz;
+        const std::optional<double> uHour =
+            d.hzPerSecondUncertainty ? std::optional<double>(*d.hzPerSecondUncertainty * perHourPpm)
+                                     : std::nullopt;
+        text += "drift " + Signed(d.hzPerSecond) + " Hz/s, " + Signed(d.hzPerSecond * perHourPpm) +
+                " ppm per hour, standard uncertainty " + Spread(d.hzPerSecondUncertainty) +
+                " Hz/s, " + Spread(uHour) + " ppm per hour; the line at the run's end (" +
+                Spread(d.endSeconds) + " s): " + Level(d.endHz) + " Hz, standard uncertainty " +
+                Spread(d.endUncertaintyHz) + " Hz\n";
+    }
+    const std::optional<AllanUnderstatement> understated =
+        offset && summary.spacingSteady ? AllanStopsFalling(summary.allanOctaves) : std::nullopt;
+    if (understated) {
+        const double tau = summary.spacingSeconds.mean * static_cast<double>(understated->factor);
+        text += "the Allan deviation stops falling at tau " + Spread(tau) +
+                " s: the readings are not independent, and their standard error understates the "
+                "mean's uncertainty; from the Allan deviation there (" +
+                Count(understated->terms, "term", "terms") +
+                "): " + Spread(understated->uncertaintyHz) + " Hz, " +
+                Spread(understated->uncertaintyHz / check.nominalHz * 1.0e6) + " ppm\n";
     }
     if (check.targetPpm) {
         const std::uint64_t n = summary.frequencyHz.count;
@@ -217,9 +296,15 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
         }
     }
     if (check.tolerancePpm) {
-        text += "limit test +-" + Spread(*check.tolerancePpm) +
-                " ppm, offset +- 2 standard uncertainties (about 95 % confidence): " +
-                VerdictName(*SummaryVerdict(summary, check)) + "\n";
+        const bool clock = summary.timebaseUncertaintyPpm > 0.0;
+        text += "limit test +-" + Spread(*check.tolerancePpm) + " ppm, offset +- 2 standard " +
+                (clock ? "uncertainties, the readings' and the board clock's combined"
+                       : "uncertainties") +
+                " (about 95 % confidence): " + VerdictName(*SummaryVerdict(summary, check)) +
+                (understated ? " (judged by the standard error, which the Allan deviation shows "
+                               "understates)"
+                             : "") +
+                "\n";
     }
     return text;
 }

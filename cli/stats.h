@@ -77,6 +77,37 @@ private:
  * is no one tau that the figure belongs to. */
 constexpr double kMostUnevenSpacing = 0.1;
 
+/* The straight line through the readings against their time, by least
+ * squares: its slope (the drift) and its value at the run's last reading,
+ * each with its standard uncertainty from the scatter about the line (none
+ * from fewer than three readings, which leave no scatter to judge). */
+struct DriftFit {
+    double hzPerSecond = 0.0;
+    std::optional<double> hzPerSecondUncertainty;
+    double endSeconds = 0.0;
+    double endHz = 0.0;
+    std::optional<double> endUncertaintyHz;
+};
+
+/* The line's running figures: means and co-moments updated a point at a
+ * time, as Welford's are, so that hours of times beside megahertz keep
+ * their digits; constant memory. */
+class LineFit {
+public:
+    void Add(double seconds, double hz);
+    /* None from fewer than two points or from points all at one time. */
+    std::optional<DriftFit> Fit() const;
+
+private:
+    std::uint64_t count_ = 0;
+    double meanSeconds_ = 0.0;
+    double meanHz_ = 0.0;
+    double ss_ = 0.0;  // sum of (t - mean t)^2
+    double sh_ = 0.0;  // sum of (t - mean t)(f - mean f)
+    double hh_ = 0.0;  // sum of (f - mean f)^2
+    double lastSeconds_ = 0.0;
+};
+
 struct RunSummary {
     std::uint64_t readings = 0;
     std::uint64_t outOfRange = 0;
@@ -96,8 +127,12 @@ struct RunSummary {
     std::vector<AllanOctave> allanOctaves;
     /* The largest step of one reading in range (cli/crystal.h). */
     double resolutionHz = 0.0;
-    /* The board clock's error the frequencies were corrected for. */
+    /* The board clock's error the frequencies were corrected for, and
+     * that correction's standard uncertainty. */
     double timebasePpm = 0.0;
+    double timebaseUncertaintyPpm = 0.0;
+    /* The frequency's drift over the readings in range. */
+    std::optional<DriftFit> drift;
 };
 
 /* What the run's mean is checked against: --nominal, and with it
@@ -112,14 +147,17 @@ struct NominalCheck {
  * without a reading in range. */
 std::optional<Offset> OffsetOf(const RunSummary& summary, double nominalHz);
 
-/* Whether the offset's uncertainty is at or below the target, from
- * kFewestReadingsForTarget readings in range on. */
+/* Whether the readings' part of the offset's uncertainty is at or below
+ * the target, from kFewestReadingsForTarget readings in range on: more
+ * readings lower no other part. */
 bool TargetReached(const RunSummary& summary, const NominalCheck& check);
 
 class RunStats {
 public:
-    /* Every frequency corrected for a board clock `timebasePpm` off. */
-    explicit RunStats(double timebasePpm = 0.0) : timebasePpm_(timebasePpm) {}
+    /* Every frequency corrected for a board clock `timebasePpm` off, a
+     * correction of standard uncertainty `timebaseUncertaintyPpm`. */
+    explicit RunStats(double timebasePpm = 0.0, double timebaseUncertaintyPpm = 0.0)
+        : timebasePpm_(timebasePpm), timebaseUncertaintyPpm_(timebaseUncertaintyPpm) {}
     /* The next reading of the run, begun `elapsedSeconds` after the
      * first. */
     void Add(const measure::Reading& reading, double elapsedSeconds);
@@ -133,7 +171,9 @@ private:
     Series duty_;
     Series spacing_;
     OctaveAllan allan_;
+    LineFit line_;
     double timebasePpm_;
+    double timebaseUncertaintyPpm_;
     double resolutionHz_ = 0.0;
 };
 

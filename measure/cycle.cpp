@@ -15,7 +15,7 @@
 
 namespace measure {
 
-Reading RunMeasurementCycle(DeviceHandle handle) {
+Reading RunMeasurementCycle(DeviceHandle handle, GatePlan plan) {
     std::int32_t frequencyHz = 0;
     const bool firstTaken = MeasureFrequency(handle, &frequencyHz, kFirstCountClockCode) == 0;
     const std::int32_t firstHz = frequencyHz;
@@ -23,9 +23,17 @@ Reading RunMeasurementCycle(DeviceHandle handle) {
     // count in place.
     ClockCode countCode = kFirstCountClockCode;
     bool recountTaken = false;
-    if (const std::optional<ClockCode> gate = RecountClockCode(frequencyHz)) {
-        recountTaken = MeasureFrequency(handle, &frequencyHz, *gate) == 0;
-        if (recountTaken) countCode = *gate;
+    if (const std::optional<ClockCode> gate = RecountClockCode(frequencyHz, plan)) {
+        std::int32_t recountHz = 0;
+        recountTaken = MeasureFrequency(handle, &recountHz, *gate) == 0;
+        if (recountTaken) {
+            countCode = *gate;
+            // The window's gates never wrap where it takes them; the 20 ms
+            // plan's does above 3.3 MHz, and the first count says how often.
+            frequencyHz = plan == GatePlan::kTwentyMs && firstTaken
+                              ? ResolveWrappedRecount(firstHz, recountHz, *gate)
+                              : recountHz;
+        }
     }
     const bool anyCountTaken = firstTaken || recountTaken;
 

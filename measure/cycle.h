@@ -11,6 +11,7 @@
 #include <string>
 
 #include "device/tolvanio.h"
+#include "measure/ranging.h"
 
 namespace measure {
 
@@ -50,8 +51,10 @@ struct Reading {
  * Measures once on the open board `handle` and builds the reading. The
  * routines' statuses decide nothing but whether any count was taken: the
  * values they left are used as they stand. Blocks for up to about 150 ms.
+ * `plan` chooses the recount's gate (measure/ranging.h): the window's, or
+ * 20 ms at every frequency with its wrap resolved from the first count.
  */
-Reading RunMeasurementCycle(DeviceHandle handle);
+Reading RunMeasurementCycle(DeviceHandle handle, GatePlan plan = GatePlan::kWindow);
 
 }  // namespace measure
 

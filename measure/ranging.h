@@ -9,6 +9,7 @@
 #define OSTREVAN_MEASURE_RANGING_H
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "device/tolvanio.h"
@@ -28,15 +29,60 @@ constexpr std::int32_t CountStepHz(ClockCode code) {
 }
 
 /*
- * The longer gate to count again with after the first, 5 ms count: 20 ms
- * (code 3) up to 3 MHz, 10 ms (code 2) up to 6 MHz, where one gate still
- * holds fewer than 65,536 cycles; above that the first count stands. A
- * negative count is taken as the low end.
+ * Which gates a cycle counts with after its first, 5 ms count. The window's
+ * plan, the default everywhere: the longest gate that holds fewer than
+ * 65,536 cycles. The 20 ms plan (ostrevan-cli --gate 20): the 20 ms gate
+ * at every frequency, its count's 16-bit wrap resolved from the first
+ * count (ResolveWrappedRecount), so that a count stands for 50 Hz at
+ * 8 MHz as at 1 MHz, not 200.
  */
-constexpr std::optional<ClockCode> RecountClockCode(std::int32_t firstCountHz) {
-    if (firstCountHz <= 3000000) return ClockCode{3};
+enum class GatePlan { kWindow, kTwentyMs };
+
+/* The 20 ms gate's clock code. */
+constexpr ClockCode kLongestGateClockCode = 3;
+
+/*
+ * The longer gate to count again with after the first, 5 ms count. In the
+ * window's plan 20 ms (code 3) up to 3 MHz, 10 ms (code 2) up to 6 MHz,
+ * where one gate still holds fewer than 65,536 cycles; above that the
+ * first count stands. A negative count is taken as the low end. In the
+ * 20 ms plan, 20 ms always.
+ */
+constexpr std::optional<ClockCode> RecountClockCode(std::int32_t firstCountHz,
+                                                    GatePlan plan = GatePlan::kWindow) {
+    if (plan == GatePlan::kTwentyMs || firstCountHz <= 3000000) return kLongestGateClockCode;
     if (firstCountHz <= 6000000) return ClockCode{2};
     return std::nullopt;
+}
+
+/* The hertz one whole 16-bit wrap of a gate count at code `code` stands
+ * for: 65,536 counts of CountStepHz(code), 3,276,800 Hz at 20 ms. */
+constexpr std::int64_t WrapSpanHz(ClockCode code) {
+    return std::int64_t{65536} * CountStepHz(code);
+}
+
+/*
+ * A recount at code `code` whose gate may have held 65,536 cycles or more,
+ * read modulo a wrap (GateCountToHz), resolved by the first, 5 ms count:
+ * the whole number of wraps that brings it nearest the first count. It is
+ * right while the first count lies within half a wrap (1,638,400 Hz at
+ * 20 ms) of the truth, far beyond what a 5 ms count of 200 Hz steps misses
+ * by; a recount it leaves further from the first count than the two
+ * resolve is a contradiction RecountContradicts marks. Formed in 64 bits
+ * and held within what a reading's int32 holds, so that no pair of
+ * counts a library may deliver overflows it.
+ */
+constexpr std::int32_t ResolveWrappedRecount(std::int32_t firstHz, std::int32_t wrappedHz,
+                                             ClockCode code) {
+    const std::int64_t span = WrapSpanHz(code);
+    const std::int64_t apart = std::int64_t{firstHz} - wrappedHz;
+    // The nearest whole number of wraps, halves away from zero.
+    const std::int64_t wraps = (apart >= 0 ? apart + span / 2 : apart - span / 2) / span;
+    const std::int64_t resolved = wrappedHz + wraps * span;
+    if (resolved < 0) return 0;
+    constexpr std::int32_t kMost = std::numeric_limits<std::int32_t>::max();
+    if (resolved > kMost) return kMost;
+    return static_cast<std::int32_t>(resolved);
 }
 
 /*

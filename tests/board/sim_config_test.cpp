@@ -38,7 +38,8 @@ TEST(SimConfig, EveryKeyTogether) {
         "freq=8333333.5,duty=12.5,board=absent,unwired=0,unwired=gate,unwired=0,unplug=0.25,"
         "fail=Tolvan_TimerStop,"
         "fail=PortRead8@2,stall=TimerReadCaptureCnt@2:60,stall=Tolvan_Open@1:0,"
-        "stall=TimerReadCaptureCnt@2:5,trace=/tmp/x y=z.log,trace_times=1,seed=42");
+        "stall=TimerReadCaptureCnt@2:5,trace=/tmp/x y=z.log,trace_times=1,seed=42,clock_ppm=-12.5,"
+        "drift_ppm_per_hour=-0.25,white_fm_ppm=0.5,rw_fm_ppm=2");
     ASSERT_TRUE(r.config.has_value()) << r.error;
     const board::SimConfig& c = *r.config;
     EXPECT_EQ(c.frequencyHz, 8333333.5);
@@ -51,6 +52,11 @@ TEST(SimConfig, EveryKeyTogether) {
     EXPECT_EQ(c.tracePath, "/tmp/x y=z.log");  // the key ends at the first "="
     EXPECT_TRUE(c.traceTimes);
     EXPECT_EQ(c.seed, 42u);
+    EXPECT_EQ(c.clockPpm, -12.5);
+    EXPECT_EQ(c.noise.driftPpmPerHour, -0.25);
+    EXPECT_EQ(c.noise.whiteFmPpm, 0.5);
+    EXPECT_EQ(c.noise.rwFmPpm, 2.0);
+    EXPECT_FALSE(c.noise.Steady());
 
     // fail=NAME fails every call, fail=NAME@N the Nth alone.
     EXPECT_TRUE(c.Fails(Function::kTimerStop, 1));
@@ -72,7 +78,9 @@ TEST(SimConfig, NoSignalAndTheRangeEnds) {
     for (const char* text :
          {"freq=0", "freq=1000000000", "duty=0", "duty=100", "unplug=0", "stall=TimerStop@1:0",
           "stall=TimerStop@18446744073709551615:60000", "board=a",
-          "board=0123456789-abcdefghijklmnopqrst_", "unwired=2,unwired=2"})
+          "board=0123456789-abcdefghijklmnopqrst_", "unwired=2,unwired=2", "clock_ppm=-100000",
+          "clock_ppm=100000", "drift_ppm_per_hour=-1000000", "drift_ppm_per_hour=1000000",
+          "white_fm_ppm=0", "white_fm_ppm=100000", "rw_fm_ppm=100000"})
         EXPECT_TRUE(ParseSimConfig(text).config.has_value()) << text;
 }
 
@@ -214,6 +222,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"trace_times=2", "for trace_times: expected 0 or 1"},
         BadCase{"trace_times=yes", "for trace_times"}, BadCase{"seed=-1", "for seed"},
         BadCase{"freq=1,freq=2", "freq given twice"}, BadCase{"freq=1,,duty=5", "empty entry"},
-        BadCase{"freq=1,", "empty entry"}));
+        BadCase{"freq=1,", "empty entry"},
+        // The oscillators' ppm: a minus sign where an offset may be one.
+        BadCase{"clock_ppm=100000.5", "for clock_ppm: expected ppm from -100000 to 100000"},
+        BadCase{"clock_ppm=+5", "for clock_ppm"}, BadCase{"clock_ppm=--5", "for clock_ppm"},
+        BadCase{"drift_ppm_per_hour=-1000001", "for drift_ppm_per_hour: expected ppm an hour"},
+        BadCase{"white_fm_ppm=-1", "for white_fm_ppm: expected ppm from 0 to 100000"},
+        BadCase{"rw_fm_ppm=100001", "for rw_fm_ppm"}, BadCase{"rw_fm_ppm=1e-3", "for rw_fm_ppm"},
+        BadCase{"clock_ppm=1,clock_ppm=2", "clock_ppm given twice"}));
 
 }  // namespace

@@ -95,6 +95,38 @@ TEST(CliCrystal, TheMeansUncertainty) {
     }
 }
 
+// Where the standard error understates: the longest octave of ten
+// independent pairs or more not falling below 2^(-1/4) of the one before.
+TEST(CliCrystal, TheAllanDeviationStopsFalling) {
+    using O = cli::AllanOctave;
+    const struct {
+        const char* what;
+        std::vector<O> octaves;
+        std::optional<std::uint64_t> factor;  // of the octave it flags
+    } cases[] = {
+        {"white noise falls as 1/sqrt(tau)", {{1, 999, 10.0}, {2, 997, 7.1}, {4, 993, 5.0}}, {}},
+        {"a drift rises", {{1, 999, 10.0}, {2, 997, 9.0}, {4, 993, 11.0}}, 4},
+        {"flat, as flicker is", {{1, 999, 10.0}, {2, 997, 10.0}}, 2},
+        {"just slower than tau^(-1/4)", {{1, 999, 10.0}, {2, 997, 8.5}}, 2},
+        {"just faster", {{1, 999, 10.0}, {2, 997, 8.4}}, {}},
+        // 40 terms at m = 8 are five pairs: too few to judge by.
+        {"a long octave of few pairs is left out",
+         {{1, 999, 10.0}, {2, 997, 7.0}, {4, 80, 5.0}, {8, 40, 9.0}},
+         {}},
+        {"one octave alone", {{1, 999, 10.0}}, {}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<cli::AllanUnderstatement> u = cli::AllanStopsFalling(c.octaves);
+        ASSERT_EQ(u.has_value(), c.factor.has_value());
+        if (u) {
+            EXPECT_EQ(u->factor, *c.factor);
+            EXPECT_EQ(u->uncertaintyHz, c.octaves.back().deviation);
+        }
+    }
+}
+
 TEST(CliCrystal, LimitVerdicts) {
     const struct {
         double ppm;
@@ -147,6 +179,13 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
     EXPECT_EQ(
         After(cli::SummaryText(summary, cli::NominalCheck{1000000.0, 10.0, 70.0}), "offset from"),
         "offset from 1000000 Hz: +75 Hz, +75 ppm, standard uncertainty 5.735 Hz, 5.735 ppm\n"
+        "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm -74.99, standard "
+        "uncertainty 5.735 ppm\n"
+        // The line through a step of 50 Hz at 1 s: 250 / 6.65 Hz/s, at
+        // 1.9 s the mean plus 0.95 s of it.
+        "drift +37.59 Hz/s, +1.353e+05 ppm per hour, standard uncertainty 5.09 Hz/s, 1.832e+04 "
+        "ppm per hour; the line at the run's end (1.9 s): 1000110.714 Hz, standard uncertainty "
+        "5.657 Hz\n"
         "target 10 ppm: reached after 20 readings in range\n"
         "limit test +-70 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
         "UNDECIDED\n");
@@ -166,6 +205,10 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
     EXPECT_EQ(After(still, "offset from"),
               "offset from 1000000 Hz: +0 Hz, +0 ppm, standard uncertainty 14.43 Hz, 14.43 ppm "
               "(every reading the same: one reading's step over sqrt(12))\n"
+              "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm 0, standard "
+              "uncertainty 14.43 ppm\n"
+              "drift +0 Hz/s, +0 ppm per hour, standard uncertainty 0 Hz/s, 0 ppm per hour; the "
+              "line at the run's end (4.9 s): 1000000 Hz, standard uncertainty 0 Hz\n"
               "target 1 ppm: not reached after 50 readings in range; the readings do not vary, so "
               "more of them cannot lower the uncertainty\n"
               "limit test +-100 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
@@ -222,6 +265,61 @@ TEST(CliCrystal, TheResolutionOfARunIsItsCoarsestReadings) {
     fine.Add(period, 0.0);
     fine.Add(period, 0.1);
     EXPECT_NEAR(fine.Summary().resolutionHz, 29950.0 * 29950.0 * 4e-8, 1e-9);
+}
+
+// The board clock's uncertainty: combined with the readings' in the offset
+// and the limit test, each part said; the target is on the readings' part,
+// which more readings lower. The calibration undoes the correction given.
+TEST(CliCrystal, TheBoardClocksUncertaintyCombinesWithTheReadings) {
+    std::vector<double> hz(10, 1000050.0);
+    hz.insert(hz.end(), 10, 1000100.0);
+    // Readings' 5.735 ppm and the clock's 8 ppm: 9.843 ppm, of a mean
+    // corrected by +20 ppm (1000095 Hz): the clock's part 8.0008 Hz.
+    cli::RunStats stats(20.0, 8.0);
+    for (std::size_t i = 0; i < hz.size(); ++i)
+        stats.Add(Counted(static_cast<std::int32_t>(hz[i]), 3), 0.1 * static_cast<double>(i));
+    const cli::RunSummary summary = stats.Summary();
+    const std::optional<cli::Offset> offset = cli::OffsetOf(summary, 1000000.0);
+    ASSERT_TRUE(offset && offset->uncertaintyPpm && offset->readingsUncertaintyPpm);
+    EXPECT_NEAR(*offset->readingsUncertaintyPpm, 5.7355, 1e-3);
+    EXPECT_NEAR(*offset->uncertaintyPpm, std::hypot(5.7355 * 1.00002, 8.0 * 1.000095), 2e-3);
+    EXPECT_EQ(
+        After(cli::SummaryText(summary, cli::NominalCheck{1000000.0, 6.0, 30.0}), "offset from"),
+        "offset from 1000000 Hz: +95 Hz, +95 ppm, standard uncertainty 9.844 Hz, 9.844 ppm: the "
+        "readings' 5.736 ppm and the board clock's 8 ppm, combined as the root of the sum of "
+        "their squares\n"
+        "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm -74.99, standard "
+        "uncertainty 5.735 ppm\n"
+        "drift +37.59 Hz/s, +1.353e+05 ppm per hour, standard uncertainty 5.09 Hz/s, 1.833e+04 "
+        "ppm per hour; the line at the run's end (1.9 s): 1000130.716 Hz, standard uncertainty "
+        "5.657 Hz\n"
+        "target 6 ppm: reached after 20 readings in range\n"
+        "limit test +-30 ppm, offset +- 2 standard uncertainties, the readings' and the board "
+        "clock's combined (about 95 % confidence): FAIL\n");
+    // +95 + 2 x 9.844 reaches 114.7: a tolerance of 110 is UNDECIDED with
+    // the clock's part, PASS without it (106.5).
+    EXPECT_EQ(cli::SummaryVerdict(summary, {1000000.0, std::nullopt, 110.0}),
+              cli::Verdict::kUndecided);
+    cli::RunStats exact(20.0);
+    for (std::size_t i = 0; i < hz.size(); ++i)
+        exact.Add(Counted(static_cast<std::int32_t>(hz[i]), 3), 0.1 * static_cast<double>(i));
+    EXPECT_EQ(cli::SummaryVerdict(exact.Summary(), {1000000.0, std::nullopt, 110.0}),
+              cli::Verdict::kPass);
+
+    // A clock's uncertainty with no readings' judges nothing.
+    EXPECT_FALSE(cli::OffsetFromNominal(1e6, cli::MeanUncertainty{}, 1e6, 3.0).uncertaintyPpm);
+    // The calibration: a board 100 ppm fast reads 1 MHz as 999900.01;
+    // corrected by a first guess of 60 ppm it reads 999960.0; either way it
+    // gives X = 100.
+    for (const double guess : {0.0, 60.0}) {
+        const double mean = 1.0e6 / 1.0001 * (1.0 + guess * 1e-6);
+        const std::optional<cli::Calibration> c =
+            cli::CalibrationFromReference(mean, 2.0, 1.0e6, guess);
+        ASSERT_TRUE(c);
+        EXPECT_NEAR(c->timebasePpm, 100.0, 1e-6) << guess;
+        EXPECT_NEAR(c->uncertaintyPpm, 2.0, 1e-3) << guess;
+    }
+    EXPECT_FALSE(cli::CalibrationFromReference(0.0, 2.0, 1.0e6, 0.0));
 }
 
 TEST(CliCrystal, TheSummarySaysWhenItCorrected) {

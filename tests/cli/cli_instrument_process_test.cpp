@@ -7,6 +7,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +118,129 @@ TEST(CliCrystalRun, TheCorrectionInTheCsvAndTheSummary) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("mean 999980,"), std::string::npos) << r.err;
+}
+
+// The figure after `name` in the summary's line that starts `start`, or
+// NaN when there is none.
+double SummaryFigure(const std::string& err, const std::string& start, const std::string& name) {
+    for (const std::string& line : SplitLines(err)) {
+        if (line.rfind(start, 0) != 0) continue;
+        const std::size_t at = line.find(name);
+        if (at != std::string::npos) return std::atof(line.c_str() + at + name.size());
+    }
+    return std::nan("");
+}
+
+// The simulated oscillators end to end: what the board is set to is what
+// the summary reads, within four of its printed standard uncertainties,
+// over several seeds. 1,234,567 Hz is shown as the 20 ms gate's count, 50 Hz
+// (40 ppm) a step, its readings spread by the white noise.
+struct OscillatorRun {
+    const char* sim;
+    const char* nominal;
+    std::vector<std::string> args;
+    double offsetPpm;  // what the summary should read
+};
+
+class CliOscillatorRun : public ::testing::TestWithParam<OscillatorRun> {};
+
+TEST_P(CliOscillatorRun, TheSummaryReadsWhatTheBoardIsSetTo) {
+    for (const char* seed : {"1", "2", "3"}) {
+        std::vector<std::string> args = {"--interval", "0",         "--count",
+                                         "120",        "--nominal", GetParam().nominal};
+        args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+        const clitest::ChildResult r =
+            RunChild(kCli, args, std::string(GetParam().sim) + ",seed=" + seed);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const double ppm = SummaryFigure(r.err, "offset from ", "Hz, ");
+        const std::size_t at = r.err.find("standard uncertainty ");
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const double uPpm = SummaryFigure(r.err.substr(at), "standard uncertainty ", "Hz, ");
+        ASSERT_FALSE(std::isnan(ppm) || std::isnan(uPpm)) << r.err;
+        EXPECT_GT(uPpm, 0.0) << r.err;
+        EXPECT_NEAR(ppm, GetParam().offsetPpm, 4.0 * uPpm) << "seed " << seed << "\n" << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, CliOscillatorRun,
+    ::testing::Values(
+        // A board clock 80 ppm fast reads 80 ppm low (1 / 1.00008 - 1).
+        OscillatorRun{"freq=1234567,clock_ppm=80,white_fm_ppm=3", "1234567", {}, -79.9936},
+        // and --timebase-ppm 80 puts it right.
+        OscillatorRun{
+            "freq=1234567,clock_ppm=80,white_fm_ppm=3", "1234567", {"--timebase-ppm", "80"}, 0.0},
+        // Random-walk noise small beside the white: the mean stays put.
+        OscillatorRun{"freq=1234567,white_fm_ppm=3,rw_fm_ppm=0.5", "1234567", {}, 0.0},
+        // The 20 ms gate at 8 MHz, its count wrapped twice: a clock 30 ppm
+        // slow reads 30 ppm high (1 / 0.99997 - 1).
+        OscillatorRun{
+            "freq=8000123,clock_ppm=-30,white_fm_ppm=1", "8000123", {"--gate", "20"}, 30.0009}));
+
+// A crystal exactly at 4 MHz reads one value for ever: the window's 10 ms
+// gate leaves it a step of 25 ppm over sqrt(12), 7.2 ppm, and so UNDECIDED
+// at +-10 ppm however long the run; the 20 ms gate's half the step decides.
+TEST(CliCrystalRun, TheTwentyMsGateDecidesWhatTheWindowsCannot) {
+    const std::vector<std::string> args = {"--interval", "0",       "--count",         "20",
+                                           "--nominal",  "4000000", "--tolerance-ppm", "10"};
+    const clitest::ChildResult window = RunChild(kCli, args, "freq=4000000,seed=4");
+    EXPECT_EQ(window.exitCode, 5) << window.err;
+    EXPECT_NE(window.err.find("7.217 ppm"), std::string::npos) << window.err;
+    std::vector<std::string> twenty = args;
+    twenty.insert(twenty.end(), {"--gate", "20"});
+    const clitest::ChildResult r = RunChild(kCli, twenty, "freq=4000000,seed=4");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("standard uncertainty 14.43 Hz, 3.608 ppm"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("): PASS"), std::string::npos) << r.err;
+}
+
+// A calibration on a reference: the --timebase-ppm the summary gives is
+// the board clock's offset set, within four of the uncertainty it gives;
+// and with that uncertainty given back, the offset's is the two combined.
+TEST(CliOscillatorRun, TheCalibrationFindsTheBoardClock) {
+    for (const char* seed : {"1", "2", "3"}) {
+        const clitest::ChildResult r =
+            RunChild(kCli,
+                     {"--interval", "0", "--count", "120", "--nominal", "4000000", "--gate", "20",
+                      "--timebase-uncertainty-ppm", "1.5"},
+                     std::string("freq=4000000,clock_ppm=12,white_fm_ppm=2,seed=") + seed);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string start = "as a reference of exactly 4000000 Hz, the board clock: ";
+        const double x = SummaryFigure(r.err, start, "--timebase-ppm ");
+        const double u = SummaryFigure(r.err, start, "standard uncertainty ");
+        ASSERT_FALSE(std::isnan(x) || std::isnan(u)) << r.err;
+        EXPECT_NEAR(x, 12.0, 4.0 * u) << "seed " << seed << "\n" << r.err;
+        const double readings = SummaryFigure(r.err, "offset from ", "the readings' ");
+        EXPECT_NE(r.err.find("and the board clock's 1.5 ppm, combined"), std::string::npos)
+            << r.err;
+        const double combinedPpm = SummaryFigure(r.err.substr(r.err.find("standard uncertainty ")),
+                                                 "standard uncertainty ", "Hz, ");
+        EXPECT_NEAR(combinedPpm, std::hypot(readings, 1.5), 2e-3 * combinedPpm) << r.err;
+        EXPECT_NEAR(u, readings, 1e-3 * readings) << r.err;
+    }
+}
+
+// Drift: the summary's drift is the rate set, within four of its standard
+// uncertainties, and the line's end lies above the mean by it.
+TEST(CliOscillatorRun, TheSummaryReadsTheDrift) {
+    for (const char* seed : {"1", "2", "3"}) {
+        const clitest::ChildResult r =
+            RunChild(kCli, {"--interval", "0", "--count", "120", "--nominal", "1234567"},
+                     std::string("freq=1234567,drift_ppm_per_hour=360000,seed=") + seed);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const double perHour = SummaryFigure(r.err, "drift ", "Hz/s, ");
+        const std::size_t at =
+            r.err.find("Hz/s, ", r.err.find("standard uncertainty", r.err.find("drift ")));
+        ASSERT_NE(at, std::string::npos) << r.err;
+        const double uPerHour = std::atof(r.err.c_str() + at + 6);
+        ASSERT_GT(uPerHour, 0.0) << r.err;
+        EXPECT_NEAR(perHour, 360000.0, 4.0 * uPerHour) << "seed " << seed << "\n" << r.err;
+        const double mean = SummaryFigure(r.err, "frequency Hz: 120 readings", "mean ");
+        EXPECT_GT(SummaryFigure(r.err, "drift ", "): "), mean) << r.err;
+        // 100 ppm a second is the Allan deviation rising with tau.
+        EXPECT_NE(r.err.find("the Allan deviation stops falling at tau "), std::string::npos)
+            << r.err;
+    }
 }
 
 TEST(CliPlotRun, WritesThePictureOrSaysWhyNot) {

@@ -29,6 +29,14 @@ TEST(CliOptions, DefaultsAndEveryForm) {
     EXPECT_FALSE(none.options->stats);
     EXPECT_FALSE(none.options->help);
     EXPECT_FALSE(none.options->outputPath.has_value());
+    EXPECT_EQ(none.options->gatePlan, measure::GatePlan::kWindow);
+    const cli::ParsedOptions gated = Parse({"--gate", "20"});
+    ASSERT_TRUE(gated.options) << gated.error;
+    EXPECT_EQ(gated.options->gatePlan, measure::GatePlan::kTwentyMs);
+    EXPECT_EQ(none.options->timebaseUncertaintyPpm, 0.0);
+    const cli::ParsedOptions clock = Parse({"--timebase-uncertainty-ppm=2.5"});
+    ASSERT_TRUE(clock.options) << clock.error;
+    EXPECT_EQ(clock.options->timebaseUncertaintyPpm, 2.5);
 
     const cli::ParsedOptions spaced =
         Parse({"--interval", "0", "--count", "7", "--csv", "--stats"});
@@ -102,6 +110,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadOptions,
     ::testing::Values(
         BadArgs{{"--interval"}, "--interval needs a value"},
+        BadArgs{{"--gate", "10"}, "--gate wants 20 (the 20 ms gate at every frequency), not"},
+        BadArgs{{"--gate", "20ms"}, "--gate wants 20"}, BadArgs{{"--gate"}, "--gate needs a value"},
+        BadArgs{{"--timebase-uncertainty-ppm", "-1"},
+                "--timebase-uncertainty-ppm wants ppm from 0 to 100000, not \"-1\""},
+        BadArgs{{"--timebase-uncertainty-ppm", "100001"}, "--timebase-uncertainty-ppm wants"},
         BadArgs{{"--count"}, "--count needs a value"},
         BadArgs{{"--interval", "-5"}, "--interval wants"},
         BadArgs{{"--interval", "86400001"}, "--interval wants"},

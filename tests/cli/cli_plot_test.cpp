@@ -158,6 +158,26 @@ TEST(CliPlotRecord, SaysWhatItCorrectedAndWhatIsMissing) {
     EXPECT_NE(svg.find("no reading in range"), std::string::npos);
     EXPECT_NE(svg.find("no duty"), std::string::npos);
     EXPECT_EQ(svg.find("nominal"), std::string::npos);
+    EXPECT_EQ(svg.find("offset"), std::string::npos);
+}
+
+// The offset's uncertainty in the frequency panel's title: the readings'
+// and the board clock's combined, each part said.
+TEST(CliPlotRecord, GivesTheOffsetWithEachPartOfItsUncertainty) {
+    cli::RunPlot plot(0.0, 1000000.0);
+    cli::RunStats stats(0.0, 8.0);
+    for (int i = 0; i < 20; ++i) {
+        measure::Reading r;
+        r.frequencyHz = i < 10 ? 1000050 : 1000100;
+        r.shownHz = r.frequencyHz;
+        r.countClockCode = 3;
+        plot.Add(r, 0.1 * i);
+        stats.Add(r, 0.1 * i);
+    }
+    const std::string svg = plot.Svg(stats.Summary());
+    EXPECT_NE(svg.find("; offset +75 +- 9.844 ppm (readings 5.735, board clock 8)"),
+              std::string::npos)
+        << svg.substr(0, 2000);
 }
 
 // One element of the picture: its name, attributes and text.

@@ -245,6 +245,49 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
     }
 }
 
+// The drift's line through the readings against their time, worked out by
+// hand: its slope, its value at the last reading and their uncertainties.
+TEST(CliStatsDrift, TheLineThroughTheReadings) {
+    // Too few, or all at one time: no line.
+    cli::LineFit none;
+    EXPECT_FALSE(none.Fit());
+    none.Add(1.0, 5.0);
+    EXPECT_FALSE(none.Fit());
+    none.Add(1.0, 6.0);
+    EXPECT_FALSE(none.Fit());
+
+    // Two points: a line, no scatter to judge it by.
+    cli::LineFit two;
+    two.Add(0.0, 1.0e6);
+    two.Add(2.0, 1.0e6 + 3.0);
+    ASSERT_TRUE(two.Fit());
+    EXPECT_DOUBLE_EQ(two.Fit()->hzPerSecond, 1.5);
+    EXPECT_DOUBLE_EQ(two.Fit()->endHz, 1.0e6 + 3.0);
+    EXPECT_FALSE(two.Fit()->hzPerSecondUncertainty);
+
+    // Four points about y = 10 + 2t at t = 0, 1, 2, 3 with residuals
+    // +1, -1, -1, +1: slope 2, scatter 4 / 2 = 2 over Stt = 5, so the
+    // slope's u is sqrt(2 / 5); at t = 3, 1.5 from the mean:
+    // sqrt(2 (1/4 + 2.25 / 5)).
+    cli::LineFit four;
+    const double ys[] = {11.0, 11.0, 13.0, 17.0};
+    for (int i = 0; i < 4; ++i) four.Add(i, ys[i]);
+    const std::optional<cli::DriftFit> fit = four.Fit();
+    ASSERT_TRUE(fit && fit->hzPerSecondUncertainty && fit->endUncertaintyHz);
+    EXPECT_NEAR(fit->hzPerSecond, 2.0, 1e-12);
+    EXPECT_NEAR(fit->endHz, 13.0 + 2.0 * 1.5, 1e-12);
+    EXPECT_NEAR(*fit->hzPerSecondUncertainty, std::sqrt(2.0 / 5.0), 1e-12);
+    EXPECT_NEAR(*fit->endUncertaintyHz, std::sqrt(2.0 * (0.25 + 2.25 / 5.0)), 1e-12);
+    EXPECT_EQ(fit->endSeconds, 3.0);
+
+    // A day of readings of 8 MHz drifting 1 mHz a second keeps its digits.
+    cli::LineFit day;
+    for (int i = 0; i <= 86400; i += 10) day.Add(i, 8.0e6 + 1.0e-3 * i);
+    ASSERT_TRUE(day.Fit());
+    EXPECT_NEAR(day.Fit()->hzPerSecond, 1.0e-3, 1e-9);
+    EXPECT_NEAR(day.Fit()->endHz, 8.0e6 + 86.4, 1e-6);
+}
+
 TEST(CliStatsSpacing, TauIsTheMeasuredSpacingWhileItIsSteady) {
     struct SpacingCase {
         const char* what;

@@ -581,6 +581,70 @@ TEST(CycleChoices, SwitchAtTheCountsFiftyHertzStepsAroundAGuidesPoint) {
     }
 }
 
+// The 20 ms plan's wrap: the recount read modulo 65,536 counts of 50 Hz
+// (3,276,800 Hz), put back by the first count while that lies within half
+// a wrap of the truth, and marked as a contradiction where it does not.
+TEST(CycleChoices, TheTwentyMsPlanResolvesItsWrapFromTheFirstCount) {
+    constexpr std::int32_t kSpan = 3276800;
+    EXPECT_EQ(measure::WrapSpanHz(3), kSpan);
+    for (const std::int32_t hz : {47, 3000000, 6000000, 8333333, 13107000})
+        EXPECT_EQ(measure::RecountClockCode(hz, measure::GatePlan::kTwentyMs), ClockCode{3}) << hz;
+    struct Row {
+        const char* what;
+        std::int32_t firstHz;
+        std::int32_t trueHz;  // a multiple of 50: what the 20 ms gate counted
+        bool resolved;        // whether the first count puts it back
+    };
+    for (const Row& row : {
+             Row{"1 MHz, no wrap", 1000000, 1000050, true},
+             Row{"4 MHz, one wrap", 4000000, 4000050, true},
+             Row{"8 MHz, two wraps", 8000200, 7999950, true},
+             Row{"just below a wrap, the first count just above", 3277000, 3276750, true},
+             Row{"just above a wrap, the first count just below", 3276600, 3276850, true},
+             Row{"the first count 13.1 MHz, its highest", 13107000, 13106950, true},
+             Row{"the first count low by half a wrap less a step", 8000000 - 1638350, 8000000,
+                 true},
+             Row{"the first count low by just over half a wrap", 8000000 - 1638450, 8000000, false},
+             Row{"the first count high by just over half a wrap", 4000000 + 1638450, 4000000,
+                 false},
+         }) {
+        SCOPED_TRACE(row.what);
+        const std::int32_t wrapped = row.trueHz % kSpan;
+        const std::int32_t resolved = measure::ResolveWrappedRecount(row.firstHz, wrapped, 3);
+        EXPECT_EQ(resolved == row.trueHz, row.resolved) << resolved;
+        // Resolved or not, it lies within half a wrap of the first count.
+        EXPECT_LE(std::abs(std::int64_t{resolved} - row.firstHz), kSpan / 2);
+        // Any first count more than two of its steps from the truth is marked.
+        EXPECT_EQ(measure::RecountContradicts(row.firstHz, resolved),
+                  std::abs(std::int64_t{row.trueHz} - row.firstHz) > 400 || !row.resolved);
+    }
+    // Counts no gate gives stay within what a reading holds.
+    EXPECT_EQ(measure::ResolveWrappedRecount(std::numeric_limits<std::int32_t>::max(), 0, 3),
+              std::numeric_limits<std::int32_t>::max() / kSpan * kSpan);
+    EXPECT_EQ(measure::ResolveWrappedRecount(std::numeric_limits<std::int32_t>::min(), 3276750, 3),
+              0);
+}
+
+// The cycle on the 20 ms plan: the 20 ms gate at 8 MHz, its wrapped count
+// resolved, a count of it 50 Hz; the window's plan on the same board takes
+// the first count alone.
+TEST(RunMeasurementCycle, TheTwentyMsPlanCountsTwentyMsAtEightMegahertz) {
+    // 8,000,050 Hz: 40,000 cycles in 5 ms, 160,001 in 20 ms, read 28,929.
+    const Board board{40000, 160001 % 65536, {}, 0x00};
+    fakedevice::Reset(BoardScript(board));
+    const measure::Reading twenty =
+        measure::RunMeasurementCycle(kHandle, measure::GatePlan::kTwentyMs);
+    EXPECT_EQ(twenty.frequencyHz, 8000050);
+    EXPECT_EQ(twenty.countClockCode, 3);
+    EXPECT_FALSE(twenty.outOfRange);
+    EXPECT_EQ((ClocksSet()), (std::vector<std::pair<std::int64_t, std::int64_t>>{{1, 1}, {1, 3}}));
+
+    fakedevice::Reset(BoardScript(board));
+    const measure::Reading window = measure::RunMeasurementCycle(kHandle);
+    EXPECT_EQ(window.frequencyHz, 8000000);
+    EXPECT_EQ(window.countClockCode, 1);
+}
+
 // The resolution the user's guide gives at its sample frequencies, from the
 // cycle's own choices: below 30 kHz the shown step of one tick of the
 // period's clock, above it one count of the last gate.

@@ -61,7 +61,9 @@ DeviceStatus TOLVAN_CALL Tolvan_Close(DeviceHandle handle) {
 
 }  // extern "C"
 
-measure::Reading measure::RunMeasurementCycle(DeviceHandle handle) {
+// The window runs the window's plan alone; the plan is no part of what the
+// fake records.
+measure::Reading measure::RunMeasurementCycle(DeviceHandle handle, GatePlan) {
     fakeboard::Record("Cycle", handle);
     return fakeboard::S().reading;
 }
