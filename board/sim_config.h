@@ -64,8 +64,8 @@
 #include <vector>
 
 #include "board/library.h"
-#include "board/timer_unit.h"
 #include "board/oscillator.h"
+#include "board/timer_unit.h"
 #include "device/functions.h"
 
 namespace board {

@@ -35,7 +35,7 @@ public:
                   if (phases_.size() > 1) phases_.pop_front();
                   return p;
               },
-              wiring) {}
+              board::Oscillators{}, wiring) {}
 
     TimerUnit& unit() { return unit_; }
     void At(std::int64_t ns) { now_ = ns; }

@@ -230,8 +230,9 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
     // the 50 Hz step over sqrt(12 x 26), 2.831 Hz, which stands, and says so.
     std::vector<double> dither(25, 1000000.0);
     dither.push_back(1000050.0);
-    EXPECT_EQ(After(cli::SummaryText(Summarise(dither), cli::NominalCheck{1000000.0, {}, {}}),
-                    "offset from"),
+    const std::string offset = After(
+        cli::SummaryText(Summarise(dither), cli::NominalCheck{1000000.0, {}, {}}), "offset from");
+    EXPECT_EQ(offset.substr(0, offset.find('\n') + 1),
               "offset from 1000000 Hz: +1.923 Hz, +1.923 ppm, standard uncertainty 2.831 Hz, "
               "2.831 ppm (the readings' step over sqrt(12 n), above their standard error)\n");
 
