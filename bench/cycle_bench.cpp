@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sim_setting.h"
 #include "device/tolvanio.h"
 #include "measure/cycle.h"
 #include "measure/frequency.h"
@@ -40,13 +41,7 @@ constexpr double kLowestHz = 47.0;
 constexpr double kHighestHz = 8333333.0;
 constexpr double kOverheadTarget = 0.02;
 
-void SetSim(const std::string& value) {
-#if defined(_WIN32)
-    _putenv_s("TOLVANIO_SIM", value.c_str());
-#else
-    setenv("TOLVANIO_SIM", value.c_str(), 1);
-#endif
-}
+using bench::SetSim;
 
 DeviceHandle OpenAt(double hz) {
     char sim[64];

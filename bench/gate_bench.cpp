@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/sim_setting.h"
 #include "cli/crystal.h"
 #include "device/tolvanio.h"
 #include "measure/cycle.h"
@@ -33,13 +34,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double kOffsetPpm = 3.7;
 constexpr double kDefaultCapSeconds = 150.0;
 
-void SetSim(const std::string& value) {
-#if defined(_WIN32)
-    _putenv_s("TOLVANIO_SIM", value.c_str());
-#else
-    setenv("TOLVANIO_SIM", value.c_str(), 1);
-#endif
-}
+using bench::SetSim;
 
 struct Reached {
     std::uint64_t readings = 0;
