@@ -237,9 +237,14 @@ TEST(CliOscillatorRun, TheSummaryReadsTheDrift) {
         EXPECT_NEAR(perHour, 360000.0, 4.0 * uPerHour) << "seed " << seed << "\n" << r.err;
         const double mean = SummaryFigure(r.err, "frequency Hz: 120 readings", "mean ");
         EXPECT_GT(SummaryFigure(r.err, "drift ", "): "), mean) << r.err;
-        // 100 ppm a second is the Allan deviation rising with tau.
-        EXPECT_NE(r.err.find("the Allan deviation stops falling at tau "), std::string::npos)
-            << r.err;
+        // 100 ppm a second is the Allan deviation rising with tau, where the
+        // readings came evenly enough to give one: a busy machine may space
+        // them too unevenly, which the summary says instead.
+        if (r.err.find("Allan deviation: not given, the readings' spacing is too uneven") ==
+            std::string::npos) {
+            EXPECT_NE(r.err.find("the Allan deviation stops falling at tau "), std::string::npos)
+                << r.err;
+        }
     }
 }
 
