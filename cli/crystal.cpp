@@ -54,7 +54,7 @@ Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, doub
     offset.basis = uncertainty.basis;
     offset.timebaseUncertaintyPpm = timebaseUncertaintyPpm;
     if (uncertainty.hz) {
-        // The clock's part scales the mean as its correction does.
+        // The clock's share scales the mean as its correction does.
         const double clockHz = std::fabs(meanHz) * timebaseUncertaintyPpm / kPpm;
         offset.readingsUncertaintyPpm = *uncertainty.hz / nominalHz * kPpm;
         offset.uncertaintyHz = std::hypot(*uncertainty.hz, clockHz);
@@ -70,7 +70,7 @@ std::optional<Calibration> CalibrationFromReference(double meanHz, double readin
     const double raw = meanHz / CorrectedForTimebase(1.0, timebasePpm);
     Calibration c;
     c.timebasePpm = (nominalHz / raw - 1.0) * kPpm;
-    // d(F / M) / dM = -F / M^2, so a part u / M of the mean is a part
+    // d(F / M) / dM = -F / M^2, so a share u / M of the mean is a share
     // F / M of that in the ratio.
     c.uncertaintyPpm = nominalHz / raw * (readingsUncertaintyHz / meanHz) * kPpm;
     return c;

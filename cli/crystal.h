@@ -27,7 +27,7 @@
  * what --timebase-ppm corrects, and the uncertainty of that correction
  * (--timebase-uncertainty-ppm) is independent of the readings', so the two
  * standard uncertainties combine as the root of the sum of their squares.
- * No number of readings lowers the clock's part.
+ * No number of readings lowers the clock's share.
  */
 #ifndef OSTREVAN_CLI_CRYSTAL_H
 #define OSTREVAN_CLI_CRYSTAL_H
@@ -85,15 +85,15 @@ struct Offset {
     /* Combined: the readings' and the board clock's. */
     std::optional<double> uncertaintyHz;
     std::optional<double> uncertaintyPpm;
-    /* The readings' part alone, and the board clock's, in ppm. */
+    /* The readings' share alone, and the board clock's, in ppm. */
     std::optional<double> readingsUncertaintyPpm;
     double timebaseUncertaintyPpm = 0.0;
     UncertaintyBasis basis = UncertaintyBasis::kSpread;
 };
 /* The offset of `meanHz` (corrected for the board clock) from the nominal;
  * its uncertainty the readings' combined with the clock correction's
- * `timebaseUncertaintyPpm`, a part of the mean. None without the
- * readings' part: a clock's uncertainty alone judges no mean. */
+ * `timebaseUncertaintyPpm`, a share of the mean. None without the
+ * readings' share: a clock's uncertainty alone judges no mean. */
 Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, double nominalHz,
                          double timebaseUncertaintyPpm = 0.0);
 

@@ -152,7 +152,7 @@ void FrequencyPanel(SvgWriter* svg, const PlotArea& a, const RunPlot& plot,
             ", corrected for a board clock " + Format("%+.4g", plot.TimebasePpm()) + " ppm off";
     if (summary.outOfRange > 0) title += "; red marks: out of range";
     // The offset's uncertainty as the summary gives it, the board clock's
-    // part said beside the readings'.
+    // share said beside the readings'.
     const std::optional<Offset> offset =
         nominal ? OffsetOf(summary, *nominal) : std::optional<Offset>();
     if (offset && offset->uncertaintyPpm) {

@@ -147,9 +147,9 @@ struct NominalCheck {
  * without a reading in range. */
 std::optional<Offset> OffsetOf(const RunSummary& summary, double nominalHz);
 
-/* Whether the readings' part of the offset's uncertainty is at or below
+/* Whether the readings' share of the offset's uncertainty is at or below
  * the target, from kFewestReadingsForTarget readings in range on: more
- * readings lower no other part. */
+ * readings lower no other share. */
 bool TargetReached(const RunSummary& summary, const NominalCheck& check);
 
 class RunStats {

@@ -269,13 +269,13 @@ TEST(CliCrystal, TheResolutionOfARunIsItsCoarsestReadings) {
 }
 
 // The board clock's uncertainty: combined with the readings' in the offset
-// and the limit test, each part said; the target is on the readings' part,
+// and the limit test, each share said; the target is on the readings' share,
 // which more readings lower. The calibration undoes the correction given.
 TEST(CliCrystal, TheBoardClocksUncertaintyCombinesWithTheReadings) {
     std::vector<double> hz(10, 1000050.0);
     hz.insert(hz.end(), 10, 1000100.0);
     // Readings' 5.735 ppm and the clock's 8 ppm: 9.843 ppm, of a mean
-    // corrected by +20 ppm (1000095 Hz): the clock's part 8.0008 Hz.
+    // corrected by +20 ppm (1000095 Hz): the clock's share 8.0008 Hz.
     cli::RunStats stats(20.0, 8.0);
     for (std::size_t i = 0; i < hz.size(); ++i)
         stats.Add(Counted(static_cast<std::int32_t>(hz[i]), 3), 0.1 * static_cast<double>(i));
@@ -298,7 +298,7 @@ TEST(CliCrystal, TheBoardClocksUncertaintyCombinesWithTheReadings) {
         "limit test +-30 ppm, offset +- 2 standard uncertainties, the readings' and the board "
         "clock's combined (about 95 % confidence): FAIL\n");
     // +95 + 2 x 9.844 reaches 114.7: a tolerance of 110 is UNDECIDED with
-    // the clock's part, PASS without it (106.5).
+    // the clock's share, PASS without it (106.5).
     EXPECT_EQ(cli::SummaryVerdict(summary, {1000000.0, std::nullopt, 110.0}),
               cli::Verdict::kUndecided);
     cli::RunStats exact(20.0);

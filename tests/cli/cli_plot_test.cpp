@@ -162,7 +162,7 @@ TEST(CliPlotRecord, SaysWhatItCorrectedAndWhatIsMissing) {
 }
 
 // The offset's uncertainty in the frequency panel's title: the readings'
-// and the board clock's combined, each part said.
+// and the board clock's combined, each share said.
 TEST(CliPlotRecord, GivesTheOffsetWithEachPartOfItsUncertainty) {
     cli::RunPlot plot(0.0, 1000000.0);
     cli::RunStats stats(0.0, 8.0);
