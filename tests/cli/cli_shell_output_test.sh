@@ -46,6 +46,9 @@ case "$(tail -n 1 "$work/reader_gone.trace" | tr -d '\r')" in
   *) fail "reader_gone: the board's last call is not its close" ;;
 esac
 
+# At a steady 5 MHz every row of the readings is 103 bytes after a header
+# of 135 (CRLF ends), so no row begins exactly at the 8,192-byte limit (see
+# the picture's case below for why one must not).
 (
   trap '' XFSZ
   ulimit -f 16
