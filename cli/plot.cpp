@@ -152,23 +152,26 @@ double ColumnX(const TimeAxes& axes, const PlotArea& a, std::size_t i, double co
     return std::min(axes.x((static_cast<double>(i) + 0.5) * columnSeconds), a.x + a.width);
 }
 
-// A stroke for each column from its low to its high value, inside the
-// frame however far the values lie beyond the axis.
+// A stroke for each column from its low to its high value, at least
+// `least` pixels long, inside the frame however far the values lie beyond
+// the axis.
 template <typename Pick>
 void ColumnStrokes(SvgWriter* svg, const PlotArea& a, const TimeAxes& axes,
                    const std::vector<TimeColumn>& columns, double columnSeconds, const char* colour,
-                   Pick pick) {
+                   double least, Pick pick) {
     std::string path;
     const double top = a.y, foot = a.y + a.height;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         double low = 0, high = 0;
         if (!pick(columns[i], &low, &high)) continue;
-        double y1 = std::clamp(axes.y(low), top, foot), y2 = std::clamp(axes.y(high), top, foot);
-        if (y1 - y2 < 2) {  // a column of one value still shows
-            y1 = std::min(y1 + 1, foot);
-            y2 = std::max(y1 - 2, top);
+        double y1 = axes.y(low), y2 = axes.y(high);
+        if (y1 - y2 < least) {  // a column of one value still shows
+            const double middle = (y1 + y2) / 2;
+            y1 = middle + least / 2;
+            y2 = middle - least / 2;
         }
-        path += "M" + Px(ColumnX(axes, a, i, columnSeconds)) + " " + Px(y1) + "V" + Px(y2);
+        path += "M" + Px(ColumnX(axes, a, i, columnSeconds)) + " " + Px(std::clamp(y1, top, foot)) +
+                "V" + Px(std::clamp(y2, top, foot));
     }
     if (!path.empty())
         svg->text += "<path d=\"" + path + "\" stroke=\"" + colour +
@@ -242,19 +245,21 @@ void FrequencyPanel(SvgWriter* svg, const PlotArea& a, const RunPlot& plot,
     if (!anyValue) hi = 1;
     Pad(&lo, &hi, std::fabs(hi) * 1e-9 + 1e-6);  // a steady signal still has a span
     const TimeAxes axes = DrawTimeAxes(svg, a, plot.LastSeconds(), lo, hi);
-    ColumnStrokes(svg, a, axes, plot.Columns(), plot.ColumnSeconds(), kPaleColour,
+    ColumnStrokes(svg, a, axes, plot.Columns(), plot.ColumnSeconds(), kPaleColour, 2,
                   [](const TimeColumn& c, double* low, double* high) {
                       *low = c.lowHz;
                       *high = c.highHz;
                       return c.inRange > 0;
                   });
-    ColumnStrokes(svg, a, axes, plot.Columns(), plot.ColumnSeconds(), kOutOfRangeColour,
+    MeanLine(svg, a, axes, plot);
+    // Over the means, and longer than a mean's stroke is wide, so that a
+    // reading out of range at the means' value still shows.
+    ColumnStrokes(svg, a, axes, plot.Columns(), plot.ColumnSeconds(), kOutOfRangeColour, 8,
                   [](const TimeColumn& c, double* low, double* high) {
                       *low = c.lowOutOfRangeHz;
                       *high = c.highOutOfRangeHz;
                       return c.outOfRangeShown > 0;
                   });
-    MeanLine(svg, a, axes, plot);
     if (check) {
         const double y = axes.y(check->nominalHz);
         svg->Line(a.x, y, a.x + a.width, y, "#000000", " stroke-dasharray=\"6 4\"");
@@ -277,7 +282,7 @@ void DutyPanel(SvgWriter* svg, const PlotArea& a, const RunPlot& plot) {
         hi = std::max(hi, c.highDuty);
     }
     const TimeAxes axes = DrawTimeAxes(svg, a, plot.LastSeconds(), lo, hi);
-    ColumnStrokes(svg, a, axes, plot.Columns(), plot.ColumnSeconds(), DataColour(kDutyPanel),
+    ColumnStrokes(svg, a, axes, plot.Columns(), plot.ColumnSeconds(), DataColour(kDutyPanel), 2,
                   [](const TimeColumn& c, double* low, double* high) {
                       *low = c.lowDuty;
                       *high = c.highDuty;

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,18 @@ void Screenshot(const std::string& svg, const std::string& png, const cli::PlotL
     std::filesystem::remove_all("cli_plot_render_profile", ignored);
 }
 
+// Each of `panels` shows its data colour somewhere in its frame.
+void ExpectDrawn(const Picture& picture, const cli::PlotLayout& layout,
+                 std::initializer_list<cli::PlotPanel> panels) {
+    for (const cli::PlotPanel panel : panels) {
+        SCOPED_TRACE(panel);
+        const cli::PlotArea& a = layout.areas[panel];
+        EXPECT_GT(picture.Count(a.x, a.x + a.width, a.y, a.y + a.height,
+                                ColourOf(cli::DataColour(panel))),
+                  100);
+    }
+}
+
 TEST(CliPlotRender, ChromiumDrawsEveryPanelsData) {
     cli::RunPlot plot(0.0);
     cli::RunStats stats;
@@ -137,13 +150,7 @@ TEST(CliPlotRender, ChromiumDrawsEveryPanelsData) {
     const Rgb red = ColourOf(cli::kOutOfRangeColour);
     EXPECT_GT(picture.Count(f.x + f.width / 2 + 4, f.x + f.width, f.y, f.y + f.height, red), 100);
     EXPECT_EQ(picture.Count(f.x, f.x + f.width / 2 - 4, f.y, f.y + f.height, red), 0);
-    for (const cli::PlotPanel panel : {cli::kHistogramPanel, cli::kAllanPanel}) {
-        SCOPED_TRACE(panel);
-        const cli::PlotArea& a = layout.areas[panel];
-        EXPECT_GT(picture.Count(a.x, a.x + a.width, a.y, a.y + a.height,
-                                ColourOf(cli::DataColour(panel))),
-                  100);
-    }
+    ExpectDrawn(picture, layout, {cli::kHistogramPanel, cli::kAllanPanel});
     std::remove(svg.c_str());
 }
 
@@ -192,14 +199,7 @@ TEST(CliPlotRender, TheProgramsPictureOfASimulatedRun) {
     Picture picture;
     Screenshot(svg, "cli_plot_render_run.png", layout, &picture);
     if (HasFatalFailure()) return;
-    for (const cli::PlotPanel panel :
-         {cli::kFrequencyPanel, cli::kHistogramPanel, cli::kAllanPanel}) {
-        SCOPED_TRACE(panel);
-        const cli::PlotArea& a = layout.areas[panel];
-        EXPECT_GT(picture.Count(a.x, a.x + a.width, a.y, a.y + a.height,
-                                ColourOf(cli::DataColour(panel))),
-                  100);
-    }
+    ExpectDrawn(picture, layout, {cli::kFrequencyPanel, cli::kHistogramPanel, cli::kAllanPanel});
     std::remove(svg.c_str());
 }
 

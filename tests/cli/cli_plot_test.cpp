@@ -259,20 +259,49 @@ TEST(CliPlotRecord, StatesTheSummarysOffsetAndVerdict) {
 using clitest::Element;
 using clitest::ElementsOf;
 
+// The groups of each match of `pattern` in the paths drawn in `colour`,
+// those whose strokes are vertical ("V") or those that are lines through
+// points.
+std::vector<std::vector<std::string>> PathPieces(const std::vector<Element>& elements,
+                                                 const char* colour, const std::regex& pattern,
+                                                 bool vertical) {
+    std::vector<std::vector<std::string>> pieces;
+    for (const Element& e : elements) {
+        if (e.name != "path" || e.Attribute("stroke") != colour) continue;
+        const std::string d = e.Attribute("d");
+        if ((d.find('V') != std::string::npos) != vertical) continue;
+        for (std::sregex_iterator m(d.begin(), d.end(), pattern), end; m != end; ++m) {
+            pieces.emplace_back();
+            for (std::size_t i = 1; i < m->size(); ++i) pieces.back().push_back((*m)[i]);
+        }
+    }
+    return pieces;
+}
+
 // A path's strokes "Mx y1Vy2", one for each column drawn.
 struct Stroke {
     double x, y1, y2;
 };
 std::vector<Stroke> StrokesOf(const std::vector<Element>& elements, const char* colour) {
     std::vector<Stroke> strokes;
-    const std::regex stroke(R"re(M([-\d.]+) ([-\d.]+)V([-\d.]+))re");
-    for (const Element& e : elements) {
-        if (e.name != "path" || e.Attribute("stroke") != colour) continue;
-        const std::string d = e.Attribute("d");
-        for (std::sregex_iterator m(d.begin(), d.end(), stroke), end; m != end; ++m)
-            strokes.push_back({std::stod((*m)[1]), std::stod((*m)[2]), std::stod((*m)[3])});
-    }
+    for (const std::vector<std::string>& m :
+         PathPieces(elements, colour, std::regex(R"re(M([-\d.]+) ([-\d.]+)V([-\d.]+))re"), true))
+        strokes.push_back({std::stod(m[0]), std::stod(m[1]), std::stod(m[2])});
     return strokes;
+}
+
+// A path's points "Mx yLx y...", one for each column's mean; a new piece
+// begins at each M.
+struct Point {
+    double x, y;
+    bool starts;
+};
+std::vector<Point> PointsOf(const std::vector<Element>& elements, const char* colour) {
+    std::vector<Point> points;
+    for (const std::vector<std::string>& m :
+         PathPieces(elements, colour, std::regex(R"re(([ML])([-\d.]+) ([-\d.]+))re"), false))
+        points.push_back({std::stod(m[1]), std::stod(m[2]), m[0] == "M"});
+    return points;
 }
 
 // An axis as its tick labels give it: the pixel of a value, on a linear
@@ -335,25 +364,6 @@ PanelAxes AxesOf(const std::vector<Element>& elements, const cli::PlotArea& a, b
 }
 
 bool Within(double v, double lo, double hi) { return v >= lo - 0.06 && v <= hi + 0.06; }
-
-// A path's points "Mx yLx y...", one for each column's mean; a new piece
-// begins at each M.
-struct Point {
-    double x, y;
-    bool starts;
-};
-std::vector<Point> PointsOf(const std::vector<Element>& elements, const char* colour) {
-    std::vector<Point> points;
-    const std::regex point(R"re(([ML])([-\d.]+) ([-\d.]+))re");
-    for (const Element& e : elements) {
-        if (e.name != "path" || e.Attribute("stroke") != colour) continue;
-        const std::string d = e.Attribute("d");
-        if (d.find('V') != std::string::npos) continue;  // strokes, not a line
-        for (std::sregex_iterator m(d.begin(), d.end(), point), end; m != end; ++m)
-            points.push_back({std::stod((*m)[2]), std::stod((*m)[3]), (*m)[1] == "M"});
-    }
-    return points;
-}
 
 // Seven readings a quarter of a second apart, with their duties; one out
 // of range may stand among them.
