@@ -77,7 +77,7 @@ double Seconds(Clock::time_point from) {
 
 int main() {
     cli::RunStats stats;
-    cli::RunPlot plot(0.0, 4000000.0);
+    cli::RunPlot plot(0.0);
     std::uint32_t state = 1;
     double statsSeconds = 0.0, plotSeconds = 0.0;
     std::size_t heapAt10k = 0;
@@ -110,7 +110,8 @@ int main() {
     const std::string text = cli::SummaryText(summary, cli::NominalCheck{4000000.0, 0.5, 10.0});
     const double summarySeconds = Seconds(t);
     t = Clock::now();
-    const std::string svg = plot.Svg(summary);
+    const std::string svg =
+        plot.Svg(summary, cli::NominalCheck{4000000.0, std::nullopt, std::nullopt});
     const double svgSeconds = Seconds(t);
 
     const double n = static_cast<double>(kReadings);

@@ -22,11 +22,18 @@ double CorrectedForTimebase(double hz, double timebasePpm) {
     return hz * (1.0 + timebasePpm / kPpm);
 }
 
-double ReadingResolutionHz(const measure::Reading& reading) {
-    if (reading.outOfRange) return 0.0;
+std::optional<ReadingGrid> GridOfReading(const measure::Reading& reading) {
+    if (reading.outOfRange) return std::nullopt;
     if (reading.shownFromPeriod && reading.periodClockCode)
-        return measure::PeriodStepHz(reading.shownHz, *reading.periodClockCode);
-    return measure::CountStepHz(reading.countClockCode);
+        return ReadingGrid{true, *reading.periodClockCode};
+    return ReadingGrid{false, reading.countClockCode};
+}
+
+double ReadingResolutionHz(const measure::Reading& reading) {
+    const std::optional<ReadingGrid> grid = GridOfReading(reading);
+    if (!grid) return 0.0;
+    return grid->ofPeriod ? measure::PeriodStepHz(reading.shownHz, grid->code)
+                          : measure::CountStepHz(grid->code);
 }
 
 MeanUncertainty UncertaintyOfMean(std::uint64_t count, std::optional<double> standardDeviation,

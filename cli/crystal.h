@@ -50,6 +50,19 @@ namespace cli {
  */
 double CorrectedForTimebase(double hz, double timebasePpm);
 
+/* The values a reading in range can take: whole counts of the gate it was
+ * counted with, or the reciprocals of whole numbers of ticks of the
+ * period capture's clock; none for a reading out of range. Two readings
+ * with equal grids could have taken the same values. */
+struct ReadingGrid {
+    bool ofPeriod = false;
+    ClockCode code = 0;  // the count's gate, or the capture's clock
+    bool operator==(const ReadingGrid& other) const {
+        return ofPeriod == other.ofPeriod && code == other.code;
+    }
+};
+std::optional<ReadingGrid> GridOfReading(const measure::Reading& reading);
+
 /* The step between neighbouring values of one reading, in Hz: a count of
  * the gate it was counted with, or the change of the reciprocal by one
  * tick of the capture's clock. 0 for a reading out of range. */

@@ -82,8 +82,7 @@ int OutputLost(const char* what, const Written& written) {
 // What a run gathers as it takes its readings, for its ending.
 struct Run {
     explicit Run(const cli::Options& options)
-        : stats(options.timebasePpm, options.timebaseUncertaintyPpm),
-          plot(options.timebasePpm, options.nominalHz) {
+        : stats(options.timebasePpm, options.timebaseUncertaintyPpm), plot(options.timebasePpm) {
         if (options.nominalHz)
             check = cli::NominalCheck{*options.nominalHz, options.targetPpm, options.tolerancePpm};
     }
@@ -164,8 +163,8 @@ int EndRun(DeviceHandle board, const cli::Options& options, bool replaying, Run&
     const cli::RunSummary summary = run.stats.Summary();
     if (options.stats) cli::SayOnStandardError(cli::SummaryText(summary, run.check));
     std::string plotError;
-    const bool plotted =
-        !options.plotPath || cli::WritePlot(*options.plotPath, run.plot, summary, &plotError);
+    const bool plotted = !options.plotPath || cli::WritePlot(*options.plotPath, run.plot, summary,
+                                                             run.check, &plotError);
     std::fflush(stderr);  // the process may be ended as soon as the board is said closed
     cli::RestoreConsoleMode();
     cli::NoteBoardClosed();

@@ -230,23 +230,18 @@ const char* BasisNote(UncertaintyBasis basis) {
     return "";
 }
 
+// Where the Allan deviation shows that the standard error understates:
+// only for a run with an offset and a steady spacing.
+std::optional<AllanUnderstatement> Understated(const RunSummary& summary, bool anyOffset) {
+    return anyOffset && summary.spacingSteady ? AllanStopsFalling(summary.allanOctaves)
+                                              : std::nullopt;
+}
+
 std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
     const std::string nominal = Level(check.nominalHz);
     const std::optional<Offset> offset = OffsetOf(summary, check.nominalHz);
-    std::string text = "offset from " + nominal + " Hz: ";
-    if (!offset) {
-        text += "- (no reading in range)\n";
-    } else {
-        text += Signed(offset->hz) + " Hz, " + Signed(offset->ppm) + " ppm, standard uncertainty " +
-                Spread(offset->uncertaintyHz) + " Hz, " + Spread(offset->uncertaintyPpm) + " ppm";
-        if (offset->timebaseUncertaintyPpm > 0.0)
-            text += ": the readings' " + Spread(offset->readingsUncertaintyPpm) + " ppm" +
-                    BasisNote(offset->basis) + " and the board clock's " +
-                    Spread(offset->timebaseUncertaintyPpm) +
-                    " ppm, combined as the root of the sum of their squares";
-        else
-            text += BasisNote(offset->basis);
-        text += "\n";
+    std::string text = OffsetLine(summary, check.nominalHz) + "\n";
+    if (offset) {
         const SeriesFigures& f = summary.frequencyHz;
         const std::optional<Calibration> calibration =
             offset->uncertaintyHz
@@ -272,8 +267,7 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
                 Spread(d.endSeconds) + " s): " + Level(d.endHz) + " Hz, standard uncertainty " +
                 Spread(d.endUncertaintyHz) + " Hz\n";
     }
-    const std::optional<AllanUnderstatement> understated =
-        offset && summary.spacingSteady ? AllanStopsFalling(summary.allanOctaves) : std::nullopt;
+    const std::optional<AllanUnderstatement> understated = Understated(summary, offset.has_value());
     if (understated) {
         const double tau = summary.spacingSeconds.mean * static_cast<double>(understated->factor);
         text += "the Allan deviation stops falling at tau " + Spread(tau) +
@@ -295,21 +289,39 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
             text += "\n";
         }
     }
-    if (check.tolerancePpm) {
-        const bool clock = summary.timebaseUncertaintyPpm > 0.0;
-        text += "limit test +-" + Spread(*check.tolerancePpm) + " ppm, offset +- 2 standard " +
-                (clock ? "uncertainties, the readings' and the board clock's combined"
-                       : "uncertainties") +
-                " (about 95 % confidence): " + VerdictName(*SummaryVerdict(summary, check)) +
-                (understated ? " (judged by the standard error, which the Allan deviation shows "
-                               "understates)"
-                             : "") +
-                "\n";
-    }
+    if (check.tolerancePpm) text += *LimitLine(summary, check) + "\n";
     return text;
 }
 
 }  // namespace
+
+std::string OffsetLine(const RunSummary& summary, double nominalHz) {
+    const std::optional<Offset> offset = OffsetOf(summary, nominalHz);
+    std::string text = "offset from " + Level(nominalHz) + " Hz: ";
+    if (!offset) return text + "- (no reading in range)";
+    text += Signed(offset->hz) + " Hz, " + Signed(offset->ppm) + " ppm, standard uncertainty " +
+            Spread(offset->uncertaintyHz) + " Hz, " + Spread(offset->uncertaintyPpm) + " ppm";
+    if (offset->timebaseUncertaintyPpm > 0.0)
+        return text + ": the readings' " + Spread(offset->readingsUncertaintyPpm) + " ppm" +
+               BasisNote(offset->basis) + " and the board clock's " +
+               Spread(offset->timebaseUncertaintyPpm) +
+               " ppm, combined as the root of the sum of their squares";
+    return text + BasisNote(offset->basis);
+}
+
+std::optional<std::string> LimitLine(const RunSummary& summary, const NominalCheck& check) {
+    if (!check.tolerancePpm) return std::nullopt;
+    const bool clock = summary.timebaseUncertaintyPpm > 0.0;
+    const bool understated =
+        Understated(summary, OffsetOf(summary, check.nominalHz).has_value()).has_value();
+    return "limit test +-" + Spread(*check.tolerancePpm) + " ppm, offset +- 2 standard " +
+           (clock ? "uncertainties, the readings' and the board clock's combined"
+                  : "uncertainties") +
+           " (about 95 % confidence): " + VerdictName(*SummaryVerdict(summary, check)) +
+           (understated ? " (judged by the standard error, which the Allan deviation shows "
+                          "understates)"
+                        : "");
+}
 
 std::string SummaryText(const RunSummary& summary, const std::optional<NominalCheck>& check) {
     std::string text = "ostrevan-cli: " + Count(summary.readings, "reading", "readings") + ", " +

@@ -187,6 +187,12 @@ private:
 std::string SummaryText(const RunSummary& summary,
                         const std::optional<NominalCheck>& check = std::nullopt);
 
+/* The summary's line of the offset from the nominal, and its line of the
+ * limit test (none without a tolerance), each without its line end: the
+ * picture states them in the same words. */
+std::string OffsetLine(const RunSummary& summary, double nominalHz);
+std::optional<std::string> LimitLine(const RunSummary& summary, const NominalCheck& check);
+
 /* The verdict the summary ends with, when a tolerance was given. */
 std::optional<Verdict> SummaryVerdict(const RunSummary& summary, const NominalCheck& check);
 

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Draws docs/run-plot.png, the guide's picture of ostrevan-cli --plot: a
 # real run of the native ostrevan-cli on the simulated board (a 1 kHz
-# crystal's divided signal 12 ppm off its nominal, with read failures
-# that make readings out of range), written as an SVG and turned
+# crystal's divided signal 12 ppm off its nominal, judged against a
+# tolerance of 20 ppm, with read failures that make readings out of
+# range), written as an SVG and turned
 # into a PNG. Needs the native build (scripts/test.sh makes it); run it
 # again whenever the picture's drawing changes.
 #
@@ -20,7 +21,7 @@ trap 'rm -rf "$work"' EXIT
 fail=fail=TimerStartA
 sim="freq=1000.012,duty=25,seed=7,$fail@301,$fail@302,$fail@601,$fail@602,$fail@604,$fail@605"
 sim="$sim,$fail@901,$fail@902"
-TOLVANIO_SIM=$sim "$cli" --interval 0 --count 400 --nominal 1000 --plot "$work/run.svg" \
+TOLVANIO_SIM=$sim "$cli" --interval 0 --count 400 --nominal 1000 --tolerance-ppm 20 --plot "$work/run.svg" \
   >/dev/null 2>"$work/summary.txt"
 rsvg-convert --background-color=white "$work/run.svg" | pngtopnm |
   pnmquant 64 2>/dev/null | pnmtopng -compression 9 >"$root/docs/run-plot.png"
