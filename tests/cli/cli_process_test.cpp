@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -820,14 +821,35 @@ TEST_F(CliRun, AReaderGoingAwayEndsTheRunWithTheBoardClosed) {
 // runs it alone: every window of the session gets the messages.
 class CliSessionEnd : public CliRun, public ::testing::WithParamInterface<const char*> {};
 
+// Whether the child's hidden window, which the session's messages reach,
+// exists: its thread makes it while the run begins, and a session that
+// ends before then is one the program never heard of.
+bool HasSessionWindow(const clitest::Child& child) {
+    const DWORD processId =
+        GetProcessId(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(child.id)));
+    for (HWND window = FindWindowExW(nullptr, nullptr, L"OstrevanCliSession", nullptr);
+         window != nullptr;
+         window = FindWindowExW(nullptr, window, L"OstrevanCliSession", nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId) return true;
+    }
+    return false;
+}
+
 TEST_P(CliSessionEnd, ClosesTheBoardAndEndsTheRun) {
     // Bounded, so that a run the session's end missed ends on its own, with
-    // status 0, in a few seconds.
+    // status 0 and every reading taken.
     const clitest::Child child = clitest::StartChild(
         kCli, {"--interval", "20", "--count", "250", "--stats"}, Sim("freq=1000"));
-    for (int waited = 0; waited < 2000 && CountStartingWith(Trace(), "Tolvan_TimerStartA(") < 2;
-         waited += 10)
+    // Until the window is there and the readings have begun; the limit only
+    // ends a wait for a child that never gets there.
+    bool running = false;
+    for (int waited = 0; !running && waited < clitest::kChildDeadlineMs; waited += 10) {
         Sleep(10);
+        running = HasSessionWindow(child) && CountStartingWith(Trace(), "Tolvan_TimerStartA(") >= 2;
+    }
+    ASSERT_TRUE(running) << "the run did not begin with its session window";
     ASSERT_TRUE(commontest::EndSession(GetParam()));
     const clitest::ChildResult r = clitest::WaitChild(child);
     // Ended early, as on Ctrl-C, unless the system ended the process first
