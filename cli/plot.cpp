@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "cli/crystal.h"
 #include "platform/named_file.h"
@@ -485,13 +484,12 @@ std::string RunPlot::Svg(const RunSummary& summary) const {
     return svg.text + "</svg>\n";
 }
 
-bool WritePlot(const std::string& path, const RunPlot& plot, const RunSummary& summary,
-               std::string* error) {
-    const int cause = platform::ReplaceWhole(path, plot.Svg(summary));
-    if (cause != 0)
-        *error =
-            "cannot write the plot " + text::QuoteForMessage(path) + ": " + std::strerror(cause);
-    return cause == 0;
+text::Outcome<> WritePlot(const std::string& path, const RunPlot& plot, const RunSummary& summary) {
+    text::Outcome<> written = platform::ReplaceWhole(path, plot.Svg(summary));
+    if (!written)
+        return text::Failure{"cannot write the plot " + text::QuoteForMessage(path) + ": " +
+                             written.Why()};
+    return written;
 }
 
 }  // namespace cli

@@ -28,6 +28,7 @@
 
 #include "cli/stats.h"
 #include "measure/cycle.h"
+#include "text/outcome.h"
 
 namespace cli {
 
@@ -108,9 +109,8 @@ private:
 };
 
 /* Writes the picture to `path`, which it replaces only once the picture
- * is whole; false with the reason in `error`, and `path` as it was. */
-bool WritePlot(const std::string& path, const RunPlot& plot, const RunSummary& summary,
-               std::string* error);
+ * is whole; on a failure, `path` is as it was. */
+text::Outcome<> WritePlot(const std::string& path, const RunPlot& plot, const RunSummary& summary);
 
 }  // namespace cli
 

@@ -547,9 +547,10 @@ TEST(CliPlotFile, WrittenWholeOnceAndItsFailuresSaid) {
     cli::RunPlot plot(0.0, std::nullopt);
     cli::RunStats stats;
     const std::string path = "cli_plot_file.svg";
-    std::string error;
-    ASSERT_TRUE(cli::WritePlot(path, plot, stats.Summary(), &error)) << error;
-    ASSERT_TRUE(cli::WritePlot(path, plot, stats.Summary(), &error)) << error;
+    for (int time = 0; time < 2; ++time) {
+        const text::Outcome<> written = cli::WritePlot(path, plot, stats.Summary());
+        ASSERT_TRUE(written) << written.Why();
+    }
     EXPECT_EQ(ReadWhole(path), plot.Svg(stats.Summary()));
     std::remove(path.c_str());
 
@@ -564,9 +565,9 @@ TEST(CliPlotFile, WrittenWholeOnceAndItsFailuresSaid) {
     };
     for (const auto& bad : failing) {
         SCOPED_TRACE(bad.path);
-        error.clear();
-        EXPECT_FALSE(cli::WritePlot(bad.path, plot, stats.Summary(), &error));
-        EXPECT_EQ(error, "cannot write the plot \"" + bad.path + "\": " + bad.cause);
+        const text::Outcome<> written = cli::WritePlot(bad.path, plot, stats.Summary());
+        EXPECT_FALSE(written);
+        EXPECT_EQ(written.Why(), "cannot write the plot \"" + bad.path + "\": " + bad.cause);
     }
 
 #if !defined(_WIN32)
@@ -580,13 +581,12 @@ TEST(CliPlotFile, WrittenWholeOnceAndItsFailuresSaid) {
     limit.rlim_cur = 4096;
     void (*const before)(int) = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    error.clear();
-    const bool written = cli::WritePlot(path, plot, stats.Summary(), &error);
+    const text::Outcome<> written = cli::WritePlot(path, plot, stats.Summary());
     setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, before);
     std::remove(path.c_str());
     EXPECT_FALSE(written);
-    EXPECT_EQ(error, "cannot write the plot \"" + path + "\": File too large");
+    EXPECT_EQ(written.Why(), "cannot write the plot \"" + path + "\": File too large");
 #endif
 }
 
