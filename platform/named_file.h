@@ -28,8 +28,9 @@ namespace platform {
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
 /* Whether `path` can be written; a failure's cause is the errno value that
- * says why, and its words the C library's for it. The file is left as it was: one that is there is
- * opened for writing and closed, one that is not is made and removed again. */
+ * says why, and its words the C library's for it. The file is left as it
+ * was: one that is there is opened for writing and closed, one that is not
+ * is made and removed again. */
 text::Outcome<> CheckWritable(const std::string& path);
 
 /* Whether `a` and `b` name one file: by its identity (the device and inode

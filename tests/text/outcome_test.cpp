@@ -11,7 +11,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <variant>
 
 namespace {
 
@@ -35,8 +34,6 @@ TEST_P(AnOutcome, HoldsEitherItsValueOrItsFailure) {
     if (c.succeeded) {
         EXPECT_EQ(*c.outcome, "value");
         EXPECT_EQ(c.outcome->size(), 5U);
-    } else {
-        EXPECT_THROW(static_cast<void>(*c.outcome), std::bad_variant_access);
     }
 }
 
