@@ -47,6 +47,7 @@
 #include "replay/replay.h"
 #include "replay/trace_line.h"
 #include "text/number.h"
+#include "text/outcome.h"
 #include "trace/stamp.h"
 
 namespace {
@@ -175,17 +176,17 @@ int main(int argc, char** argv) {
         std::FILE* out = nullptr;
         if (!MakePipe(in, out)) return 1;
         std::thread writer(WriteTrace, out, std::cref(*recorded), 1);
-        const std::string problem = replay::Begin(in, "the recorded trace");
+        const text::Outcome<> begun = replay::Begin(in, "the recorded trace");
         binding::Use(replay::Functions());
         platform::UseClock(replay::Clock());
-        const DeviceHandle board = problem.empty() ? Tolvan_Open(0) : 0;
+        const DeviceHandle board = begun ? Tolvan_Open(0) : 0;
         if (board != 0) Tolvan_Initialize(board);
         while (board != 0 && replay::ReadingFollows())
             expected.push_back(Shown(measure::RunMeasurementCycle(board)));
         if (board != 0) Tolvan_Close(board);
         writer.join();
-        if (!problem.empty() || !replay::Problem().empty() || expected.empty()) {
-            std::fprintf(stderr, "ostrevan-replay-bench: %s%s\n", problem.c_str(),
+        if (!begun || !replay::Problem().empty() || expected.empty()) {
+            std::fprintf(stderr, "ostrevan-replay-bench: %s%s\n", begun.Why().c_str(),
                          replay::Problem().c_str());
             return 1;
         }
@@ -198,8 +199,8 @@ int main(int argc, char** argv) {
     if (!MakePipe(in, out)) return 1;
     std::thread writer(WriteTrace, out, std::cref(*recorded), repeats);
     const Clock::time_point start = Clock::now();
-    const std::string problem = replay::Begin(in, "the generated trace");
-    const DeviceHandle board = problem.empty() ? Tolvan_Open(0) : 0;
+    const text::Outcome<> begun = replay::Begin(in, "the generated trace");
+    const DeviceHandle board = begun ? Tolvan_Open(0) : 0;
     if (board != 0) Tolvan_Initialize(board);
     std::uint64_t taken = 0;
     std::uint64_t differing = 0;
@@ -214,8 +215,8 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const std::optional<double> end = ResidentBytes();
     writer.join();
-    if (!problem.empty() || !replay::Problem().empty()) {
-        std::fprintf(stderr, "ostrevan-replay-bench: %s%s\n", problem.c_str(),
+    if (!begun || !replay::Problem().empty()) {
+        std::fprintf(stderr, "ostrevan-replay-bench: %s%s\n", begun.Why().c_str(),
                      replay::Problem().c_str());
         return 1;
     }

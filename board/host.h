@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/outcome.h"
+
 namespace board {
 
 /* TOLVANIO_SIM's text; nothing when it is unset. */
@@ -34,8 +36,8 @@ unsigned long CurrentProcessId();
  * created if missing, in one write at the file's end, so that the lines of
  * two processes sharing the file never fall into each other; the file is
  * opened and closed each time, so the line is the system's as soon as this
- * returns. Empty, or why it could not be done. */
-std::string AppendLine(const std::string& path, std::string_view line);
+ * returns. On a failure, the system's words for why it could not be done. */
+text::Outcome<> AppendLine(const std::string& path, std::string_view line);
 
 /* A named board held by this process; let go of when destroyed, and by the
  * system when the process ends, however it ends. */
@@ -47,21 +49,16 @@ public:
     virtual ~BoardHold() = default;
 };
 
-struct BoardClaim {
-    std::unique_ptr<BoardHold> hold;  // set when the board was free
-    std::string error;  // why it could not be asked, the file's whole path quoted; empty when
-                        // taken or held
-};
-
 /* The file that holds the board named `name` (board=NAME,
  * board/sim_config.h): tolvanio-sim-NAME.lock in the user's temporary
  * folder. It stays there between holds. */
 std::string BoardHoldPath(const std::string& name);
 
 /* Takes the board named `name` for this process while no other holds it,
- * by locking its file. Neither a hold nor an error: another holder has it,
- * this process included. */
-BoardClaim ClaimBoard(const std::string& name);
+ * by locking its file: the hold when the board was free, none when
+ * another holder has it (this process included), and a failure, the
+ * file's whole path quoted, when it could not be asked. */
+text::Outcome<std::unique_ptr<BoardHold>> ClaimBoard(const std::string& name);
 
 }  // namespace board
 

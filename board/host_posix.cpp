@@ -29,10 +29,10 @@ void WriteComplaint(const std::string& line) {
 
 unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }
 
-std::string AppendLine(const std::string& path, std::string_view line) {
+text::Outcome<> AppendLine(const std::string& path, std::string_view line) {
     // O_APPEND: each write goes to the file's end as one step.
     const int file = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (file < 0) return std::strerror(errno);
+    if (file < 0) return text::Failure{std::strerror(errno)};
     const std::string text = std::string(line) + "\n";
     std::size_t done = 0;
     int error = 0;
@@ -47,7 +47,8 @@ std::string AppendLine(const std::string& path, std::string_view line) {
     }
     // The close is where some file systems report a full disk.
     if (close(file) != 0 && error == 0) error = errno;
-    return error == 0 ? std::string() : std::strerror(error);
+    if (error != 0) return text::Failure{std::strerror(error)};
+    return {};
 }
 
 namespace {
@@ -74,27 +75,23 @@ std::string BoardHoldPath(const std::string& name) {
            name + ".lock";
 }
 
-BoardClaim ClaimBoard(const std::string& name) {
-    BoardClaim claim;
+text::Outcome<std::unique_ptr<BoardHold>> ClaimBoard(const std::string& name) {
     const std::string path = BoardHoldPath(name);
     const int file = open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (file < 0) {
-        claim.error = text::QuoteForMessage(path, path.size()) + ": " + std::strerror(errno);
-        return claim;
-    }
+    if (file < 0)
+        return text::Failure{text::QuoteForMessage(path, path.size()) + ": " +
+                             std::strerror(errno)};
     int locked = 0;
     do {
         locked = flock(file, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
-    if (locked == 0) {
-        claim.hold = std::make_unique<LockedFile>(file);
-        return claim;
-    }
+    if (locked == 0) return std::unique_ptr<BoardHold>(std::make_unique<LockedFile>(file));
     const int error = errno;
     close(file);
     if (error != EWOULDBLOCK)
-        claim.error = text::QuoteForMessage(path, path.size()) + ": " + std::strerror(error);
-    return claim;
+        return text::Failure{text::QuoteForMessage(path, path.size()) + ": " +
+                             std::strerror(error)};
+    return std::unique_ptr<BoardHold>();
 }
 
 }  // namespace board

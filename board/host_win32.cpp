@@ -26,19 +26,17 @@ void WriteComplaint(const std::string& line) {
 
 unsigned long CurrentProcessId() { return ::GetCurrentProcessId(); }
 
-std::string AppendLine(const std::string& path, std::string_view line) {
+text::Outcome<> AppendLine(const std::string& path, std::string_view line) {
     // Write access, which the append's lock needs (platform/win32.h).
     const HANDLE file = ::CreateFileW(platform::WideFrom(path, CP_UTF8).c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return platform::NarrowTo(platform::SystemErrorText(::GetLastError()), CP_UTF8);
+    if (file == INVALID_HANDLE_VALUE) return platform::SystemFailure(::GetLastError());
     const std::string text = std::string(line) + "\r\n";
     std::size_t written = 0;
-    const DWORD error = platform::AppendToFile(file, text, written);
+    text::Outcome<> appended = platform::AppendToFile(file, text, written);
     ::CloseHandle(file);
-    return error == 0 ? std::string()
-                      : platform::NarrowTo(platform::SystemErrorText(error), CP_UTF8);
+    return appended;
 }
 
 namespace {
@@ -77,23 +75,20 @@ std::string BoardHoldPath(const std::string& name) {
            "tolvanio-sim-" + name + ".lock";
 }
 
-BoardClaim ClaimBoard(const std::string& name) {
-    BoardClaim claim;
+text::Outcome<std::unique_ptr<BoardHold>> ClaimBoard(const std::string& name) {
     const std::string path = BoardHoldPath(name);
     // Write access: an open that asks for none passes whatever the holder
     // allows, and a file is given to one open exclusively only when that open
     // may write it (CreateFileW, dwShareMode).
     const HANDLE file = ::CreateFileW(platform::WideFrom(path, CP_UTF8).c_str(), GENERIC_WRITE, 0,
                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        claim.hold = std::make_unique<ExclusiveFile>(file);
-        return claim;
-    }
+    if (file != INVALID_HANDLE_VALUE)
+        return std::unique_ptr<BoardHold>(std::make_unique<ExclusiveFile>(file));
     const DWORD error = ::GetLastError();
     if (error != ERROR_SHARING_VIOLATION)
-        claim.error = text::QuoteForMessage(path, path.size()) + ": " +
-                      platform::NarrowTo(platform::SystemErrorText(error), CP_UTF8);
-    return claim;
+        return text::Failure{text::QuoteForMessage(path, path.size()) + ": " +
+                             platform::SystemFailure(error).why};
+    return std::unique_ptr<BoardHold>();
 }
 
 }  // namespace board

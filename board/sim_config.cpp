@@ -51,21 +51,24 @@ std::optional<device::Function> ParseFunction(std::string_view name) {
 
 // Each key's reader: it takes the value into the configuration, or says
 // what it expected (the complaint's words after the key's name).
-using Reader = std::string (*)(std::string_view value, SimConfig& config);
+using Reader = text::Outcome<> (*)(std::string_view value, SimConfig& config);
 
-std::string ReadFrequency(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadFrequency(std::string_view value, SimConfig& config) {
     const std::optional<double> hz = ParseDecimal(value);
     if (!hz)
-        return std::string("expected a frequency in hertz from 0 to 1000000000, ") + kDecimalForm;
-    if (*hz > kHighestFrequencyHz) return "above 1000000000 hertz, the highest the board simulates";
+        return text::Failure{std::string("expected a frequency in hertz from 0 to 1000000000, ") +
+                             kDecimalForm};
+    if (*hz > kHighestFrequencyHz)
+        return text::Failure{"above 1000000000 hertz, the highest the board simulates"};
     config.frequencyHz = *hz;
     return {};
 }
 
-std::string ReadDuty(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadDuty(std::string_view value, SimConfig& config) {
     const std::optional<double> percent = ParseDecimal(value);
-    if (!percent) return std::string("expected a percentage from 0 to 100, ") + kDecimalForm;
-    if (*percent > kHighestDutyPercent) return "above 100 percent";
+    if (!percent)
+        return text::Failure{std::string("expected a percentage from 0 to 100, ") + kDecimalForm};
+    if (*percent > kHighestDutyPercent) return text::Failure{"above 100 percent"};
     config.dutyPercent = *percent;
     return {};
 }
@@ -81,19 +84,20 @@ bool IsBoardName(std::string_view name) {
     });
 }
 
-std::string ReadBoard(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadBoard(std::string_view value, SimConfig& config) {
     if (value == "absent" || value == "present") {
         config.boardPresent = value == "present";
         return {};
     }
     if (!IsBoardName(value))
-        return "expected absent, present or a board's name, 1 to 32 lower-case letters, digits, "
-               "- and _";
+        return text::Failure{
+            "expected absent, present or a board's name, 1 to 32 lower-case letters, digits, "
+            "- and _"};
     config.boardName = std::string(value);
     return {};
 }
 
-std::string ReadUnwired(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadUnwired(std::string_view value, SimConfig& config) {
     if (value == "0")
         config.wiring.channel0Capture = false;
     else if (value == "2")
@@ -101,39 +105,42 @@ std::string ReadUnwired(std::string_view value, SimConfig& config) {
     else if (value == "gate")
         config.wiring.gate = false;
     else
-        return "expected 0 (channel 0's capture input), 2 (channel 2's external clock input) or "
-               "gate (channel 2's capture input)";
+        return text::Failure{
+            "expected 0 (channel 0's capture input), 2 (channel 2's external clock input) or "
+            "gate (channel 2's capture input)"};
     return {};
 }
 
-std::string ReadUnplug(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadUnplug(std::string_view value, SimConfig& config) {
     // Any number of seconds: one too large to come is never.
     const std::optional<double> seconds = ParseDecimal(value);
-    if (!seconds) return std::string("expected seconds, ") + kDecimalForm;
+    if (!seconds) return text::Failure{std::string("expected seconds, ") + kDecimalForm};
     config.unplugAfterSeconds = *seconds;
     return {};
 }
 
-std::string ReadFail(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadFail(std::string_view value, SimConfig& config) {
     const std::size_t at = value.find('@');
     FailRule rule;
     const std::optional<device::Function> function = ParseFunction(value.substr(0, at));
     if (!function)
-        return "expected a function's name, such as Tolvan_TimerStop or TimerStop, then @N for its "
-               "Nth call alone";
+        return text::Failure{
+            "expected a function's name, such as Tolvan_TimerStop or TimerStop, then @N for its "
+            "Nth call alone"};
     rule.function = *function;
     if (at != std::string_view::npos) {
         std::uint64_t call = 0;
         if (ParseCount(value.substr(at + 1), call) != CountError::kNone || call == 0)
-            return "expected NAME@N with N a call number from 1 to 18446744073709551615, written "
-                   "as digits";
+            return text::Failure{
+                "expected NAME@N with N a call number from 1 to 18446744073709551615, written "
+                "as digits"};
         rule.onlyCall = call;
     }
     config.failures.push_back(rule);
     return {};
 }
 
-std::string ReadStall(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadStall(std::string_view value, SimConfig& config) {
     const std::size_t at = value.find('@');
     const std::size_t colon = value.find(':', at == std::string_view::npos ? 0 : at);
     const std::optional<device::Function> function = ParseFunction(value.substr(0, at));
@@ -143,68 +150,69 @@ std::string ReadStall(std::string_view value, SimConfig& config) {
         ParseCount(value.substr(at + 1, colon - at - 1), rule.call) != CountError::kNone ||
         rule.call == 0 || ParseCount(value.substr(colon + 1), late) != CountError::kNone ||
         late > kLongestStallMs)
-        return "expected NAME@N:MS, a function's name such as TimerReadCaptureCnt, its call "
-               "number from 1 and the milliseconds it returns late, 0 to 60000, written as digits";
+        return text::Failure{
+            "expected NAME@N:MS, a function's name such as TimerReadCaptureCnt, its call "
+            "number from 1 and the milliseconds it returns late, 0 to 60000, written as digits"};
     rule.function = *function;
     rule.lateMs = static_cast<std::uint32_t>(late);
     config.stalls.push_back(rule);
     return {};
 }
 
-std::string ReadTrace(std::string_view value, SimConfig& config) {
-    if (value.empty()) return "expected a file path";
+text::Outcome<> ReadTrace(std::string_view value, SimConfig& config) {
+    if (value.empty()) return text::Failure{"expected a file path"};
     config.tracePath = std::string(value);
     return {};
 }
 
-std::string ReadTraceTimes(std::string_view value, SimConfig& config) {
-    if (value != "0" && value != "1") return "expected 0 or 1";
+text::Outcome<> ReadTraceTimes(std::string_view value, SimConfig& config) {
+    if (value != "0" && value != "1") return text::Failure{"expected 0 or 1"};
     config.traceTimes = value == "1";
     return {};
 }
 
-std::string ReadSeed(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadSeed(std::string_view value, SimConfig& config) {
     std::uint64_t seed = 0;
     switch (ParseCount(value, seed)) {
         case CountError::kNone:
             config.seed = seed;
             return {};
         case CountError::kNotDigits:
-            return "expected a whole number written as digits";
+            return text::Failure{"expected a whole number written as digits"};
         case CountError::kTooLarge:
-            return "above 18446744073709551615, the largest seed";
+            return text::Failure{"above 18446744073709551615, the largest seed"};
     }
-    return "expected a whole number written as digits";
+    return text::Failure{"expected a whole number written as digits"};
 }
 
 // A ppm from -limit (or 0 where no minus sign is taken) to limit, into
 // `ppm`; `range` says the range in the complaint's words.
-std::string ReadPpm(std::string_view value, double limit, text::Sign sign, std::string_view range,
-                    double& ppm) {
+text::Outcome<> ReadPpm(std::string_view value, double limit, text::Sign sign,
+                        std::string_view range, double& ppm) {
     const std::optional<double> read = ParseDecimal(value, sign);
     if (!read || !(*read >= -limit && *read <= limit))
-        return "expected ppm " + std::string(range) + ", " + kDecimalForm;
+        return text::Failure{"expected ppm " + std::string(range) + ", " + kDecimalForm};
     ppm = *read;
     return {};
 }
 
-std::string ReadClockPpm(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadClockPpm(std::string_view value, SimConfig& config) {
     return ReadPpm(value, kWidestClockPpm, text::Sign::kMinusAllowed,
                    "from -100000 to 100000, a minus sign allowed", config.clockPpm);
 }
 
-std::string ReadDrift(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadDrift(std::string_view value, SimConfig& config) {
     return ReadPpm(value, kWidestDriftPpmPerHour, text::Sign::kMinusAllowed,
                    "an hour from -1000000 to 1000000, a minus sign allowed",
                    config.noise.driftPpmPerHour);
 }
 
-std::string ReadWhiteFm(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadWhiteFm(std::string_view value, SimConfig& config) {
     return ReadPpm(value, kLargestNoisePpm, text::Sign::kNone, "from 0 to 100000",
                    config.noise.whiteFmPpm);
 }
 
-std::string ReadRandomWalkFm(std::string_view value, SimConfig& config) {
+text::Outcome<> ReadRandomWalkFm(std::string_view value, SimConfig& config) {
     return ReadPpm(value, kLargestNoisePpm, text::Sign::kNone, "from 0 to 100000",
                    config.noise.rwFmPpm);
 }
@@ -263,16 +271,11 @@ bool SimConfig::Fails(device::Function function, std::uint64_t callNumber) const
     return false;
 }
 
-SimConfigResult ParseSimConfig(const char* text) {
-    SimConfigResult result;
+text::Outcome<SimConfig> ParseSimConfig(const char* text) {
     SimConfig config;
-    if (text == nullptr) {
-        result.config = config;
-        return result;
-    }
-    const auto fail = [&result](const std::string& message) {
-        result.error = "TOLVANIO_SIM: " + message;
-        return result;
+    if (text == nullptr) return config;
+    const auto fail = [](const std::string& message) {
+        return text::Failure{"TOLVANIO_SIM: " + message};
     };
 
     std::vector<const KeyInfo*> given;
@@ -298,12 +301,11 @@ SimConfigResult ParseSimConfig(const char* text) {
                 return fail(std::string(info->name) + " given twice");
             given.push_back(info);
         }
-        if (const std::string expected = info->read(value, config); !expected.empty())
+        if (const text::Outcome<> read = info->read(value, config); !read)
             return fail("bad value " + QuoteForMessage(value) + " for " + std::string(info->name) +
-                        ": " + expected);
+                        ": " + read.Why());
     }
-    result.config = config;
-    return result;
+    return config;
 }
 
 }  // namespace board

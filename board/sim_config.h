@@ -67,6 +67,7 @@
 #include "board/oscillator.h"
 #include "board/timer_unit.h"
 #include "device/functions.h"
+#include "text/outcome.h"
 
 namespace board {
 
@@ -105,13 +106,9 @@ struct SimConfig {
     std::uint64_t StallMs(device::Function function, std::uint64_t callNumber) const;
 };
 
-struct SimConfigResult {
-    std::optional<SimConfig> config;
-    std::string error;  // set when config is not
-};
-
-/* Parses the variable's text; null stands for an unset variable. */
-SimConfigResult ParseSimConfig(const char* text);
+/* Parses the variable's text, or says what is wrong with it; null stands
+ * for an unset variable. */
+text::Outcome<SimConfig> ParseSimConfig(const char* text);
 
 /* The keys ParseSimConfig takes, in the order its complaint and the
  * README's table give them. */

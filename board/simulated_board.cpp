@@ -83,10 +83,11 @@ std::string CannotWriteTrace(const std::string& path, const std::string& why) {
 // the file never holds a trace with a hole in it.
 void Trace(const trace::CallLine& line) {
     if (g_trace.path.empty() || g_trace.broken) return;
-    const std::string error = board::AppendLine(g_trace.path, line.Text());
-    if (error.empty()) return;
+    const text::Outcome<> appended = board::AppendLine(g_trace.path, line.Text());
+    if (appended) return;
     g_trace.broken = true;
-    Complain(CannotWriteTrace(g_trace.path, error) + "; the calls after this one are not traced");
+    Complain(CannotWriteTrace(g_trace.path, appended.Why()) +
+             "; the calls after this one are not traced");
 }
 
 // Whether a call on `handle` reaches the board, and if not, why; and how
@@ -164,13 +165,13 @@ DeviceHandle OpenLocked(std::int32_t reserved, std::uint64_t& lateMs) {
     const std::int64_t calledAtNs = MonotonicNs();
     ++g_openCalls;
     const std::optional<std::string> settings = board::ReadSettingsText();
-    const board::SimConfigResult parsed =
+    const text::Outcome<board::SimConfig> parsed =
         board::ParseSimConfig(settings ? settings->c_str() : nullptr);
-    if (!parsed.config) {
-        Complain(parsed.error);
+    if (!parsed) {
+        Complain(parsed.Why());
         return 0;
     }
-    const board::SimConfig& config = *parsed.config;
+    const board::SimConfig& config = *parsed;
     lateMs = config.StallMs(Function::kOpen, g_openCalls);
     std::unique_ptr<Session> opened;
     if (reserved == 0 && config.boardPresent && !g_session &&
@@ -185,11 +186,13 @@ DeviceHandle OpenLocked(std::int32_t reserved, std::uint64_t& lateMs) {
     // its own. Refused as a real board refuses, silently; only a hold that
     // could not even be asked for is said.
     if (opened && !config.boardName.empty()) {
-        board::BoardClaim claim = board::ClaimBoard(config.boardName);
-        if (!claim.error.empty())
+        text::Outcome<std::unique_ptr<board::BoardHold>> claim =
+            board::ClaimBoard(config.boardName);
+        if (!claim)
             Complain("TOLVANIO_SIM: cannot take the board " +
-                     text::QuoteForMessage(config.boardName) + ": " + claim.error);
-        opened->hold = std::move(claim.hold);
+                     text::QuoteForMessage(config.boardName) + ": " + claim.Why());
+        else
+            opened->hold = *std::move(claim);
         if (!opened->hold) opened.reset();
     }
     const DeviceHandle handle = opened ? opened->handle : 0;
@@ -200,9 +203,9 @@ DeviceHandle OpenLocked(std::int32_t reserved, std::uint64_t& lateMs) {
     if (config.traceTimes) trace::AppendCallStamp(line, board::CurrentProcessId(), 0);
     trace::AppendOpen(line, reserved, handle);
     if (!config.tracePath.empty()) {
-        const std::string error = board::AppendLine(config.tracePath, line.Text());
-        if (!error.empty()) {
-            Complain("TOLVANIO_SIM: " + CannotWriteTrace(config.tracePath, error));
+        const text::Outcome<> appended = board::AppendLine(config.tracePath, line.Text());
+        if (!appended) {
+            Complain("TOLVANIO_SIM: " + CannotWriteTrace(config.tracePath, appended.Why()));
             return 0;
         }
     }

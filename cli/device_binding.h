@@ -6,19 +6,18 @@
 #ifndef OSTREVAN_CLI_DEVICE_BINDING_H
 #define OSTREVAN_CLI_DEVICE_BINDING_H
 
-#include <string>
+#include "text/outcome.h"
 
 namespace cli {
 
 struct DeviceBinding {
-    /* Empty when the calls reach a library; otherwise one line (without its
-     * newline) saying what is missing and where it must be. */
-    std::string problem;
     /* The library in use is the simulated board, set up by TOLVANIO_SIM. */
     bool simulated = false;
 };
 
-DeviceBinding BindDevice();
+/* The calls bound to a library; otherwise one line (without its newline)
+ * saying what is missing and where it must be. */
+text::Outcome<DeviceBinding> BindDevice();
 
 }  // namespace cli
 

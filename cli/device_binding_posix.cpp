@@ -8,7 +8,7 @@
 
 namespace cli {
 
-DeviceBinding BindDevice() {
+text::Outcome<DeviceBinding> BindDevice() {
     binding::Use(board::Functions());
     DeviceBinding bound;
     bound.simulated = true;

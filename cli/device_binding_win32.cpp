@@ -12,7 +12,7 @@
 
 namespace cli {
 
-DeviceBinding BindDevice() {
+text::Outcome<DeviceBinding> BindDevice() {
     const platform::DeviceLibrary library = platform::LoadDeviceLibrary();
     DeviceBinding bound;
     const std::string folder = "\"" + platform::NarrowTo(library.folder, CP_UTF8) + "\"";
@@ -29,18 +29,16 @@ DeviceBinding BindDevice() {
                     library.pathFolder + L"\" on PATH");
             break;
         case platform::DeviceLibraryFault::kMissing:
-            bound.problem =
-                "no TOLVANIO.dll beside the program: the board's library must be in " + folder;
-            break;
+            return text::Failure{
+                "no TOLVANIO.dll beside the program: the board's library must be in " + folder};
         case platform::DeviceLibraryFault::kNotLoadable:
-            bound.problem = "the TOLVANIO.dll in " + folder +
-                            " could not be loaded (system error " +
-                            std::to_string(library.systemError) + ")";
-            break;
+            return text::Failure{"the TOLVANIO.dll in " + folder +
+                                 " could not be loaded (system error " +
+                                 std::to_string(library.systemError) + ")"};
         case platform::DeviceLibraryFault::kFunctionMissing:
-            bound.problem = "the TOLVANIO.dll in " + folder + " has no " + library.missingFunction +
-                            ": it is not a board library of this program";
-            break;
+            return text::Failure{"the TOLVANIO.dll in " + folder + " has no " +
+                                 library.missingFunction +
+                                 ": it is not a board library of this program"};
     }
     return bound;
 }

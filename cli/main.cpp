@@ -30,6 +30,7 @@
 #include "platform/kernel.h"
 #include "platform/named_file.h"
 #include "replay/replay.h"
+#include "text/outcome.h"
 
 namespace {
 
@@ -49,23 +50,24 @@ void WaitUntil(Clock::time_point t) {
         Sleep(static_cast<std::uint32_t>(left < kWaitSliceMs ? left : kWaitSliceMs));
 }
 
-// What became of a write to standard output.
-struct Written {
-    int error = 0;            // 0, or the C runtime's error
-    bool readerGone = false;  // a pipe whose reader went away
-};
-
 // Where the readings go: standard output, or the --output file.
 std::FILE* g_out = stdout;
 
-// Writes `text` to the output and flushes it.
-Written WriteOut(const std::string& text) {
+// The failure of a write to the output that met the C runtime's `error`,
+// asked at once after it: the words for its cause.
+text::Failure WriteFailure(int error) {
+    return {std::strerror(platform::FileWriteFailureCause(error))};
+}
+
+// Writes `text` to the output and flushes it. A pipe whose reader went away
+// fails the write with no words, as there is nothing to say.
+text::Outcome<> WriteOut(const std::string& text) {
     errno = 0;
     platform::BeginFileWrite();
     if (std::fputs(text.c_str(), g_out) != EOF && std::fflush(g_out) == 0) return {};
     const int error = errno != 0 ? errno : EIO;
-    const bool readerGone = cli::WriteFoundNoReader(error);
-    return {platform::FileWriteFailureCause(error), readerGone};
+    if (cli::WriteFoundNoReader(error)) return text::Failure{};
+    return WriteFailure(error);
 }
 
 // One line of the program's own on standard error.
@@ -73,9 +75,9 @@ void Complain(const std::string& problem) { cli::SayOnStandardError("ostrevan-cl
 
 // Says once what could not be written, unless its reader went away on
 // purpose (a pipe into head, say), which ends the run quietly.
-int OutputLost(const char* what, const Written& written) {
-    if (!written.readerGone)
-        Complain(std::string("cannot write ") + what + ": " + std::strerror(written.error));
+int OutputLost(const char* what, const text::Outcome<>& written) {
+    if (!written.Why().empty())
+        Complain(std::string("cannot write ") + what + ": " + written.Why());
     return kExitOutputLost;
 }
 
@@ -89,7 +91,7 @@ struct Run {
     cli::RunStats stats;
     cli::RunPlot plot;
     std::optional<cli::NominalCheck> check;
-    Written output;  // how the last write went
+    text::Outcome<> output;  // how the last write went
 };
 
 // Takes and prints the readings on the open board, one every interval,
@@ -98,15 +100,15 @@ struct Run {
 void TakeReadings(DeviceHandle board, const cli::Options& options, bool replaying, Run& run) {
     // Whoever reads the output may go away (a pipe into head, say), or the
     // disk fill up: that ends the run like Ctrl-C, the board closed first.
-    Written& output = run.output;
+    text::Outcome<>& output = run.output;
     if (options.csv) output = WriteOut(cli::CsvHeader() + "\n");
     const std::chrono::milliseconds interval(options.intervalMs);
     const Clock::time_point first = Clock::now();
     Clock::time_point next = first;
     const double replayFirstSeconds = replaying ? replay::NextCallSeconds() : 0.0;
     std::uint64_t taken = 0;
-    while (output.error == 0 && !cli::InterruptRequested() &&
-           (!options.count || taken < *options.count) && (!replaying || replay::ReadingFollows())) {
+    while (output && !cli::InterruptRequested() && (!options.count || taken < *options.count) &&
+           (!replaying || replay::ReadingFollows())) {
         if (!replaying) WaitUntil(next);
         if (cli::InterruptRequested()) break;
         const Clock::time_point started = Clock::now();
@@ -135,7 +137,7 @@ void TakeReadings(DeviceHandle board, const cli::Options& options, bool replayin
             line = cli::ReadingLine(reading);
         }
         output = WriteOut(line + "\n");
-        if (output.error != 0) break;
+        if (!output) break;
         // The summary covers what was printed.
         run.stats.Add(reading, elapsedSeconds);
         if (options.plotPath) run.plot.Add(reading, elapsedSeconds);
@@ -155,16 +157,16 @@ int EndRun(DeviceHandle board, const cli::Options& options, bool replaying, Run&
     if (g_out != stdout) {
         errno = 0;
         platform::BeginFileWrite();
-        if (std::fclose(g_out) != 0 && run.output.error == 0)
-            run.output.error = platform::FileWriteFailureCause(errno != 0 ? errno : EIO);
+        if (std::fclose(g_out) != 0 && run.output)
+            run.output = WriteFailure(errno != 0 ? errno : EIO);
     }
     // Before the board is said closed: a console closing on Windows ends
     // the process as soon as it is.
     const cli::RunSummary summary = run.stats.Summary();
     if (options.stats) cli::SayOnStandardError(cli::SummaryText(summary, run.check));
-    std::string plotError;
-    const bool plotted = !options.plotPath || cli::WritePlot(*options.plotPath, run.plot, summary,
-                                                             run.check, &plotError);
+    const text::Outcome<> plotted =
+        options.plotPath ? cli::WritePlot(*options.plotPath, run.plot, summary, run.check)
+                         : text::Outcome<>();
     std::fflush(stderr);  // the process may be ended as soon as the board is said closed
     cli::RestoreConsoleMode();
     cli::NoteBoardClosed();
@@ -172,13 +174,13 @@ int EndRun(DeviceHandle board, const cli::Options& options, bool replaying, Run&
     // reading) also fails that write, as interrupted: the run ends as the
     // signal's, not as lost output.
     if (cli::InterruptRequested()) return cli::InterruptExitStatus();
-    if (run.output.error != 0) return OutputLost("the readings", run.output);
+    if (!run.output) return OutputLost("the readings", run.output);
     if (replaying && !replay::Problem().empty()) {
         Complain(replay::Problem());
         return kExitBadTrace;
     }
     if (!plotted) {
-        Complain(plotError);
+        Complain(plotted.Why());
         return kExitOutputLost;
     }
     const std::optional<cli::Verdict> verdict =
@@ -192,24 +194,25 @@ int EndRun(DeviceHandle board, const cli::Options& options, bool replaying, Run&
 
 int main(int argc, char** argv) {
     cli::TreatBrokenPipeAsWriteError();
-    const cli::ParsedOptions parsed = cli::ParseOptions(platform::CommandLineArguments(argc, argv));
-    if (!parsed.options) {
-        Complain(parsed.error + "\nTry 'ostrevan-cli --help'.");
+    const text::Outcome<cli::Options> parsed =
+        cli::ParseOptions(platform::CommandLineArguments(argc, argv));
+    if (!parsed) {
+        Complain(parsed.Why() + "\nTry 'ostrevan-cli --help'.");
         return kExitBadArguments;
     }
-    const cli::Options& options = *parsed.options;
+    const cli::Options& options = *parsed;
     if (options.help) {
-        const Written written = WriteOut(cli::HelpText());
-        return written.error == 0 ? 0 : OutputLost("the help", written);
+        const text::Outcome<> written = WriteOut(cli::HelpText());
+        return written ? 0 : OutputLost("the help", written);
     }
     if (options.version) {
-        const Written written = WriteOut(cli::VersionText());
-        return written.error == 0 ? 0 : OutputLost("the version", written);
+        const text::Outcome<> written = WriteOut(cli::VersionText());
+        return written ? 0 : OutputLost("the version", written);
     }
 
     // Refused before the board is touched, and every file left as it was.
-    if (const std::string problem = cli::CheckNamedFiles(options); !problem.empty()) {
-        Complain(problem);
+    if (const text::Outcome<> usable = cli::CheckNamedFiles(options); !usable) {
+        Complain(usable.Why());
         return kExitBadArguments;
     }
     // A click in the console must not hold the readings' writes.
@@ -219,21 +222,21 @@ int main(int argc, char** argv) {
     if (replaying) {
         // The trace stands in for the board and its clock: no library is
         // loaded, and the readings come as fast as they can be worked out.
-        const std::string problem = replay::Begin(*options.replayPath, options.session);
-        if (!problem.empty()) {
-            Complain(problem);
+        const text::Outcome<> begun = replay::Begin(*options.replayPath, options.session);
+        if (!begun) {
+            Complain(begun.Why());
             return kExitBadTrace;
         }
         if (!replay::Notice().empty()) Complain(replay::Notice());
         binding::Use(replay::Functions());
         platform::UseClock(replay::Clock());
     } else {
-        const cli::DeviceBinding device = cli::BindDevice();
-        if (!device.problem.empty()) {
-            Complain(device.problem);
+        const text::Outcome<cli::DeviceBinding> device = cli::BindDevice();
+        if (!device) {
+            Complain(device.Why());
             return kExitNoBoard;
         }
-        simulated = device.simulated;
+        simulated = device->simulated;
     }
     cli::InstallInterruptHandler();
     const DeviceHandle board = Tolvan_Open(0);
@@ -250,14 +253,14 @@ int main(int argc, char** argv) {
     // Made anew only now, so that a run that cannot start keeps what was
     // there.
     if (options.outputPath) {
-        std::string problem;
-        g_out = cli::MakeOutputFile(*options.outputPath, &problem);
-        if (g_out == nullptr) {
+        const text::Outcome<std::FILE*> made = cli::MakeOutputFile(*options.outputPath);
+        if (!made) {
             Tolvan_Close(board);
-            Complain(problem);
+            Complain(made.Why());
             cli::NoteBoardClosed();
             return kExitBadArguments;
         }
+        g_out = *made;
     }
     Tolvan_Initialize(board);  // its status is not examined, as in the window
 

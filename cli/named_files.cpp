@@ -7,7 +7,6 @@
 #include "cli/named_files.h"
 
 #include <cerrno>
-#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -17,14 +16,14 @@
 namespace cli {
 namespace {
 
-std::string CannotWrite(const char* option, const std::string& path, int error) {
-    return std::string("cannot write the ") + option + " file " + text::QuoteForMessage(path) +
-           ": " + std::strerror(error);
+text::Failure CannotWrite(const char* option, const std::string& path, const std::string& why) {
+    return {std::string("cannot write the ") + option + " file " + text::QuoteForMessage(path) +
+            ": " + why};
 }
 
 }  // namespace
 
-std::string CheckNamedFiles(const Options& options) {
+text::Outcome<> CheckNamedFiles(const Options& options) {
     const struct {
         const char* option;
         const std::optional<std::string>& path;
@@ -38,22 +37,23 @@ std::string CheckNamedFiles(const Options& options) {
         for (std::size_t j = i + 1; j < std::size(named); ++j)
             if (named[i].path && named[j].path &&
                 platform::NameOneFile(*named[i].path, *named[j].path))
-                return std::string(named[i].option) + " " + text::QuoteForMessage(*named[i].path) +
-                       " and " + named[j].option + " " + text::QuoteForMessage(*named[j].path) +
-                       " are one file: give each its own";
+                return text::Failure{std::string(named[i].option) + " " +
+                                     text::QuoteForMessage(*named[i].path) + " and " +
+                                     named[j].option + " " + text::QuoteForMessage(*named[j].path) +
+                                     " are one file: give each its own"};
     for (const auto& file : named) {
         if (!file.path || !file.written) continue;
-        if (const int error = platform::CheckWritable(*file.path); error != 0)
-            return CannotWrite(file.option, *file.path, error);
+        if (text::Outcome<> writable = platform::CheckWritable(*file.path); !writable)
+            return CannotWrite(file.option, *file.path, writable.Why());
     }
     return {};
 }
 
-std::FILE* MakeOutputFile(const std::string& path, std::string* complaint) {
+text::Outcome<std::FILE*> MakeOutputFile(const std::string& path) {
     // In the mode standard output has, so that its bytes are the same.
     errno = 0;
     std::FILE* file = platform::OpenFile(path, "w");
-    if (file == nullptr) *complaint = CannotWrite("--output", path, errno != 0 ? errno : EIO);
+    if (file == nullptr) return CannotWrite("--output", path, platform::ErrnoFailure(errno).why);
     return file;
 }
 

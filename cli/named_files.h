@@ -11,16 +11,17 @@
 #include <string>
 
 #include "cli/options.h"
+#include "text/outcome.h"
 
 namespace cli {
 
-/* Empty when the files can be used, else the complaint: two of the options
- * naming one file, or an --output or --plot file that cannot be written. */
-std::string CheckNamedFiles(const Options& options);
+/* Whether the files can be used; the complaint when two of the options name
+ * one file, or an --output or --plot file cannot be written. */
+text::Outcome<> CheckNamedFiles(const Options& options);
 
-/* The --output file made anew, once the board or trace is open; null, with
- * the complaint in *complaint, when it cannot be. */
-std::FILE* MakeOutputFile(const std::string& path, std::string* complaint);
+/* The --output file made anew, once the board or trace is open, or the
+ * complaint when it cannot be. */
+text::Outcome<std::FILE*> MakeOutputFile(const std::string& path);
 
 }  // namespace cli
 

@@ -67,8 +67,7 @@ std::vector<std::string_view> OptionNames() {
     return names;
 }
 
-ParsedOptions ParseOptions(int argc, const char* const* argv) {
-    ParsedOptions result;
+text::Outcome<Options> ParseOptions(int argc, const char* const* argv) {
     Options options;
     bool intervalGiven = false;
     for (int i = 1; i < argc; ++i) {
@@ -82,29 +81,25 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         const bool takesValue = OneOf(name, kValueOptions);
         const bool known = takesValue || OneOf(name, kFlagOptions);
         if (!known) {
-            result.error = !name.empty() && name.front() == '-'
-                               ? "unknown option " + text::QuoteForMessage(name)
-                               : "unexpected argument " + text::QuoteForMessage(arg);
-            return result;
+            return text::Failure{!name.empty() && name.front() == '-'
+                                     ? "unknown option " + text::QuoteForMessage(name)
+                                     : "unexpected argument " + text::QuoteForMessage(arg)};
         }
         if (takesValue && !value) {
             if (i + 1 >= argc) {
-                result.error = std::string(name) + " needs a value";
-                return result;
+                return text::Failure{std::string(name) + " needs a value"};
             }
             value = std::string_view(argv[++i]);
         }
         if (!takesValue && value) {
-            result.error = std::string(name) + " takes no value";
-            return result;
+            return text::Failure{std::string(name) + " takes no value"};
         }
 
         if (name == "--interval") {
             const auto ms = text::ParseWholeUpTo(*value, kLongestIntervalMs);
             if (!ms) {
-                result.error = "--interval wants milliseconds from 0 to 86400000, not " +
-                               text::QuoteForMessage(*value);
-                return result;
+                return text::Failure{"--interval wants milliseconds from 0 to 86400000, not " +
+                                     text::QuoteForMessage(*value)};
             }
             options.intervalMs = static_cast<std::uint32_t>(*ms);
             intervalGiven = true;
@@ -112,77 +107,68 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
             const bool count = name == "--count";
             const auto n = text::ParseWholeUpTo(*value, kMostReadings);
             if (!n || *n == 0) {
-                result.error =
+                return text::Failure{
                     std::string(name) +
                     (count ? " wants a number of readings" : " wants a session of the trace") +
-                    " from 1 to 1000000000, not " + text::QuoteForMessage(*value);
-                return result;
+                    " from 1 to 1000000000, not " + text::QuoteForMessage(*value)};
             }
             (count ? options.count : options.session) = *n;
         } else if (name == "--replay") {
             if (value->empty()) {
-                result.error = "--replay needs the path of a trace";
-                return result;
+                return text::Failure{"--replay needs the path of a trace"};
             }
             options.replayPath = std::string(*value);
         } else if (name == "--output") {
             if (value->empty()) {
-                result.error = "--output wants a file name";
-                return result;
+                return text::Failure{"--output wants a file name"};
             }
             options.outputPath = std::string(*value);
         } else if (name == "--nominal") {
             const auto hz = ParseDecimal(*value, false, kHighestNominalHz);
             if (!hz || *hz < kLowestNominalHz) {
-                result.error =
+                return text::Failure{
                     "--nominal wants a frequency in Hz from 0.000001 to 1000000000, not " +
-                    text::QuoteForMessage(*value);
-                return result;
+                    text::QuoteForMessage(*value)};
             }
             options.nominalHz = *hz;
             options.stats = true;
         } else if (name == "--target-ppm" || name == "--tolerance-ppm") {
             const auto ppm = ParseDecimal(*value, false, kLargestPpm);
             if (!ppm || *ppm <= 0.0) {
-                result.error = std::string(name) + " wants ppm above 0 and up to 100000, not " +
-                               text::QuoteForMessage(*value);
-                return result;
+                return text::Failure{std::string(name) +
+                                     " wants ppm above 0 and up to 100000, not " +
+                                     text::QuoteForMessage(*value)};
             }
             (name == "--target-ppm" ? options.targetPpm : options.tolerancePpm) = *ppm;
         } else if (name == "--timebase-ppm") {
             const auto ppm = ParseDecimal(*value, true, kLargestPpm);
             if (!ppm) {
-                result.error = "--timebase-ppm wants ppm from -100000 to 100000, not " +
-                               text::QuoteForMessage(*value);
-                return result;
+                return text::Failure{"--timebase-ppm wants ppm from -100000 to 100000, not " +
+                                     text::QuoteForMessage(*value)};
             }
             options.timebasePpm = *ppm;
         } else if (name == "--timebase-uncertainty-ppm") {
             const auto ppm = ParseDecimal(*value, false, kLargestPpm);
             if (!ppm) {
-                result.error = "--timebase-uncertainty-ppm wants ppm from 0 to 100000, not " +
-                               text::QuoteForMessage(*value);
-                return result;
+                return text::Failure{"--timebase-uncertainty-ppm wants ppm from 0 to 100000, not " +
+                                     text::QuoteForMessage(*value)};
             }
             options.timebaseUncertaintyPpm = *ppm;
         } else if (name == "--gate") {
             if (*value != "20") {
-                result.error = "--gate wants 20 (the 20 ms gate at every frequency), not " +
-                               text::QuoteForMessage(*value);
-                return result;
+                return text::Failure{"--gate wants 20 (the 20 ms gate at every frequency), not " +
+                                     text::QuoteForMessage(*value)};
             }
             options.gatePlan = measure::GatePlan::kTwentyMs;
         } else if (name == "--plot") {
             if (value->empty()) {
-                result.error = "--plot needs a file name";
-                return result;
+                return text::Failure{"--plot needs a file name"};
             }
             // A browser opens the picture by its name's extension.
             if (!EndsInExtension(*value, kPictureExtension)) {
-                result.error = "--plot wants a file name ending in " +
-                               std::string(kPictureExtension) + ", not " +
-                               text::QuoteForMessage(*value);
-                return result;
+                return text::Failure{"--plot wants a file name ending in " +
+                                     std::string(kPictureExtension) + ", not " +
+                                     text::QuoteForMessage(*value)};
             }
             options.plotPath = std::string(*value);
         } else if (name == "--csv") {
@@ -196,24 +182,20 @@ ParsedOptions ParseOptions(int argc, const char* const* argv) {
         }
     }
     if (options.replayPath && intervalGiven) {
-        result.error =
-            "--interval does not go with --replay: a replay keeps the recorded run's times";
-        return result;
+        return text::Failure{
+            "--interval does not go with --replay: a replay keeps the recorded run's times"};
     }
     if (options.session && !options.replayPath) {
-        result.error = "--session needs --replay";
-        return result;
+        return text::Failure{"--session needs --replay"};
     }
     if (!options.nominalHz && (options.targetPpm || options.tolerancePpm)) {
-        result.error = std::string(options.targetPpm ? "--target-ppm" : "--tolerance-ppm") +
-                       " needs --nominal";
-        return result;
+        return text::Failure{std::string(options.targetPpm ? "--target-ppm" : "--tolerance-ppm") +
+                             " needs --nominal"};
     }
-    result.options = options;
-    return result;
+    return options;
 }
 
-ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
+text::Outcome<Options> ParseOptions(const std::vector<std::string>& arguments) {
     std::vector<const char*> values;
     values.reserve(arguments.size());
     for (const std::string& argument : arguments) values.push_back(argument.c_str());

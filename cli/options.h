@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "measure/ranging.h"
+#include "text/outcome.h"
 
 namespace cli {
 
@@ -52,14 +53,10 @@ struct Options {
     std::optional<std::uint64_t> session;
 };
 
-struct ParsedOptions {
-    std::optional<Options> options;
-    std::string error;  // set when options is not
-};
-
-ParsedOptions ParseOptions(int argc, const char* const* argv);
+/* The options, or the complaint about the first argument that is wrong. */
+text::Outcome<Options> ParseOptions(int argc, const char* const* argv);
 /* The same for the arguments as a list, the program's name first. */
-ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+text::Outcome<Options> ParseOptions(const std::vector<std::string>& arguments);
 
 /* Every option ParseOptions takes, with a value or without. */
 std::vector<std::string_view> OptionNames();

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "cli/crystal.h"
 #include "measure/ranging.h"
@@ -709,13 +708,13 @@ std::string RunPlot::Svg(const RunSummary& summary,
     return svg.text + "</svg>\n";
 }
 
-bool WritePlot(const std::string& path, const RunPlot& plot, const RunSummary& summary,
-               const std::optional<NominalCheck>& check, std::string* error) {
-    const int cause = platform::ReplaceWhole(path, plot.Svg(summary, check));
-    if (cause != 0)
-        *error =
-            "cannot write the plot " + text::QuoteForMessage(path) + ": " + std::strerror(cause);
-    return cause == 0;
+text::Outcome<> WritePlot(const std::string& path, const RunPlot& plot, const RunSummary& summary,
+                          const std::optional<NominalCheck>& check) {
+    text::Outcome<> written = platform::ReplaceWhole(path, plot.Svg(summary, check));
+    if (!written)
+        return text::Failure{"cannot write the plot " + text::QuoteForMessage(path) + ": " +
+                             written.Why()};
+    return written;
 }
 
 }  // namespace cli

@@ -37,6 +37,7 @@
 
 #include "cli/stats.h"
 #include "measure/cycle.h"
+#include "text/outcome.h"
 
 namespace cli {
 
@@ -159,9 +160,9 @@ private:
 };
 
 /* Writes the picture to `path`, which it replaces only once the picture
- * is whole; false with the reason in `error`, and `path` as it was. */
-bool WritePlot(const std::string& path, const RunPlot& plot, const RunSummary& summary,
-               const std::optional<NominalCheck>& check, std::string* error);
+ * is whole; on a failure, `path` is as it was. */
+text::Outcome<> WritePlot(const std::string& path, const RunPlot& plot, const RunSummary& summary,
+                          const std::optional<NominalCheck>& check);
 
 }  // namespace cli
 

@@ -30,14 +30,14 @@ DeviceLibrary LoadDeviceLibrary() {
         library.fault = DeviceLibraryFault::kMissing;
         return library;
     }
-    const LoadedLibrary loaded = LoadFromKnownFolders(path);
-    const HMODULE module = loaded.module;
-    if (module == nullptr) {
+    const text::Outcome<LoadedLibrary> loaded = LoadFromKnownFolders(path);
+    if (!loaded) {
         library.fault = DeviceLibraryFault::kNotLoadable;
-        library.systemError = loaded.error;
+        library.systemError = static_cast<unsigned long>(loaded.Cause());
         return library;
     }
-    library.pathFolder = loaded.pathFolder;
+    const HMODULE module = loaded->module;
+    library.pathFolder = loaded->pathFolder;
     device::FunctionTable found;
     device::ForEachFunction(found, [&](const char* name, auto& pointer) {
         if (library.missingFunction != nullptr) return;

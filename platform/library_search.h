@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/outcome.h"
+
 namespace platform {
 
 /* The folders of PATH's value that a library's own dependencies may come
@@ -26,8 +28,6 @@ std::vector<std::wstring> SearchFoldersOf(std::wstring_view pathValue);
 
 struct LoadedLibrary {
     HMODULE module = nullptr;
-    /* The system's error when module is null. */
-    DWORD error = 0;
     /* The path as it was loaded: made whole, its separators backslashes. */
     std::wstring path;
     /* The folder of PATH the second attempt took what the known folders
@@ -35,8 +35,10 @@ struct LoadedLibrary {
     std::wstring pathFolder;
 };
 
-/* Loads the library at `path`, a whole path (slashes or backslashes). */
-LoadedLibrary LoadFromKnownFolders(std::wstring_view path);
+/* Loads the library at `path`, a whole path (slashes or backslashes); a
+ * failure is the system's error (platform::SystemFailure), the path it
+ * tried being FullPath's of `path`. */
+text::Outcome<LoadedLibrary> LoadFromKnownFolders(std::wstring_view path);
 
 }  // namespace platform
 

@@ -66,13 +66,13 @@ std::vector<std::wstring> SearchFoldersOf(std::wstring_view pathValue) {
     return folders;
 }
 
-LoadedLibrary LoadFromKnownFolders(std::wstring_view path) {
+text::Outcome<LoadedLibrary> LoadFromKnownFolders(std::wstring_view path) {
     LoadedLibrary loaded;
     loaded.path = FullPath(path);
     loaded.module = ::LoadLibraryExW(loaded.path.c_str(), nullptr, kKnownFolders);
     if (loaded.module != nullptr) return loaded;
-    loaded.error = ::GetLastError();
-    if (loaded.error != ERROR_MOD_NOT_FOUND) return loaded;
+    const DWORD first = ::GetLastError();
+    if (first != ERROR_MOD_NOT_FOUND) return SystemFailure(first);
     for (const std::wstring& folder : SearchFoldersOf(EnvironmentValue(L"PATH"))) {
         const DLL_DIRECTORY_COOKIE added = ::AddDllDirectory(folder.c_str());
         if (added == nullptr) continue;  // not there, or not a folder
@@ -81,18 +81,14 @@ LoadedLibrary LoadFromKnownFolders(std::wstring_view path) {
         const DWORD error = ::GetLastError();
         ::RemoveDllDirectory(added);
         if (loaded.module != nullptr) {
-            loaded.error = 0;
             loaded.pathFolder = folder;
             return loaded;
         }
         // A library that was found and then failed otherwise (its start-up,
         // say) says more than the first attempt's "not found".
-        if (error != ERROR_MOD_NOT_FOUND) {
-            loaded.error = error;
-            return loaded;
-        }
+        if (error != ERROR_MOD_NOT_FOUND) return SystemFailure(error);
     }
-    return loaded;
+    return SystemFailure(first);
 }
 
 }  // namespace platform

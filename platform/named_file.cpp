@@ -5,6 +5,7 @@
 #include "platform/named_file.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/file_write.h"
@@ -14,8 +15,8 @@ namespace platform {
 
 namespace {
 
-// Writes `bytes` to `file` and closes it; 0 or the first failure's cause.
-int WriteAndClose(std::FILE* file, std::string_view bytes) {
+// Writes `bytes` to `file` and closes it; the first failure, if any.
+text::Outcome<> WriteAndClose(std::FILE* file, std::string_view bytes) {
     errno = 0;
     BeginFileWrite();
     int cause = 0;
@@ -25,18 +26,24 @@ int WriteAndClose(std::FILE* file, std::string_view bytes) {
     BeginFileWrite();
     if (std::fclose(file) != 0 && cause == 0)
         cause = FileWriteFailureCause(errno != 0 ? errno : EIO);
-    return cause;
+    if (cause != 0) return ErrnoFailure(cause);
+    return {};
 }
 
 }  // namespace
 
-int ReplaceWhole(const std::string& path, std::string_view bytes) {
+text::Failure ErrnoFailure(int error) {
+    const int cause = error != 0 ? error : EIO;
+    return text::Failure{std::strerror(cause), cause};
+}
+
+text::Outcome<> ReplaceWhole(const std::string& path, std::string_view bytes) {
     // A device or a pipe is written into: moving a file over it would put
     // a file in the place of the device (and, for root, of /dev/full).
     if (IsNoDiskFile(path)) {
         errno = 0;
         std::FILE* device = OpenFile(path, "wb");
-        if (device == nullptr) return errno != 0 ? errno : EIO;
+        if (device == nullptr) return ErrnoFailure(errno);
         return WriteAndClose(device, bytes);
     }
     // The process's own name beside the file, so that what a killed run
@@ -44,11 +51,11 @@ int ReplaceWhole(const std::string& path, std::string_view bytes) {
     const std::string beside = path + "." + std::to_string(CurrentProcessNumber()) + ".partial";
     errno = 0;
     std::FILE* file = OpenNewFile(beside);
-    if (file == nullptr) return errno != 0 ? errno : EIO;
-    int cause = WriteAndClose(file, bytes);
-    if (cause == 0) cause = MoveOver(beside, path);
-    if (cause != 0) RemoveFile(beside);
-    return cause;
+    if (file == nullptr) return ErrnoFailure(errno);
+    text::Outcome<> written = WriteAndClose(file, bytes);
+    if (written) written = MoveOver(beside, path);
+    if (!written) RemoveFile(beside);
+    return written;
 }
 
 }  // namespace platform

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/outcome.h"
+
 namespace platform {
 
 /* The program's arguments, its own name first, as the user typed them, in
@@ -25,16 +27,21 @@ namespace platform {
  * `?`) for each character it cannot hold. */
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
 
-/* 0 when `path` can be written, else the errno value that says why. The
- * file is left as it was: one that is there is opened for writing and
- * closed, one that is not is made and removed again. */
-int CheckWritable(const std::string& path);
+/* Whether `path` can be written; a failure's cause is the errno value that
+ * says why, and its words the C library's for it. The file is left as it
+ * was: one that is there is opened for writing and closed, one that is not
+ * is made and removed again. */
+text::Outcome<> CheckWritable(const std::string& path);
 
 /* Whether `a` and `b` name one file: by its identity (the device and inode
  * natively, the volume and file id on Windows) when both are there, so
  * that any two of its names agree; by the whole paths, in the file
  * system's rule for case, when neither is; and never when only one is. */
 bool NameOneFile(const std::string& a, const std::string& b);
+
+/* The failure of a call that set `error`, an errno value (EIO for none),
+ * in the C library's words. */
+text::Failure ErrnoFailure(int error);
 
 /* std::fopen of the path. */
 std::FILE* OpenFile(const std::string& path, const char* mode);
@@ -45,9 +52,9 @@ bool IsFolder(const std::string& path);
 /* Puts `bytes` in the place of the file at `path`: written into a new file
  * beside it, which replaces it only once whole; on a failure the new file
  * is removed and `path` is as it was. A device or a pipe at `path` is
- * written into, never replaced. 0, or the failure's cause as an errno
- * value (platform/file_write.h's for the writing). */
-int ReplaceWhole(const std::string& path, std::string_view bytes);
+ * written into, never replaced. A failure's cause is an errno value
+ * (platform/file_write.h's for the writing), its words the C library's. */
+text::Outcome<> ReplaceWhole(const std::string& path, std::string_view bytes);
 
 }  // namespace platform
 

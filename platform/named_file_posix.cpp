@@ -46,7 +46,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return std::vector<std::string>(argv, argv + argc);
 }
 
-int CheckWritable(const std::string& path) {
+text::Outcome<> CheckWritable(const std::string& path) {
     errno = 0;
     int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
     bool made = false;
@@ -54,10 +54,10 @@ int CheckWritable(const std::string& path) {
         fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_CREAT | O_EXCL, 0666);
         made = fd >= 0;
     }
-    if (fd < 0) return errno != 0 ? errno : EIO;
+    if (fd < 0) return ErrnoFailure(errno);
     ::close(fd);
     if (made) ::unlink(path.c_str());
-    return 0;
+    return {};
 }
 
 bool NameOneFile(const std::string& a, const std::string& b) {
@@ -90,8 +90,9 @@ std::FILE* OpenNewFile(const std::string& path) {
     return file;
 }
 
-int MoveOver(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+text::Outcome<> MoveOver(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) return ErrnoFailure(errno);
+    return {};
 }
 
 void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }

@@ -9,14 +9,16 @@
 #include <cstdio>
 #include <string>
 
+#include "text/outcome.h"
+
 namespace platform {
 
 /* A file made for writing in binary that was not there before; null (with
  * errno set) when it cannot be, or when something is there already. */
 std::FILE* OpenNewFile(const std::string& path);
-/* Puts the file `from` in the place of `to`, replacing it in one step; 0
- * or the cause as an errno value. */
-int MoveOver(const std::string& from, const std::string& to);
+/* Puts the file `from` in the place of `to`, replacing it in one step; a
+ * failure's cause is an errno value. */
+text::Outcome<> MoveOver(const std::string& from, const std::string& to);
 void RemoveFile(const std::string& path);
 /* Whether `path` names something that is there and is no file on a disk:
  * a device (/dev/full, NUL) or a pipe, which is written into, never

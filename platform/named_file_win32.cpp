@@ -96,7 +96,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
     return arguments;
 }
 
-int CheckWritable(const std::string& path) {
+text::Outcome<> CheckWritable(const std::string& path) {
     const std::wstring wide = Wide(path);
     HANDLE file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -106,9 +106,9 @@ int CheckWritable(const std::string& path) {
     if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_NOT_FOUND)
         file = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return ErrnoOf(::GetLastError());
+    if (file == INVALID_HANDLE_VALUE) return ErrnoFailure(ErrnoOf(::GetLastError()));
     ::CloseHandle(file);
-    return 0;
+    return {};
 }
 
 bool NameOneFile(const std::string& a, const std::string& b) {
@@ -162,11 +162,11 @@ std::FILE* OpenNewFile(const std::string& path) {
 
 // Replacing a file that is there in one step
 // (MoveFileExW, learn.microsoft.com/windows/win32/api/winbase/nf-winbase-movefileexw).
-int MoveOver(const std::string& from, const std::string& to) {
-    return ::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : ErrnoOf(::GetLastError());
+text::Outcome<> MoveOver(const std::string& from, const std::string& to) {
+    if (!::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return ErrnoFailure(ErrnoOf(::GetLastError()));
+    return {};
 }
 
 void RemoveFile(const std::string& path) { ::DeleteFileW(Wide(path).c_str()); }

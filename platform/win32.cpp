@@ -98,7 +98,11 @@ std::wstring SystemErrorText(DWORD error) {
     return said + L"(error " + std::to_wstring(error) + L")";
 }
 
-DWORD AppendToFile(HANDLE file, std::string_view bytes, std::size_t& written) {
+text::Failure SystemFailure(DWORD error) {
+    return {NarrowTo(SystemErrorText(error), CP_UTF8), static_cast<long>(error)};
+}
+
+text::Outcome<> AppendToFile(HANDLE file, std::string_view bytes, std::size_t& written) {
     written = 0;
     // The lock is on one byte far beyond any trace's end, so that it keeps
     // out no reader, only the next appender, which waits for it (LockFileEx,
@@ -125,7 +129,8 @@ DWORD AppendToFile(HANDLE file, std::string_view bytes, std::size_t& written) {
         written += wrote;
     }
     if (locked) ::UnlockFileEx(file, 0, 1, 0, &lockAt);
-    return error;
+    if (error != 0) return SystemFailure(error);
+    return {};
 }
 
 FILETIME SystemTimeNow() {

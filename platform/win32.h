@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/outcome.h"
+
 namespace platform {
 
 /* Text of code page `codePage` as UTF-16; bytes that are no character of
@@ -50,14 +52,19 @@ std::wstring EnvironmentValue(const wchar_t* name);
  * "Access is denied (error 5)". */
 std::wstring SystemErrorText(DWORD error);
 
+/* The failure of a call that ended in `error`: SystemErrorText's words in
+ * UTF-8, and the code as its cause. */
+text::Failure SystemFailure(DWORD error);
+
 /* Appends `bytes` to the end of `file` as one piece: while it writes it
  * holds a lock that every writer through this takes, so that what two
  * processes append to one file never falls into each other, even where the
- * system's own appends are not one step. 0, or the error that stopped it
- * (ERROR_DISK_FULL for a write that fell short); `written` says how much
+ * system's own appends are not one step. A failure is the error that
+ * stopped it (ERROR_DISK_FULL for a write that fell short, SystemFailure's
+ * words); `written` says, either way, how much
  * of `bytes` reached the file. The handle needs GENERIC_WRITE, as the lock
  * does (LockFileEx, learn.microsoft.com/windows/win32/api/fileapi/nf-fileapi-lockfileex). */
-DWORD AppendToFile(HANDLE file, std::string_view bytes, std::size_t& written);
+text::Outcome<> AppendToFile(HANDLE file, std::string_view bytes, std::size_t& written);
 
 /* The system time now, in UTC: to the microsecond through
  * GetSystemTimePreciseAsFileTime where the system has it (Windows 8 and

@@ -48,6 +48,7 @@
 #include "recorder/trace_text.h"
 #include "recorder/trace_writer.h"
 #include "recorder/vendor.h"
+#include "text/outcome.h"
 
 namespace {
 
@@ -142,25 +143,25 @@ std::string PathFolderNote() {
 const VendorLibrary* LoadVendor() {
     if (const VendorLibrary* loaded = g->vendor.load(std::memory_order_acquire)) return loaded;
     const std::wstring named = platform::EnvironmentValue(L"TOLVANIO_VENDOR");
-    const recorder::VendorChoice choice =
+    const text::Outcome<std::wstring> choice =
         recorder::ChooseVendorPath(named, platform::ModulePath(g->self));
-    if (choice.path.empty()) {
-        Complain(choice.error);
+    if (!choice) {
+        Complain(choice.Why());
         return nullptr;
     }
     // On file before the library runs any code of its own, which may never
     // return.
-    g->writer->AddNote("loading the board maker's library " + recorder::QuotedPath(choice.path));
+    g->writer->AddNote("loading the board maker's library " + recorder::QuotedPath(*choice));
     g->writer->WriteNow(kWaitForTheFileMs);
-    const recorder::LoadedVendor loaded =
-        recorder::LoadVendor(choice.path, !named.empty(), g->self);
-    if (loaded.module == nullptr) {
-        Complain(loaded.error);
+    const text::Outcome<recorder::LoadedVendor> loaded =
+        recorder::LoadVendor(*choice, !named.empty(), g->self);
+    if (!loaded) {
+        Complain(loaded.Why());
         return nullptr;
     }
-    g->vendorTable = loaded.functions;
-    g->vendorPath = loaded.path;
-    g->vendorPathFolder = loaded.pathFolder;
+    g->vendorTable = loaded->functions;
+    g->vendorPath = loaded->path;
+    g->vendorPathFolder = loaded->pathFolder;
     // Said as well as noted at each open: the board may behave otherwise
     // than with its maker's folders complete.
     if (!g->vendorPathFolder.empty()) Say(PathFolderNote());
@@ -185,9 +186,8 @@ const VendorLibrary* PrepareOpen(const FILETIME& opened) {
     g->writer->WriteNow(kWaitForTheFileMs);
     const VendorLibrary* vendor = nullptr;
     const std::wstring path = TracePath();
-    std::string why;
-    if (!g->writer->Use(path, why)) {
-        Complain("cannot write the trace file " + recorder::QuotedPath(path) + ": " + why +
+    if (const text::Outcome<> used = g->writer->Use(path); !used) {
+        Complain("cannot write the trace file " + recorder::QuotedPath(path) + ": " + used.Why() +
                      "; name a writable file with TOLVANIO_TRACE",
                  true);
     } else {

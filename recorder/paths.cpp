@@ -8,13 +8,14 @@
 
 namespace recorder {
 
-VendorChoice ChooseVendorPath(std::wstring_view named, std::wstring_view recorderPath) {
+text::Outcome<std::wstring> ChooseVendorPath(std::wstring_view named,
+                                             std::wstring_view recorderPath) {
     if (!named.empty()) {
-        if (platform::IsWholePath(named)) return {std::wstring(named), {}};
-        return {{},
-                "TOLVANIO_VENDOR must be the full path of the board maker's library, such as "
-                "C:\\Board\\TOLVANIO.dll, not " +
-                    Quoted(named)};
+        if (platform::IsWholePath(named)) return std::wstring(named);
+        return text::Failure{
+            "TOLVANIO_VENDOR must be the full path of the board maker's library, such as "
+            "C:\\Board\\TOLVANIO.dll, not " +
+            Quoted(named)};
     }
     const std::size_t cut = recorderPath.find_last_of(L"\\/");
     const std::wstring_view folder =
@@ -22,10 +23,10 @@ VendorChoice ChooseVendorPath(std::wstring_view named, std::wstring_view recorde
     // Windows gives a loaded module's path in full; anything else would make
     // the name beside it a relative one.
     if (!platform::IsWholePath(recorderPath) || folder.empty())
-        return {{},
-                "cannot tell the recorder's own folder from " + QuotedPath(recorderPath) +
-                    "; name the board maker's library with TOLVANIO_VENDOR"};
-    return {std::wstring(folder) + std::wstring(kVendorFileName), {}};
+        return text::Failure{"cannot tell the recorder's own folder from " +
+                             QuotedPath(recorderPath) +
+                             "; name the board maker's library with TOLVANIO_VENDOR"};
+    return std::wstring(folder) + std::wstring(kVendorFileName);
 }
 
 std::wstring ChooseTracePath(std::wstring_view named, std::wstring_view tempFolder) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/outcome.h"
+
 namespace recorder {
 
 /* The name the recorder looks for beside itself. */
@@ -25,14 +27,11 @@ inline constexpr std::wstring_view kVendorFileName = L"TOLVANIO-vendor.dll";
 /* The trace file's name in the user's temporary folder. */
 inline constexpr std::wstring_view kTraceFileName = L"tolvanio-trace.txt";
 
-struct VendorChoice {
-    std::wstring path;  // empty when refused
-    std::string error;  // why, when refused, in UTF-8 (recorder/messages.h)
-};
-
 /* The library to load, from TOLVANIO_VENDOR's value (empty when unset) and
- * the recorder's own full path. */
-VendorChoice ChooseVendorPath(std::wstring_view named, std::wstring_view recorderPath);
+ * the recorder's own full path; refused, said why (recorder/messages.h),
+ * when neither gives a full path. */
+text::Outcome<std::wstring> ChooseVendorPath(std::wstring_view named,
+                                             std::wstring_view recorderPath);
 
 /* The trace file, from TOLVANIO_TRACE's value (empty when unset) and the
  * user's temporary folder, with or without its closing separator. The

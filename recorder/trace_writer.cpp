@@ -19,10 +19,6 @@ constexpr DWORD kWriteEveryMs = 50;
 // and far longer on a real board, whose calls cross the cable.
 constexpr std::size_t kPendingCeilingCalls = (16u << 20) / sizeof(CallRecord);
 
-std::string Cause(DWORD error) {
-    return platform::NarrowTo(platform::SystemErrorText(error), CP_UTF8);
-}
-
 std::string PathText(const std::wstring& path) { return QuotedPath(path); }
 
 }  // namespace
@@ -67,13 +63,13 @@ TraceWriter::TraceWriter(unsigned long processId, Say say)
     s_->wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
 }
 
-bool TraceWriter::Use(const std::wstring& path, std::string& why) {
+text::Outcome<> TraceWriter::Use(const std::wstring& path) {
     EnterCriticalSection(&lineLock_);
     const bool same = s_->nextFile != INVALID_HANDLE_VALUE
                           ? s_->nextPath == path
                           : s_->file != INVALID_HANDLE_VALUE && s_->path == path;
     LeaveCriticalSection(&lineLock_);
-    if (same) return true;
+    if (same) return {};
     // Write access, so that the file can be flushed (FlushFileBuffers,
     // learn.microsoft.com/windows/win32/api/fileapi/nf-fileapi-flushfilebuffers);
     // the writer appends at the end under its lock (platform/win32.h).
@@ -84,10 +80,7 @@ bool TraceWriter::Use(const std::wstring& path, std::string& why) {
         WaitNamedPipeW(path.c_str(), 1000))
         file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        why = Cause(GetLastError());
-        return false;
-    }
+    if (file == INVALID_HANDLE_VALUE) return platform::SystemFailure(GetLastError());
     EnterCriticalSection(&lineLock_);
     if (s_->nextFile != INVALID_HANDLE_VALUE) CloseHandle(s_->nextFile);
     s_->nextFile = file;
@@ -96,7 +89,7 @@ bool TraceWriter::Use(const std::wstring& path, std::string& why) {
     s_->stallSaid = false;
     LeaveCriticalSection(&lineLock_);
     StartThread();
-    return true;
+    return {};
 }
 
 void TraceWriter::SetFlushing(bool on) { s_->flushing.store(on, std::memory_order_relaxed); }
@@ -143,20 +136,20 @@ void TraceWriter::WriteBatch() {
         s_->ledger.Compose(s_->out, s_->lines, processId_);
         std::size_t written = 0;
         s_->writing.store(true);
-        const DWORD error = platform::AppendToFile(s_->file, s_->out, written);
+        const text::Outcome<> appended = platform::AppendToFile(s_->file, s_->out, written);
         s_->writing.store(false);
-        const std::string cause = error != 0 ? Cause(error) : std::string();
-        if (s_->ledger.Settle(s_->out, written, cause))
-            say_("cannot write to the trace file " + PathText(s_->path) + ": " + cause +
+        if (s_->ledger.Settle(s_->out, written, appended.Why()))
+            say_("cannot write to the trace file " + PathText(s_->path) + ": " + appended.Why() +
                  "; the lines it did not take are counted in the trace where they are missing");
         // A pipe's flush waits for its reader; only a disk file has a disk
         // to reach.
-        if (error == 0 && s_->flushing.load(std::memory_order_relaxed) &&
+        if (appended && s_->flushing.load(std::memory_order_relaxed) &&
             GetFileType(s_->file) == FILE_TYPE_DISK && !FlushFileBuffers(s_->file) &&
             !s_->flushSaid) {
             s_->flushSaid = true;
-            say_("cannot flush the trace file " + PathText(s_->path) + " to the disk: " +
-                 Cause(GetLastError()) + "; its lines may be lost if the system stops");
+            say_("cannot flush the trace file " + PathText(s_->path) +
+                 " to the disk: " + platform::SystemFailure(GetLastError()).why +
+                 "; its lines may be lost if the system stops");
         }
     }
     LeaveCriticalSection(&s_->fileLock);

@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "recorder/call_record.h"
+#include "text/outcome.h"
 
 namespace recorder {
 
@@ -46,9 +47,8 @@ public:
     TraceWriter& operator=(const TraceWriter&) = delete;
 
     /* Appends from now on to `path` (the file it was appending to if the
-     * same); false, with the system's reason in `why`, when it cannot be
-     * opened for writing. */
-    bool Use(const std::wstring& path, std::string& why);
+     * same); the system's reason when it cannot be opened for writing. */
+    text::Outcome<> Use(const std::wstring& path);
 
     void SetFlushing(bool on);
 

@@ -30,22 +30,20 @@ void Resolve(HMODULE module, const char* name, Function& function, std::string& 
 
 }  // namespace
 
-LoadedVendor LoadVendor(const std::wstring& path, bool named, HMODULE self) {
+text::Outcome<LoadedVendor> LoadVendor(const std::wstring& path, bool named, HMODULE self) {
     LoadedVendor loaded;
-    const platform::LoadedLibrary library = platform::LoadFromKnownFolders(path);
-    const HMODULE module = library.module;
-    if (module == nullptr) {
-        const DWORD error = library.error;
-        loaded.error = LoadFailure(library.path, error,
-                                   platform::NarrowTo(platform::SystemErrorText(error), CP_UTF8),
-                                   FileIsThere(library.path), named);
-        return loaded;
+    const text::Outcome<platform::LoadedLibrary> library = platform::LoadFromKnownFolders(path);
+    if (!library) {
+        const std::wstring tried = platform::FullPath(path);
+        return text::Failure{LoadFailure(tried, static_cast<unsigned long>(library.Cause()),
+                                         library.Why(), FileIsThere(tried), named)};
     }
-    loaded.pathFolder = library.pathFolder;
+    const HMODULE module = library->module;
+    loaded.pathFolder = library->pathFolder;
     if (module == self) {
         FreeLibrary(module);
-        loaded.error = QuotedPath(path) + " is the recorder itself, not the board maker's library";
-        return loaded;
+        return text::Failure{QuotedPath(path) +
+                             " is the recorder itself, not the board maker's library"};
     }
     std::string missing;
     device::ForEachFunction(loaded.functions, [&](const char* name, auto& function) {
@@ -54,8 +52,8 @@ LoadedVendor LoadVendor(const std::wstring& path, bool named, HMODULE self) {
     loaded.path = platform::ModulePath(module);
     if (!missing.empty()) {
         FreeLibrary(module);
-        loaded.error = "the board maker's library " + QuotedPath(loaded.path) + " lacks " + missing;
-        return loaded;
+        return text::Failure{"the board maker's library " + QuotedPath(loaded.path) + " lacks " +
+                             missing};
     }
     loaded.module = module;
     return loaded;

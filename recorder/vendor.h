@@ -14,22 +14,22 @@
 #include <string>
 
 #include "device/functions.h"
+#include "text/outcome.h"
 
 namespace recorder {
 
 struct LoadedVendor {
-    HMODULE module = nullptr;  // null when it failed, said why
+    HMODULE module = nullptr;
     device::FunctionTable functions;
     std::wstring path;  // as the system loaded it
-    std::string error;  // in UTF-8, when it failed
     /* The folder of PATH that supplied a library its own folder, the
      * program's and System32 lacked; empty when none was needed. */
     std::wstring pathFolder;
 };
 
 /* Loads the library at `path` (`named`: TOLVANIO_VENDOR gave it) unless it
- * is `self`, the recorder. */
-LoadedVendor LoadVendor(const std::wstring& path, bool named, HMODULE self);
+ * is `self`, the recorder; a failure says why in UTF-8. */
+text::Outcome<LoadedVendor> LoadVendor(const std::wstring& path, bool named, HMODULE self);
 
 }  // namespace recorder
 

@@ -227,10 +227,10 @@ void Sleep(std::uint32_t) { S().waiting = false; }
 namespace {
 
 // The first call read, or why there is none to replay.
-std::string ReadFirst(Session& s, std::optional<std::uint64_t> session) {
+text::Outcome<> ReadFirst(Session& s, std::optional<std::uint64_t> session) {
     if (session) s.stream.Choose(*session);
     s.next = s.stream.Next();
-    if (s.next.kind == TracedStep::Kind::kBad) return s.next.problem;
+    if (s.next.kind == TracedStep::Kind::kBad) return text::Failure{s.next.problem};
     s.openLine = s.next.lineNumber;
     if (s.stream.PassedOverNoBoard())
         s.notice = Where(s.next) + ": replaying session " + std::to_string(s.stream.Session()) +
@@ -241,15 +241,16 @@ std::string ReadFirst(Session& s, std::optional<std::uint64_t> session) {
 
 }  // namespace
 
-std::string Begin(const std::string& path, std::optional<std::uint64_t> session) {
+text::Outcome<> Begin(const std::string& path, std::optional<std::uint64_t> session) {
     Session& s = S();
     s = Session{};
     s.path = path;
-    if (std::string problem = s.stream.Open(path); !problem.empty()) return problem;
+    if (text::Outcome<> opened = s.stream.Open(path); !opened) return opened;
     return ReadFirst(s, session);
 }
 
-std::string Begin(std::FILE* file, const std::string& name, std::optional<std::uint64_t> session) {
+text::Outcome<> Begin(std::FILE* file, const std::string& name,
+                      std::optional<std::uint64_t> session) {
     Session& s = S();
     s = Session{};
     s.path = name;

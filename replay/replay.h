@@ -30,19 +30,20 @@
 
 #include "device/functions.h"
 #include "platform/clock.h"
+#include "text/outcome.h"
 
 namespace replay {
 
 /* Opens the trace and reads up to its session's first call: the session
  * numbered `session` (from 1, in the order of the opens), or by default the
- * first whose open found a board (replay/trace_stream.h). Empty, or one
- * line saying why this trace cannot be replayed. */
-std::string Begin(const std::string& path, std::optional<std::uint64_t> session = std::nullopt);
+ * first whose open found a board (replay/trace_stream.h); on a failure,
+ * one line saying why this trace cannot be replayed. */
+text::Outcome<> Begin(const std::string& path, std::optional<std::uint64_t> session = std::nullopt);
 
 /* The same for a trace already open (a pipe, say), named `name` in what
  * the replay says; the replay closes it. */
-std::string Begin(std::FILE* file, const std::string& name,
-                  std::optional<std::uint64_t> session = std::nullopt);
+text::Outcome<> Begin(std::FILE* file, const std::string& name,
+                      std::optional<std::uint64_t> session = std::nullopt);
 
 /* A line to say before the readings, or empty: which session is replayed,
  * where the sessions before it found no board. */

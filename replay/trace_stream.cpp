@@ -79,17 +79,17 @@ std::optional<std::int64_t> OpenNoteTime(std::string_view note, std::uint32_t pr
 
 }  // namespace
 
-std::string TraceStream::Open(const std::string& path) {
+text::Outcome<> TraceStream::Open(const std::string& path) {
     path_ = path;
     // Natively a folder opens and then fails to read; on Windows it does
     // not open, for want of access: either way it is said for what it is.
     if (platform::IsFolder(path))
-        return "the trace " + text::QuoteForMessage(path) + " is a folder";
+        return text::Failure{"the trace " + text::QuoteForMessage(path) + " is a folder"};
     errno = 0;
     file_.reset(platform::OpenFile(path, "rb"));
     if (!file_)
-        return "cannot read the trace " + text::QuoteForMessage(path) + ": " +
-               std::strerror(errno != 0 ? errno : ENOENT);
+        return text::Failure{"cannot read the trace " + text::QuoteForMessage(path) + ": " +
+                             std::strerror(errno != 0 ? errno : ENOENT)};
     return {};
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "replay/trace_line.h"
+#include "text/outcome.h"
 
 namespace replay {
 
@@ -46,8 +47,8 @@ struct TracedStep {
 
 class TraceStream {
 public:
-    /* Opens `path`; empty, or one line saying why it could not. */
-    std::string Open(const std::string& path);
+    /* Opens `path`; on a failure, one line saying why it could not. */
+    text::Outcome<> Open(const std::string& path);
 
     /* Reads the already open `file` (a pipe, say), named `name` in what it
      * says; the stream closes it. */

@@ -266,8 +266,9 @@ TEST(NamedBoard, IsOneHoldersAtATime) {
     const std::string trace = commontest::TestFileName("board_", ".log");
     std::remove(trace.c_str());
     {
-        const board::BoardClaim elsewhere = board::ClaimBoard(named.name());
-        ASSERT_TRUE(elsewhere.hold) << elsewhere.error;
+        const text::Outcome<std::unique_ptr<board::BoardHold>> elsewhere =
+            board::ClaimBoard(named.name());
+        ASSERT_TRUE(elsewhere && *elsewhere) << elsewhere.Why();
         const Refusal refused = OpenWith(named.Setting() + ",trace=" + trace);
         EXPECT_EQ(refused.handle, 0);
         EXPECT_EQ(refused.said, "");
@@ -280,12 +281,14 @@ TEST(NamedBoard, IsOneHoldersAtATime) {
         SetSimSettings(named.Setting() + close);
         const DeviceHandle h = Tolvan_Open(0);
         ASSERT_NE(h, 0) << close;
-        const board::BoardClaim meanwhile = board::ClaimBoard(named.name());
-        EXPECT_FALSE(meanwhile.hold) << close;
-        EXPECT_EQ(meanwhile.error, "");
+        const text::Outcome<std::unique_ptr<board::BoardHold>> meanwhile =
+            board::ClaimBoard(named.name());
+        ASSERT_TRUE(meanwhile) << close << ": " << meanwhile.Why();
+        EXPECT_FALSE(*meanwhile) << close;
         Tolvan_Close(h);
-        const board::BoardClaim after = board::ClaimBoard(named.name());
-        EXPECT_TRUE(after.hold) << close << ": " << after.error;
+        const text::Outcome<std::unique_ptr<board::BoardHold>> after =
+            board::ClaimBoard(named.name());
+        EXPECT_TRUE(after && *after) << close << ": " << after.Why();
     }
 }
 

@@ -16,32 +16,32 @@ using device::Function;
 
 TEST(SimConfig, UnsetOrEmptyGivesTheDefaults) {
     for (const char* text : {static_cast<const char*>(nullptr), ""}) {
-        const board::SimConfigResult r = ParseSimConfig(text);
-        ASSERT_TRUE(r.config.has_value()) << r.error;
-        EXPECT_EQ(r.config->frequencyHz, 1000.0);
-        EXPECT_EQ(r.config->dutyPercent, 50.0);
-        EXPECT_TRUE(r.config->boardPresent);
-        EXPECT_EQ(r.config->boardName, "");
-        EXPECT_TRUE(r.config->wiring.channel0Capture);
-        EXPECT_TRUE(r.config->wiring.channel2Clock);
-        EXPECT_TRUE(r.config->wiring.gate);
-        EXPECT_FALSE(r.config->unplugAfterSeconds.has_value());
-        EXPECT_TRUE(r.config->failures.empty());
-        EXPECT_TRUE(r.config->tracePath.empty());
-        EXPECT_FALSE(r.config->traceTimes);
-        EXPECT_FALSE(r.config->seed.has_value());
+        const text::Outcome<board::SimConfig> r = ParseSimConfig(text);
+        ASSERT_TRUE(r) << r.Why();
+        EXPECT_EQ(r->frequencyHz, 1000.0);
+        EXPECT_EQ(r->dutyPercent, 50.0);
+        EXPECT_TRUE(r->boardPresent);
+        EXPECT_EQ(r->boardName, "");
+        EXPECT_TRUE(r->wiring.channel0Capture);
+        EXPECT_TRUE(r->wiring.channel2Clock);
+        EXPECT_TRUE(r->wiring.gate);
+        EXPECT_FALSE(r->unplugAfterSeconds.has_value());
+        EXPECT_TRUE(r->failures.empty());
+        EXPECT_TRUE(r->tracePath.empty());
+        EXPECT_FALSE(r->traceTimes);
+        EXPECT_FALSE(r->seed.has_value());
     }
 }
 
 TEST(SimConfig, EveryKeyTogether) {
-    const board::SimConfigResult r = ParseSimConfig(
+    const text::Outcome<board::SimConfig> r = ParseSimConfig(
         "freq=8333333.5,duty=12.5,board=absent,unwired=0,unwired=gate,unwired=0,unplug=0.25,"
         "fail=Tolvan_TimerStop,"
         "fail=PortRead8@2,stall=TimerReadCaptureCnt@2:60,stall=Tolvan_Open@1:0,"
         "stall=TimerReadCaptureCnt@2:5,trace=/tmp/x y=z.log,trace_times=1,seed=42,clock_ppm=-12.5,"
         "drift_ppm_per_hour=-0.25,white_fm_ppm=0.5,rw_fm_ppm=2");
-    ASSERT_TRUE(r.config.has_value()) << r.error;
-    const board::SimConfig& c = *r.config;
+    ASSERT_TRUE(r) << r.Why();
+    const board::SimConfig& c = *r;
     EXPECT_EQ(c.frequencyHz, 8333333.5);
     EXPECT_EQ(c.dutyPercent, 12.5);
     EXPECT_FALSE(c.boardPresent);
@@ -81,19 +81,19 @@ TEST(SimConfig, NoSignalAndTheRangeEnds) {
           "board=0123456789-abcdefghijklmnopqrst_", "unwired=2,unwired=2", "clock_ppm=-100000",
           "clock_ppm=100000", "drift_ppm_per_hour=-1000000", "drift_ppm_per_hour=1000000",
           "white_fm_ppm=0", "white_fm_ppm=100000", "rw_fm_ppm=100000"})
-        EXPECT_TRUE(ParseSimConfig(text).config.has_value()) << text;
+        EXPECT_TRUE(ParseSimConfig(text)) << text;
 }
 
 // A named board is present, and one of its own; each unwired pin is that
 // pin alone.
 TEST(SimConfig, ANamedBoardAndEachUnwiredPin) {
-    const board::SimConfigResult named = ParseSimConfig("board=bench-2_a");
-    ASSERT_TRUE(named.config.has_value()) << named.error;
-    EXPECT_TRUE(named.config->boardPresent);
-    EXPECT_EQ(named.config->boardName, "bench-2_a");
-    const board::SimConfigResult present = ParseSimConfig("board=present");
-    ASSERT_TRUE(present.config.has_value()) << present.error;
-    EXPECT_EQ(present.config->boardName, "");
+    const text::Outcome<board::SimConfig> named = ParseSimConfig("board=bench-2_a");
+    ASSERT_TRUE(named) << named.Why();
+    EXPECT_TRUE(named->boardPresent);
+    EXPECT_EQ(named->boardName, "bench-2_a");
+    const text::Outcome<board::SimConfig> present = ParseSimConfig("board=present");
+    ASSERT_TRUE(present) << present.Why();
+    EXPECT_EQ(present->boardName, "");
 
     const struct {
         const char* text;
@@ -103,11 +103,11 @@ TEST(SimConfig, ANamedBoardAndEachUnwiredPin) {
                 {"unwired=gate", {true, true, false}},
                 {"unwired=gate,unwired=2,unwired=0", {false, false, false}}};
     for (const auto& pin : pins) {
-        const board::SimConfigResult r = ParseSimConfig(pin.text);
-        ASSERT_TRUE(r.config.has_value()) << r.error;
-        EXPECT_EQ(r.config->wiring.channel0Capture, pin.wiring.channel0Capture) << pin.text;
-        EXPECT_EQ(r.config->wiring.channel2Clock, pin.wiring.channel2Clock) << pin.text;
-        EXPECT_EQ(r.config->wiring.gate, pin.wiring.gate) << pin.text;
+        const text::Outcome<board::SimConfig> r = ParseSimConfig(pin.text);
+        ASSERT_TRUE(r) << r.Why();
+        EXPECT_EQ(r->wiring.channel0Capture, pin.wiring.channel0Capture) << pin.text;
+        EXPECT_EQ(r->wiring.channel2Clock, pin.wiring.channel2Clock) << pin.text;
+        EXPECT_EQ(r->wiring.gate, pin.wiring.gate) << pin.text;
     }
 }
 
@@ -115,32 +115,32 @@ TEST(SimConfig, EveryFunctionCanBeMadeToFail) {
     for (int i = 0; i < device::kFunctionCount; ++i) {
         const Function f = static_cast<Function>(i);
         const std::string text = std::string("fail=") + device::FunctionName(f) + "@3";
-        const board::SimConfigResult r = ParseSimConfig(text.c_str());
-        ASSERT_TRUE(r.config.has_value()) << text << ": " << r.error;
-        EXPECT_TRUE(r.config->Fails(f, 3)) << text;
-        EXPECT_FALSE(r.config->Fails(f, 2)) << text;
+        const text::Outcome<board::SimConfig> r = ParseSimConfig(text.c_str());
+        ASSERT_TRUE(r) << text << ": " << r.Why();
+        EXPECT_TRUE(r->Fails(f, 3)) << text;
+        EXPECT_FALSE(r->Fails(f, 2)) << text;
     }
 }
 
 TEST(SimConfig, AnyRunOfDigitsIsADecimalNumber) {
     // Below the smallest double: the nearest one, 0, which is no signal.
     const std::string tiny = "0." + std::string(399, '0') + "1";
-    const board::SimConfigResult freq = ParseSimConfig(("freq=" + tiny).c_str());
-    ASSERT_TRUE(freq.config.has_value()) << freq.error;
-    EXPECT_EQ(freq.config->frequencyHz, 0.0);
-    const board::SimConfigResult duty = ParseSimConfig(("duty=" + tiny).c_str());
-    ASSERT_TRUE(duty.config.has_value()) << duty.error;
-    EXPECT_EQ(duty.config->dutyPercent, 0.0);
+    const text::Outcome<board::SimConfig> freq = ParseSimConfig(("freq=" + tiny).c_str());
+    ASSERT_TRUE(freq) << freq.Why();
+    EXPECT_EQ(freq->frequencyHz, 0.0);
+    const text::Outcome<board::SimConfig> duty = ParseSimConfig(("duty=" + tiny).c_str());
+    ASSERT_TRUE(duty) << duty.Why();
+    EXPECT_EQ(duty->dutyPercent, 0.0);
     // A tiny number a double still holds stands as it is.
-    const board::SimConfigResult subnormal =
+    const text::Outcome<board::SimConfig> subnormal =
         ParseSimConfig(("duty=0." + std::string(319, '0') + "1").c_str());
-    ASSERT_TRUE(subnormal.config.has_value()) << subnormal.error;
-    EXPECT_GT(subnormal.config->dutyPercent, 0.0);
+    ASSERT_TRUE(subnormal) << subnormal.Why();
+    EXPECT_GT(subnormal->dutyPercent, 0.0);
     // Seconds beyond any double: never.
-    const board::SimConfigResult never =
+    const text::Outcome<board::SimConfig> never =
         ParseSimConfig(("unplug=1" + std::string(400, '0')).c_str());
-    ASSERT_TRUE(never.config.has_value()) << never.error;
-    EXPECT_GT(*never.config->unplugAfterSeconds, 1e300);
+    ASSERT_TRUE(never) << never.Why();
+    EXPECT_GT(*never->unplugAfterSeconds, 1e300);
 }
 
 TEST(SimConfig, EveryKeyButFailAtMostOnce) {
@@ -148,12 +148,12 @@ TEST(SimConfig, EveryKeyButFailAtMostOnce) {
          {"freq=1", "duty=1", "board=present", "unplug=1", "trace=t.log", "seed=1"}) {
         const std::string key = std::string(item).substr(0, std::string(item).find('='));
         const std::string twice = std::string(item) + ",fail=Close," + item;
-        const board::SimConfigResult r = ParseSimConfig(twice.c_str());
-        EXPECT_FALSE(r.config.has_value()) << twice;
-        EXPECT_NE(r.error.find(key + " given twice"), std::string::npos) << r.error;
+        const text::Outcome<board::SimConfig> r = ParseSimConfig(twice.c_str());
+        EXPECT_FALSE(r) << twice;
+        EXPECT_NE(r.Why().find(key + " given twice"), std::string::npos) << r.Why();
     }
-    EXPECT_TRUE(ParseSimConfig("fail=Close,freq=1,fail=Open@2,fail=Close").config.has_value());
-    EXPECT_NE(ParseSimConfig("board=bench,board=absent").error.find("board given twice"),
+    EXPECT_TRUE(ParseSimConfig("fail=Close,freq=1,fail=Open@2,fail=Close"));
+    EXPECT_NE(ParseSimConfig("board=bench,board=absent").Why().find("board given twice"),
               std::string::npos);
 }
 
@@ -164,7 +164,7 @@ TEST(SimConfig, AnUnknownKeyIsToldTheKnownOnes) {
         known += (known.empty() ? "" : ", ") + std::string(key);
     // The table's first keys, as the list writes each: name, comma, space.
     EXPECT_EQ(known.rfind("freq, duty, board, ", 0), 0u) << known;
-    EXPECT_EQ(ParseSimConfig("freq=1,frq=1000").error,
+    EXPECT_EQ(ParseSimConfig("freq=1,frq=1000").Why(),
               "TOLVANIO_SIM: unknown key \"frq\" (known: " + known + ")");
 }
 
@@ -179,11 +179,11 @@ void PrintTo(const BadCase& c, std::ostream* out) { *out << '"' << c.text << '"'
 class SimConfigErrors : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(SimConfigErrors, SayWhatWasWrongInOneLine) {
-    const board::SimConfigResult r = ParseSimConfig(GetParam().text.c_str());
-    EXPECT_FALSE(r.config.has_value());
-    EXPECT_NE(r.error.find("TOLVANIO_SIM"), std::string::npos) << r.error;
-    EXPECT_NE(r.error.find(GetParam().complaint), std::string::npos) << r.error;
-    EXPECT_EQ(r.error.find('\n'), std::string::npos) << r.error;
+    const text::Outcome<board::SimConfig> r = ParseSimConfig(GetParam().text.c_str());
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.Why().find("TOLVANIO_SIM"), std::string::npos) << r.Why();
+    EXPECT_NE(r.Why().find(GetParam().complaint), std::string::npos) << r.Why();
+    EXPECT_EQ(r.Why().find('\n'), std::string::npos) << r.Why();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -334,22 +334,22 @@ TEST(CliCrystal, TheSummarySaysWhenItCorrected) {
     EXPECT_EQ(cli::SummaryText(Summarise({1000000, 1000000})).find("corrected"), std::string::npos);
 }
 
-cli::ParsedOptions Parse(std::vector<const char*> args) {
+text::Outcome<cli::Options> Parse(std::vector<const char*> args) {
     args.insert(args.begin(), "ostrevan-cli");
     return cli::ParseOptions(static_cast<int>(args.size()), args.data());
 }
 
 TEST(CliCrystalOptions, TakenAndRefused) {
-    const cli::ParsedOptions all =
+    const text::Outcome<cli::Options> all =
         Parse({"--nominal", "4000000", "--target-ppm=0.5", "--tolerance-ppm", "30",
                "--timebase-ppm", "-12.25", "--plot", "run.svg"});
-    ASSERT_TRUE(all.options) << all.error;
-    EXPECT_EQ(all.options->nominalHz, 4000000.0);
-    EXPECT_EQ(all.options->targetPpm, 0.5);
-    EXPECT_EQ(all.options->tolerancePpm, 30.0);
-    EXPECT_EQ(all.options->timebasePpm, -12.25);
-    EXPECT_EQ(all.options->plotPath, "run.svg");
-    EXPECT_TRUE(all.options->stats);  // the offset is in the summary
+    ASSERT_TRUE(all) << all.Why();
+    EXPECT_EQ(all->nominalHz, 4000000.0);
+    EXPECT_EQ(all->targetPpm, 0.5);
+    EXPECT_EQ(all->tolerancePpm, 30.0);
+    EXPECT_EQ(all->timebasePpm, -12.25);
+    EXPECT_EQ(all->plotPath, "run.svg");
+    EXPECT_TRUE(all->stats);  // the offset is in the summary
 
     // Every digit, and the ends of the ranges.
     const struct {
@@ -364,18 +364,19 @@ TEST(CliCrystalOptions, TakenAndRefused) {
         {{"--nominal", "0.9", "--tolerance-ppm", "0.5", "--timebase-ppm", "100000"}, 0.9, 0.5, 1e5},
     };
     for (const auto& c : taken) {
-        const cli::ParsedOptions r = Parse(c.args);
-        ASSERT_TRUE(r.options) << r.error;
-        EXPECT_EQ(r.options->nominalHz, c.nominalHz) << c.args[1];
-        EXPECT_EQ(r.options->tolerancePpm, c.tolerancePpm) << c.args[1];
-        EXPECT_EQ(r.options->timebasePpm, c.timebasePpm) << c.args[1];
+        const text::Outcome<cli::Options> r = Parse(c.args);
+        ASSERT_TRUE(r) << r.Why();
+        EXPECT_EQ(r->nominalHz, c.nominalHz) << c.args[1];
+        EXPECT_EQ(r->tolerancePpm, c.tolerancePpm) << c.args[1];
+        EXPECT_EQ(r->timebasePpm, c.timebasePpm) << c.args[1];
     }
 
     // The lowest nominal, and a picture's extension in any case.
-    const cli::ParsedOptions lowest = Parse({"--nominal", "0.000001", "--plot", "Run.SVG"});
-    ASSERT_TRUE(lowest.options) << lowest.error;
-    EXPECT_EQ(lowest.options->nominalHz, 0.000001);
-    EXPECT_EQ(lowest.options->plotPath, "Run.SVG");
+    const text::Outcome<cli::Options> lowest =
+        Parse({"--nominal", "0.000001", "--plot", "Run.SVG"});
+    ASSERT_TRUE(lowest) << lowest.Why();
+    EXPECT_EQ(lowest->nominalHz, 0.000001);
+    EXPECT_EQ(lowest->plotPath, "Run.SVG");
 
     // Below about 1e-300 Hz the offset's ppm is infinite.
     const std::string tiny = "0." + std::string(300, '0') + "1";
@@ -413,9 +414,9 @@ TEST(CliCrystalOptions, TakenAndRefused) {
         {{"--plot=svg"}, "--plot wants a file name ending in .svg"},
     };
     for (const auto& c : bad) {
-        const cli::ParsedOptions r = Parse(c.args);
-        EXPECT_FALSE(r.options.has_value()) << c.args[0];
-        EXPECT_NE(r.error.find(c.complaint), std::string::npos) << r.error;
+        const text::Outcome<cli::Options> r = Parse(c.args);
+        EXPECT_FALSE(r) << c.args[0];
+        EXPECT_NE(r.Why().find(c.complaint), std::string::npos) << r.Why();
     }
 }
 

@@ -15,57 +15,58 @@
 
 namespace {
 
-cli::ParsedOptions Parse(std::vector<const char*> args) {
+text::Outcome<cli::Options> Parse(std::vector<const char*> args) {
     args.insert(args.begin(), "ostrevan-cli");
     return cli::ParseOptions(static_cast<int>(args.size()), args.data());
 }
 
 TEST(CliOptions, DefaultsAndEveryForm) {
-    const cli::ParsedOptions none = Parse({});
-    ASSERT_TRUE(none.options) << none.error;
-    EXPECT_EQ(none.options->intervalMs, 500u);
-    EXPECT_FALSE(none.options->count.has_value());
-    EXPECT_FALSE(none.options->csv);
-    EXPECT_FALSE(none.options->stats);
-    EXPECT_FALSE(none.options->help);
-    EXPECT_FALSE(none.options->outputPath.has_value());
-    EXPECT_EQ(none.options->gatePlan, measure::GatePlan::kWindow);
-    const cli::ParsedOptions gated = Parse({"--gate", "20"});
-    ASSERT_TRUE(gated.options) << gated.error;
-    EXPECT_EQ(gated.options->gatePlan, measure::GatePlan::kTwentyMs);
-    EXPECT_EQ(none.options->timebaseUncertaintyPpm, 0.0);
-    const cli::ParsedOptions clock = Parse({"--timebase-uncertainty-ppm=2.5"});
-    ASSERT_TRUE(clock.options) << clock.error;
-    EXPECT_EQ(clock.options->timebaseUncertaintyPpm, 2.5);
+    const text::Outcome<cli::Options> none = Parse({});
+    ASSERT_TRUE(none) << none.Why();
+    EXPECT_EQ(none->intervalMs, 500u);
+    EXPECT_FALSE(none->count.has_value());
+    EXPECT_FALSE(none->csv);
+    EXPECT_FALSE(none->stats);
+    EXPECT_FALSE(none->help);
+    EXPECT_FALSE(none->outputPath.has_value());
+    EXPECT_EQ(none->gatePlan, measure::GatePlan::kWindow);
+    const text::Outcome<cli::Options> gated = Parse({"--gate", "20"});
+    ASSERT_TRUE(gated) << gated.Why();
+    EXPECT_EQ(gated->gatePlan, measure::GatePlan::kTwentyMs);
+    EXPECT_EQ(none->timebaseUncertaintyPpm, 0.0);
+    const text::Outcome<cli::Options> clock = Parse({"--timebase-uncertainty-ppm=2.5"});
+    ASSERT_TRUE(clock) << clock.Why();
+    EXPECT_EQ(clock->timebaseUncertaintyPpm, 2.5);
 
-    const cli::ParsedOptions spaced =
+    const text::Outcome<cli::Options> spaced =
         Parse({"--interval", "0", "--count", "7", "--csv", "--stats"});
-    ASSERT_TRUE(spaced.options) << spaced.error;
-    EXPECT_EQ(spaced.options->intervalMs, 0u);
-    EXPECT_EQ(spaced.options->count, 7u);
-    EXPECT_TRUE(spaced.options->csv);
-    EXPECT_TRUE(spaced.options->stats);
+    ASSERT_TRUE(spaced) << spaced.Why();
+    EXPECT_EQ(spaced->intervalMs, 0u);
+    EXPECT_EQ(spaced->count, 7u);
+    EXPECT_TRUE(spaced->csv);
+    EXPECT_TRUE(spaced->stats);
 
-    const cli::ParsedOptions joined =
+    const text::Outcome<cli::Options> joined =
         Parse({"--count=1", "--interval=86400000", "--output=a b.csv"});
-    ASSERT_TRUE(joined.options) << joined.error;
-    EXPECT_EQ(joined.options->outputPath, "a b.csv");
-    EXPECT_EQ(joined.options->intervalMs, 86400000u);
-    EXPECT_EQ(joined.options->count, 1u);
+    ASSERT_TRUE(joined) << joined.Why();
+    EXPECT_EQ(joined->outputPath, "a b.csv");
+    EXPECT_EQ(joined->intervalMs, 86400000u);
+    EXPECT_EQ(joined->count, 1u);
 
-    const cli::ParsedOptions replaying = Parse({"--replay", "run.txt", "--count=2", "--csv"});
-    ASSERT_TRUE(replaying.options) << replaying.error;
-    EXPECT_EQ(replaying.options->replayPath, "run.txt");
-    EXPECT_FALSE(replaying.options->session.has_value());
-    EXPECT_FALSE(none.options->replayPath.has_value());
-    const cli::ParsedOptions chosen = Parse({"--replay", "run.txt", "--session=2"});
-    ASSERT_TRUE(chosen.options) << chosen.error;
-    EXPECT_EQ(chosen.options->session, 2u);
+    const text::Outcome<cli::Options> replaying =
+        Parse({"--replay", "run.txt", "--count=2", "--csv"});
+    ASSERT_TRUE(replaying) << replaying.Why();
+    EXPECT_EQ(replaying->replayPath, "run.txt");
+    EXPECT_FALSE(replaying->session.has_value());
+    EXPECT_FALSE(none->replayPath.has_value());
+    const text::Outcome<cli::Options> chosen = Parse({"--replay", "run.txt", "--session=2"});
+    ASSERT_TRUE(chosen) << chosen.Why();
+    EXPECT_EQ(chosen->session, 2u);
 
     for (const char* help : {"--help", "-h"}) {
-        const cli::ParsedOptions h = Parse({"--csv", help});
-        ASSERT_TRUE(h.options) << h.error;
-        EXPECT_TRUE(h.options->help);
+        const text::Outcome<cli::Options> h = Parse({"--csv", help});
+        ASSERT_TRUE(h) << h.Why();
+        EXPECT_TRUE(h->help);
     }
 }
 
@@ -81,10 +82,10 @@ TEST(CliOptions, NumbersAcceptedToTheEndsOfTheirRanges) {
         {{"--count", "1000000000", "--interval=86400000"}, 1000000000, 86400000},
     };
     for (const auto& c : cases) {
-        const cli::ParsedOptions r = Parse(c.args);
-        ASSERT_TRUE(r.options) << r.error;
-        EXPECT_EQ(r.options->count, c.count) << c.args[0];
-        EXPECT_EQ(r.options->intervalMs, c.intervalMs) << c.args[0];
+        const text::Outcome<cli::Options> r = Parse(c.args);
+        ASSERT_TRUE(r) << r.Why();
+        EXPECT_EQ(r->count, c.count) << c.args[0];
+        EXPECT_EQ(r->intervalMs, c.intervalMs) << c.args[0];
     }
 }
 
@@ -101,9 +102,9 @@ void PrintTo(const BadArgs& c, std::ostream* out) {
 class CliBadOptions : public ::testing::TestWithParam<BadArgs> {};
 
 TEST_P(CliBadOptions, AreRefusedWithAReason) {
-    const cli::ParsedOptions r = Parse(GetParam().args);
-    EXPECT_FALSE(r.options.has_value());
-    EXPECT_NE(r.error.find(GetParam().complaint), std::string::npos) << r.error;
+    const text::Outcome<cli::Options> r = Parse(GetParam().args);
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.Why().find(GetParam().complaint), std::string::npos) << r.Why();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,9 +157,9 @@ TEST(CliBadOptions, QuoteWhatWasGivenSafely) {
     for (const auto& c : cases) {
         std::vector<const char*> args;
         for (const std::string& a : c.args) args.push_back(a.c_str());
-        const cli::ParsedOptions r = Parse(args);
-        EXPECT_FALSE(r.options.has_value());
-        EXPECT_EQ(r.error, c.error);
+        const text::Outcome<cli::Options> r = Parse(args);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.Why(), c.error);
     }
 }
 

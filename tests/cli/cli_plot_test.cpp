@@ -830,9 +830,10 @@ TEST(CliPlotFile, WrittenWholeOnceAndItsFailuresSaid) {
         stats.Add(r, 0.1 * i);
     }
     const std::string path = "cli_plot_file.svg";
-    std::string error;
-    ASSERT_TRUE(cli::WritePlot(path, plot, stats.Summary(), std::nullopt, &error)) << error;
-    ASSERT_TRUE(cli::WritePlot(path, plot, stats.Summary(), std::nullopt, &error)) << error;
+    for (int time = 0; time < 2; ++time) {
+        const text::Outcome<> written = cli::WritePlot(path, plot, stats.Summary(), std::nullopt);
+        ASSERT_TRUE(written) << written.Why();
+    }
     EXPECT_EQ(ReadWhole(path), plot.Svg(stats.Summary()));
     std::remove(path.c_str());
 
@@ -847,9 +848,10 @@ TEST(CliPlotFile, WrittenWholeOnceAndItsFailuresSaid) {
     };
     for (const auto& bad : failing) {
         SCOPED_TRACE(bad.path);
-        error.clear();
-        EXPECT_FALSE(cli::WritePlot(bad.path, plot, stats.Summary(), std::nullopt, &error));
-        EXPECT_EQ(error, "cannot write the plot \"" + bad.path + "\": " + bad.cause);
+        const text::Outcome<> written =
+            cli::WritePlot(bad.path, plot, stats.Summary(), std::nullopt);
+        EXPECT_FALSE(written);
+        EXPECT_EQ(written.Why(), "cannot write the plot \"" + bad.path + "\": " + bad.cause);
     }
 
 #if !defined(_WIN32)
@@ -863,13 +865,12 @@ TEST(CliPlotFile, WrittenWholeOnceAndItsFailuresSaid) {
     limit.rlim_cur = 4096;
     void (*const before)(int) = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-    error.clear();
-    const bool written = cli::WritePlot(path, plot, stats.Summary(), std::nullopt, &error);
+    const text::Outcome<> written = cli::WritePlot(path, plot, stats.Summary(), std::nullopt);
     setrlimit(RLIMIT_FSIZE, &unlimited);
     std::signal(SIGXFSZ, before);
     std::remove(path.c_str());
     EXPECT_FALSE(written);
-    EXPECT_EQ(error, "cannot write the plot \"" + path + "\": File too large");
+    EXPECT_EQ(written.Why(), "cannot write the plot \"" + path + "\": File too large");
 #endif
 }
 

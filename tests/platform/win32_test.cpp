@@ -76,7 +76,8 @@ TEST(Win32Append, TwoWritersNeverFallIntoEachOther) {
         for (int i = 0; i < kLines; ++i) {
             const std::string line = std::string(200, mark) + "\r\n";
             std::size_t written = 0;
-            EXPECT_EQ(platform::AppendToFile(file, line, written), 0u);
+            const text::Outcome<> appended = platform::AppendToFile(file, line, written);
+            EXPECT_TRUE(appended) << appended.Why();
             EXPECT_EQ(written, line.size());
         }
         CloseHandle(file);

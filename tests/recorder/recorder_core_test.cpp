@@ -39,45 +39,45 @@ TEST(RecorderPaths, OnlyFullPathsNameTheLibrary) {
              {L"\\\\\\server\\TOLVANIO.dll", false},  // no server name
              {L"1:\\TOLVANIO.dll", false},
          })
-        EXPECT_EQ(recorder::ChooseVendorPath(c.path, L"C:\\Ostrevan\\TOLVANIO.dll").path.empty(),
-                  !c.full)
+        EXPECT_EQ(
+            static_cast<bool>(recorder::ChooseVendorPath(c.path, L"C:\\Ostrevan\\TOLVANIO.dll")),
+            c.full)
             << std::wstring(c.path).size();
 }
 
 TEST(RecorderPaths, TheLibraryNamedOrBesideTheRecorder) {
     const std::wstring self = L"C:\\Program Files\\Ostrevan\\TOLVANIO.dll";
 
-    const recorder::VendorChoice beside = recorder::ChooseVendorPath(L"", self);
-    EXPECT_EQ(beside.path, L"C:\\Program Files\\Ostrevan\\TOLVANIO-vendor.dll");
-    EXPECT_TRUE(beside.error.empty());
-    EXPECT_EQ(recorder::ChooseVendorPath(L"", L"C:\\TOLVANIO.dll").path,
-              L"C:\\TOLVANIO-vendor.dll");
+    const text::Outcome<std::wstring> beside = recorder::ChooseVendorPath(L"", self);
+    ASSERT_TRUE(beside) << beside.Why();
+    EXPECT_EQ(*beside, L"C:\\Program Files\\Ostrevan\\TOLVANIO-vendor.dll");
+    EXPECT_EQ(*recorder::ChooseVendorPath(L"", L"C:\\TOLVANIO.dll"), L"C:\\TOLVANIO-vendor.dll");
 
-    const recorder::VendorChoice named = recorder::ChooseVendorPath(L"D:\\maker\\T.dll", self);
-    EXPECT_EQ(named.path, L"D:\\maker\\T.dll");
+    const text::Outcome<std::wstring> named = recorder::ChooseVendorPath(L"D:\\maker\\T.dll", self);
+    EXPECT_EQ(*named, L"D:\\maker\\T.dll");
 
     // A relative name is refused, with what to give instead, not looked up.
-    const recorder::VendorChoice relative = recorder::ChooseVendorPath(L"TOLVANIO.dll", self);
-    EXPECT_TRUE(relative.path.empty());
-    EXPECT_EQ(relative.error,
+    const text::Outcome<std::wstring> relative = recorder::ChooseVendorPath(L"TOLVANIO.dll", self);
+    EXPECT_FALSE(relative);
+    EXPECT_EQ(relative.Why(),
               "TOLVANIO_VENDOR must be the full path of the board maker's library, such as "
               "C:\\Board\\TOLVANIO.dll, not \"TOLVANIO.dll\"");
     // What the user gave is quoted: no escape sequence, line end or page of
     // text reaches a terminal or the trace.
-    const recorder::VendorChoice hostile =
+    const text::Outcome<std::wstring> hostile =
         recorder::ChooseVendorPath(L"\x1b[2J\r\n4242      0.000 Tolvan_Open(0) -> 7", self);
-    EXPECT_EQ(hostile.error.substr(hostile.error.find(" not ")),
+    EXPECT_EQ(hostile.Why().substr(hostile.Why().find(" not ")),
               " not \"\\x1b[2J\\x0d\\x0a4242      0.000 Tolvan_Open(0) -> 7\"");
-    const recorder::VendorChoice longOne =
+    const text::Outcome<std::wstring> longOne =
         recorder::ChooseVendorPath(std::wstring(30000, L'v'), self);
-    EXPECT_LT(longOne.error.size(), 300u);
-    EXPECT_NE(longOne.error.find("(30000 bytes in all)"), std::string::npos);
+    EXPECT_LT(longOne.Why().size(), 300u);
+    EXPECT_NE(longOne.Why().find("(30000 bytes in all)"), std::string::npos);
 
     // Without a full path of its own there is no folder to look in.
     for (const wchar_t* unknown : {L"", L"TOLVANIO.dll", L"dir\\TOLVANIO.dll"}) {
-        const recorder::VendorChoice none = recorder::ChooseVendorPath(L"", unknown);
-        EXPECT_TRUE(none.path.empty());
-        EXPECT_NE(none.error.find("TOLVANIO_VENDOR"), std::string::npos);
+        const text::Outcome<std::wstring> none = recorder::ChooseVendorPath(L"", unknown);
+        EXPECT_FALSE(none);
+        EXPECT_NE(none.Why().find("TOLVANIO_VENDOR"), std::string::npos);
     }
 }
 

@@ -132,7 +132,7 @@ void WrittenReadsBack(Draws& draws) {
 void Replay(std::string_view text) {
     std::FILE* file = fmemopen(const_cast<char*>(text.data()), text.size(), "rb");
     if (file == nullptr) return;
-    if (!replay::Begin(file, "fuzz").empty()) return;
+    if (!replay::Begin(file, "fuzz")) return;
     binding::Use(replay::Functions());
     platform::UseClock(replay::Clock());
     const DeviceHandle board = Tolvan_Open(0);

@@ -50,7 +50,7 @@ Read ReadAll(replay::TraceStream& stream) {
 Read ReadText(const std::string& text) {
     WriteFile(text);
     replay::TraceStream stream;
-    EXPECT_EQ(stream.Open(kPath), "");
+    EXPECT_TRUE(stream.Open(kPath));
     Read read = ReadAll(stream);
     std::remove(kPath);
     return read;
@@ -148,7 +148,7 @@ TEST(TraceStreamRead, TheOpenNoteGivesATimeOnlyForADateThatExists) {
         WriteFile(std::string("7 # ") + note.when + "Z: Tolvan_Open in process 7\r\n" + kOpen +
                   "\r\n");
         replay::TraceStream stream;
-        ASSERT_EQ(stream.Open(kPath), "");
+        ASSERT_TRUE(stream.Open(kPath));
         EXPECT_EQ(stream.Next().kind, TracedStep::Kind::kCall);
         EXPECT_EQ(stream.OpenedUnixMilliseconds(), note.unixMs);
         std::remove(kPath);
