@@ -282,7 +282,7 @@ demo_cells() {
 named_setting() { printf '%s\n' "$1" | sed 's/^TOLVANIO_SIM=//'; }
 program_of() {
   case $1 in
-    demo-cli) echo ostrevan-cli-demo.cmd ;; demo-window) echo Ostrevan-demo.cmd ;;
+    demo-cli) echo ostrevan-cli-demo.cmd ;; demo-window*) echo Ostrevan-demo.cmd ;;
     top-cli | recorder-cli) echo ostrevan-cli.exe ;; top-window | recorder-window) echo Ostrevan.exe ;;
   esac
 }
@@ -333,10 +333,12 @@ while IFS= read -r line; do
   case $how in
     *-window)
       case $how in
-        demo-window) program="$windows_folder\\demo\\Ostrevan-demo.cmd" ;;
+        demo-window*) program="$windows_folder\\demo\\Ostrevan-demo.cmd" ;;
         top-window) program="$windows_folder\\Ostrevan.exe" ;;
         *) program="$windows_recording\\Ostrevan.exe" ;;
       esac
+      # Another program holds the board: the same one, started and connected first.
+      [ "$how" != demo-window-in-use ] || set -- "$@" OSTREVAN_ROW_BOARD_IN_USE=1
       "$@" OSTREVAN_PACKAGE_FOLDER="$windows_folder" OSTREVAN_ROW_PROGRAM="$program" \
         OSTREVAN_ROW_BOX="${what#box:}" "$root/scripts/wine/wine-run" "$bin/package_ui_tests.exe" \
         --gtest_filter='PackageTest.TroubleshootingRows*' >"$work/row.txt" 2>&1 </dev/null &&
