@@ -7,8 +7,10 @@
 # browser, then the demo tried under Wine: the command-line reader through
 # its command file here, the counter window and the top-level program
 # without its board library in package_ui_tests, the version records in
-# package_version_tests; and the call recorder of diagnose/ set up as the guide tells a user, with
-# the simulated board playing the board maker's library.
+# package_version_tests; the call recorder of diagnose/ set up as the guide tells a user, with
+# the simulated board playing the board maker's library; and every row of
+# the guides' troubleshooting table shown by these files, as
+# troubleshooting.txt beside this script lists them.
 #
 #   package_test.sh BIN
 set -eu
@@ -265,6 +267,101 @@ if [ -f "$trace" ]; then
     fail "the trace lacks the calls: $(printf '%s\n' "$calls" | head -n 5) ... $(printf '%s\n' "$calls" | tail -n 2)"
   else ok "the trace holds the open of handle $handle, $captures captures read and its close"; fi
 else fail "no trace at TOLVANIO_TRACE"; fi
+
+# Every row of the guides' troubleshooting table, shown by the package's own
+# files as the table's last column tells the user: tests/package/
+# troubleshooting.txt says for each row what runs and what it must show.
+# The recorder's rows use the copy set up above.
+rows="$root/tests/package/troubleshooting.txt"
+# The last cell of each row of a guide's section 11 table, a line each.
+demo_cells() {
+  awk '/^## / { in_section = /^## 11\./ } in_section && /^\| / {
+    if (++seen > 1) { cell = $0; sub(/ \|$/, "", cell); sub(/.* \| /, "", cell); print cell } }' "$1"
+}
+# What a row's cell must name: TOLVANIO_SIM's value alone, other settings whole.
+named_setting() { printf '%s\n' "$1" | sed 's/^TOLVANIO_SIM=//'; }
+program_of() {
+  case $1 in
+    demo-cli) echo ostrevan-cli-demo.cmd ;; demo-window*) echo Ostrevan-demo.cmd ;;
+    top-cli | recorder-cli) echo ostrevan-cli.exe ;; top-window | recorder-window) echo Ostrevan.exe ;;
+  esac
+}
+listed=$(grep -v '^#' "$rows" | sed 's/ |.*//' | sort -nu | tr '\n' ' ')
+for language in en ja; do
+  demo_cells "$root/docs/guide-$language.md" >"$work/cells-$language.txt"
+  count=$(wc -l <"$work/cells-$language.txt")
+  [ "$count" -gt 0 ] || fail "guide-$language.md: no troubleshooting table in section 11"
+  [ "$listed" = "$(seq 1 "$count" | tr '\n' ' ')" ] ||
+    fail "guide-$language.md has $count troubleshooting rows; troubleshooting.txt tests rows $listed"
+done
+# One line's output against its checks, joined by " && ".
+shows() {
+  output=$1 status=$2 checks=$3
+  [ -n "$output" ] || { echo "nothing printed"; return; }
+  while [ -n "$checks" ]; do
+    check=${checks%% && *}
+    case $checks in *" && "*) checks=${checks#* && } ;; *) checks= ;; esac
+    text=${check#*:}
+    case $check in
+      every:*) printf '%s\n' "$output" | grep -vqF -- "$text" && echo "a line without \"$text\"" ;;
+      some:*) printf '%s\n' "$output" | grep -qF -- "$text" || echo "no line with \"$text\"" ;;
+      status:*) [ "$status" = "$text" ] || echo "status $status, not $text" ;;
+    esac
+  done
+}
+grep -v '^#' "$rows" >"$work/rows.txt"
+while IFS= read -r line; do
+  row=${line%% | *} rest=${line#* | }
+  how=${rest%% | *} rest=${rest#* | }
+  setting=${rest%% | *} what=${rest#* | }
+  for language in en ja; do
+    cell=$(sed -n "${row}p" "$work/cells-$language.txt")
+    if [ "$how" = none ]; then
+      case $language in en) not='Not on the simulated board' ;; ja) not='模擬ボードでは出せない' ;; esac
+      case $cell in "$not"*) ;; *) fail "guide-$language.md row $row does not say: $not" ;; esac
+      continue
+    fi
+    for name in "$(named_setting "$setting")" "$(program_of "$how")"; do
+      [ "$name" = - ] || [ -z "$name" ] || printf '%s\n' "$cell" | grep -qF -- "\`$name\`" ||
+        fail "guide-$language.md row $row does not name \`$name\`: $cell"
+    done
+  done
+  # The row's setting, in the environment of a program started from the
+  # package's folder, with no other of the board's or the recorder's.
+  set -- env -u TOLVANIO_SIM -u TOLVANIO_VENDOR -u TOLVANIO_TRACE -u TOLVANIO_TRACE_FLUSH
+  [ "$setting" = - ] || set -- "$@" "$setting"
+  case $how in
+    *-window)
+      case $how in
+        demo-window*) program="$windows_folder\\demo\\Ostrevan-demo.cmd" ;;
+        top-window) program="$windows_folder\\Ostrevan.exe" ;;
+        *) program="$windows_recording\\Ostrevan.exe" ;;
+      esac
+      # Another program holds the board: the same one, started and connected first.
+      [ "$how" != demo-window-in-use ] || set -- "$@" OSTREVAN_ROW_BOARD_IN_USE=1
+      "$@" OSTREVAN_PACKAGE_FOLDER="$windows_folder" OSTREVAN_ROW_PROGRAM="$program" \
+        OSTREVAN_ROW_BOX="${what#box:}" "$root/scripts/wine/wine-run" "$bin/package_ui_tests.exe" \
+        --gtest_filter='PackageTest.TroubleshootingRows*' >"$work/row.txt" 2>&1 </dev/null &&
+        said= || said=$(tr -d '\r' <"$work/row.txt" | grep -A3 'Failure\|FAILED' | head -n 8)
+      # A test that skipped has not seen the box.
+      [ -n "$said" ] || tr -d '\r' <"$work/row.txt" | grep -q '^\[       OK \] PackageTest\.Troubleshooting' ||
+        said="package_ui_tests did not run the row: $(tail -n 3 "$work/row.txt")"
+      ;;
+    *-cli)
+      case $how in
+        demo-cli) set -- "$@" "$root/scripts/wine/wine-run" cmd /c \
+          "$windows_folder\\demo\\ostrevan-cli-demo.cmd" --count 40 --interval 0 ;;
+        top-cli) set -- "$@" "$root/scripts/wine/wine-run" "$windows_folder\\ostrevan-cli.exe" --count 1 ;;
+        *) set -- "$@" "$root/scripts/wine/wine-run" "$windows_recording\\ostrevan-cli.exe" --count 1 ;;
+      esac
+      output=$("$@" 2>&1 </dev/null) && status=0 || status=$?
+      said=$(shows "$(printf '%s\n' "$output" | tr -d '\r')" "$status" "$what")
+      ;;
+    *) continue ;;
+  esac
+  if [ -z "$said" ]; then ok "troubleshooting row $row, $how $setting: $what"
+  else fail "troubleshooting row $row, $how $setting: $said"; fi
+done <"$work/rows.txt"
 
 # Unnamed, the trace is tolvanio-trace.txt in the user's temporary folder,
 # the prefix's own under Wine (it sets TEMP itself, whatever Unix says).
