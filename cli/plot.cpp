@@ -436,7 +436,8 @@ void RunPlot::Count(double hz) {
     ++bins_[static_cast<std::size_t>(binOf() - firstBin_)];
 }
 
-void RunPlot::Add(const measure::Reading& reading, double elapsedSeconds) {
+void RunPlot::Add(const RunSample& reading) {
+    const double elapsedSeconds = reading.elapsedSeconds;
     const double t =
         std::isfinite(elapsedSeconds) && elapsedSeconds >= 0 ? elapsedSeconds : lastSeconds_;
     lastSeconds_ = std::max(lastSeconds_, t);

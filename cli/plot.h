@@ -75,7 +75,10 @@ public:
     RunPlot(double timebasePpm, std::optional<double> nominalHz);
 
     /* The next reading, begun `elapsedSeconds` after the first. */
-    void Add(const measure::Reading& reading, double elapsedSeconds);
+    void Add(const measure::Reading& reading, double elapsedSeconds) {
+        Add(SampleOf(reading, elapsedSeconds));
+    }
+    void Add(const RunSample& sample);
 
     /* The picture, with the Allan deviation and tau0 from the summary. */
     std::string Svg(const RunSummary& summary) const;

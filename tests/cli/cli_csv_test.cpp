@@ -41,7 +41,7 @@ TEST(CliCsv, HeaderNamesEveryColumnInItsPlace) {
     // The first eight stand where the first releases put them.
     EXPECT_EQ(cli::CsvHeader(),
               "time,elapsed_s,frequency_hz,period_s,high_time_s,display,duty,out_of_range,"
-              "shown_hz,duty_percent,local_time,corrected_hz,timebase_ppm");
+              "shown_hz,duty_percent,local_time,corrected_hz,timebase_ppm,step_hz");
 }
 
 TEST(CliCsv, RowsGiveEveryColumnAsItIsPrinted) {
@@ -54,30 +54,33 @@ TEST(CliCsv, RowsGiveEveryColumnAsItIsPrinted) {
         {"1 kHz, half high, in Japan",
          Record(kAt, 540, 1.5,
                 Measured(1000, 0.001, 0.0005, 1000.0, 50.0, {" ", "  1", "000.0", " 50.0"}, false)),
-         "2026-12-22T05:31:07.250Z,1.500,1000,0.001,0.0005,\"   1000.0\",\" 50.0\",0,1000,50,"
-         "2026-12-22 14:31:07.250,1000,0"},
+         "2026-12-22T05:31:07.250Z,1.500000,1000,0.001,0.0005,\"   1000.0\",\" 50.0\",0,1000,50,"
+         "2026-12-22 14:31:07.250,1000,0,200"},
         // Without a measured period the high time and the duty mean
         // nothing: left empty.
         {"no signal, west of UTC across midnight",
          Record(kAt, -360, 0.0,
                 Measured(0, -1.0, 0.0000003, 0.0, std::nullopt, {" ", "   ", "  0.0", ""}, true)),
-         "2026-12-22T05:31:07.250Z,0.000,0,-1,,\"      0.0\",\"\",1,0,,2026-12-21 "
-         "23:31:07.250,0,0"},
+         "2026-12-22T05:31:07.250Z,0.000000,0,-1,,\"      0.0\",\"\",1,0,,2026-12-21 "
+         "23:31:07.250,0,0,0"},
         {"4 MHz, no capture",
          Record(kAt + 1, 0, 0.0,
                 Measured(4000000, 0.0, 0.0, 4000000.0, std::nullopt, {"4", "000", "000.0", ""},
                          false)),
-         "2026-12-22T05:31:07.251Z,0.000,4000000,0,,\"4000000.0\",\"\",0,4000000,,"
-         "2026-12-22 05:31:07.251,4000000,0"},
+         "2026-12-22T05:31:07.251Z,0.000000,4000000,0,,\"4000000.0\",\"\",0,4000000,,"
+         "2026-12-22 05:31:07.251,4000000,0,200"},
         // Every number at the precision its column keeps: the elapsed time
-        // to the millisecond, the period and high time to nine significant
-        // digits, the shown value and the duty to ten.
+        // to the microsecond, the period and high time to nine significant
+        // digits, the shown value and the duty exactly, as the summary
+        // reads them back, the corrected value to ten; the step is the
+        // 5 ms count's 200 Hz.
         {"precision of each number",
-         Record(kAt, 0, 12.3456,
+         Record(kAt, 0, 12.3456789,
                 Measured(60, 0.0166665612345, 0.00416671987654, 60.00038401234567,
                          25.00028123456789, {" ", "   ", " 60.0", " 25.0"}, false)),
-         "2026-12-22T05:31:07.250Z,12.346,60,0.0166665612,0.00416671988,\"     60.0\","
-         "\" 25.0\",0,60.00038401,25.00028123,2026-12-22 05:31:07.250,60.00038401,0"},
+         "2026-12-22T05:31:07.250Z,12.345679,60,0.0166665612,0.00416671988,\"     60.0\","
+         "\" 25.0\",0,60.00038401234567,25.00028123456789,2026-12-22 05:31:07.250,60.00038401,0,"
+         "200"},
         // A board clock 25 ppm fast reads 25 ppm low: the corrected value
         // is the shown one times 1.000025, the shown one left as it was.
         {"corrected for the board clock",
@@ -85,8 +88,8 @@ TEST(CliCsv, RowsGiveEveryColumnAsItIsPrinted) {
              kAt, 0, 0.0,
              Measured(4000000, 0.0, 0.0, 4000000.0, std::nullopt, {"4", "000", "000.0", ""}, false),
              25.0),
-         "2026-12-22T05:31:07.250Z,0.000,4000000,0,,\"4000000.0\",\"\",0,4000000,,"
-         "2026-12-22 05:31:07.250,4000100,25"},
+         "2026-12-22T05:31:07.250Z,0.000000,4000000,0,,\"4000000.0\",\"\",0,4000000,,"
+         "2026-12-22 05:31:07.250,4000100,25,200"},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -99,11 +102,11 @@ TEST(CliCsv, RowsGiveEveryColumnAsItIsPrinted) {
 // elapsed time on the x87 can come out a hair below zero.
 TEST(CliCsv, NoNegativeZeroInAnyColumn) {
     const cli::CsvRecord record =
-        Record(kAt, 0, -0.0004,
+        Record(kAt, 0, -0.0000004,
                Measured(0, -0.0, -0.0, -0.0, -1e-12, {" ", "   ", "  0.0", "  0.0"}, false), -0.0);
     EXPECT_EQ(cli::CsvRow(record),
-              "2026-12-22T05:31:07.250Z,0.000,0,0,,\"      0.0\",\"  0.0\",0,0,-1e-12,"
-              "2026-12-22 05:31:07.250,0,0");
+              "2026-12-22T05:31:07.250Z,0.000000,0,0,,\"      0.0\",\"  0.0\",0,0,-1e-12,"
+              "2026-12-22 05:31:07.250,0,0,200");
 }
 
 TEST(CliCsv, ATextWithAQuoteStaysOneField) {

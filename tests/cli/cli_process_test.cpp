@@ -524,7 +524,7 @@ TEST_F(CliRun, CsvRowsOfOneKilohertz) {
         EXPECT_EQ(f[10].substr(14), f[0].substr(14, 9)) << lines[i];
 #endif
     }
-    EXPECT_EQ(SplitFields(lines[1])[1], "0.000") << lines[1];
+    EXPECT_EQ(SplitFields(lines[1])[1], "0.000000") << lines[1];
     ExpectOpenedAndClosedOnce();
 }
 
@@ -600,7 +600,7 @@ TEST_F(CliRun, AnUnpluggedBoardIsStillClosed) {
     EXPECT_EQ(std::vector<std::string>(f.begin() + 2, f.begin() + 10),
               (std::vector<std::string>{"0", "0", "", "\"      0.0\"", "\"\"", "1", "0", ""}));
     EXPECT_EQ(std::vector<std::string>(f.begin() + 11, f.end()),
-              (std::vector<std::string>{"0", "0"}));
+              (std::vector<std::string>{"0", "0", "0"}));
     ExpectOpenedAndClosedOnce();
 }
 
