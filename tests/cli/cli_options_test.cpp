@@ -20,6 +20,23 @@ cli::ParsedOptions Parse(std::vector<const char*> args) {
     return cli::ParseOptions(static_cast<int>(args.size()), args.data());
 }
 
+// --from-csv takes the options of a run's ending, and always gives the
+// summary, which is what it is for.
+TEST(CliOptions, FromCsvTakesTheEndingsOptions) {
+    const cli::ParsedOptions r =
+        Parse({"--from-csv", "r.csv", "--nominal", "4000000", "--tolerance-ppm", "50",
+               "--target-ppm", "1", "--timebase-ppm=-2", "--timebase-uncertainty-ppm", "0.5",
+               "--plot", "r.svg", "--export-frequency", "y.txt"});
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->fromCsvPath, "r.csv");
+    EXPECT_EQ(r.options->exportFrequencyPath, "y.txt");
+    EXPECT_EQ(r.options->plotPath, "r.svg");
+    EXPECT_EQ(r.options->timebasePpm, -2.0);
+    const cli::ParsedOptions bare = Parse({"--from-csv=r.csv"});
+    ASSERT_TRUE(bare.options) << bare.error;
+    EXPECT_TRUE(bare.options->stats);
+}
+
 TEST(CliOptions, DefaultsAndEveryForm) {
     const cli::ParsedOptions none = Parse({});
     ASSERT_TRUE(none.options) << none.error;
@@ -131,6 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--replay", "t", "--interval", "0"}, "--interval does not go with --replay"},
         BadArgs{{"--session", "2"}, "--session needs --replay"},
         BadArgs{{"--replay", "t", "--session", "0"}, "--session wants a session of the trace"},
+        // The file holds the readings: nothing may make or shape more.
+        BadArgs{{"--from-csv", "r.csv", "--replay", "t"}, "--replay does not go with --from-csv"},
+        BadArgs{{"--from-csv", "r.csv", "--interval", "0"},
+                "--interval does not go with --from-csv"},
+        BadArgs{{"--from-csv", "r.csv", "--count", "5"}, "--count does not go with --from-csv"},
+        BadArgs{{"--from-csv", "r.csv", "--csv"}, "--csv does not go with --from-csv"},
+        BadArgs{{"--output", "o.csv", "--from-csv", "r.csv"},
+                "--output does not go with --from-csv"},
+        BadArgs{{"--from-csv", "r.csv", "--gate", "20"}, "--gate does not go with --from-csv"},
+        BadArgs{{"--from-csv="}, "--from-csv wants a file name"},
+        BadArgs{{"--export-frequency", "y.txt"}, "--export-frequency needs --nominal"},
+        BadArgs{{"--from-csv", "r.csv", "--export-frequency", "y.txt"},
+                "--export-frequency needs --nominal"},
         BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
         // A value is joined with "=" to a long name only.
         BadArgs{{"-h=1"}, "unknown option \"-h=1\""},
