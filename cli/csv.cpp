@@ -77,9 +77,8 @@ struct CsvColumn {
     ReadField read = nullptr;  // none for a column the summary does not take
 };
 
-// The elapsed time to the microsecond: its format and its scale.
+// The elapsed time to the microsecond.
 constexpr const char* kElapsedFormat = "%.6f";
-constexpr double kElapsedScale = 1.0e6;
 
 // Ten significant digits keep the millihertz of a reciprocal reading up to
 // the megahertz, as the summary prints its levels.
@@ -194,9 +193,10 @@ std::string CsvHeader() {
 }
 
 double CsvElapsedSeconds(double seconds) {
-    // Beyond 2^53 microseconds (285 years) there is nothing left to round.
-    if (!std::isfinite(seconds) || std::fabs(seconds) > 9.0e9) return seconds;
-    return std::round(seconds * kElapsedScale) / kElapsedScale;
+    // Through the column's own text and reader, so that the time is the
+    // very one read back: arithmetic rounding would differ from it now and
+    // then where the x87 rounds twice.
+    return ReadNumber(Number(kElapsedFormat, seconds)).value_or(seconds);
 }
 
 std::string ExactNumber(double value) {
