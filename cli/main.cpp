@@ -2,6 +2,8 @@
  * ostrevan-cli: the counter's measurement cycle from the command line. It
  * opens the board as the window's connect button does, runs a cycle every
  * interval and prints each reading, and closes the board however it ends.
+ * Given an earlier run's CSV in place of a board, it ends as that run
+ * ended, from the readings the file holds.
  */
 #include <cerrno>
 #include <chrono>
@@ -16,6 +18,7 @@
 #include "cli/device_binding.h"
 #include "cli/error_line.h"
 #include "cli/exit_status.h"
+#include "cli/frequency_export.h"
 #include "cli/interrupt.h"
 #include "cli/named_files.h"
 #include "cli/options.h"
@@ -30,6 +33,7 @@
 #include "platform/kernel.h"
 #include "platform/named_file.h"
 #include "replay/replay.h"
+#include "text/message_quote.h"
 #include "text/outcome.h"
 
 namespace {
@@ -87,12 +91,54 @@ struct Run {
         : stats(options.timebasePpm, options.timebaseUncertaintyPpm), plot(options.timebasePpm) {
         if (options.nominalHz)
             check = cli::NominalCheck{*options.nominalHz, options.targetPpm, options.tolerancePpm};
+        if (options.exportFrequencyPath) exported.emplace(*options.nominalHz, options.timebasePpm);
     }
     cli::RunStats stats;
     cli::RunPlot plot;
     std::optional<cli::NominalCheck> check;
+    std::optional<cli::FrequencyExport> exported;
     text::Outcome<> output;  // how the last write went
 };
+
+// One reading into the run's figures, whether it was just taken or read
+// from a CSV; false once the limit test's target is reached.
+bool Count(const cli::Options& options, const cli::RunSample& sample, Run& run) {
+    run.stats.Add(sample);
+    if (options.plotPath) run.plot.Add(sample);
+    if (run.exported) run.exported->Add(sample);
+    return !(run.check && run.check->targetPpm &&
+             cli::TargetReached(run.stats.Summary(), *run.check));
+}
+
+// The summary said and the picture and the export written, from the run's
+// figures; the complaint when one could not be written.
+text::Outcome<> GiveFigures(const cli::Options& options, const Run& run,
+                            const cli::RunSummary& summary) {
+    if (options.stats) cli::SayOnStandardError(cli::SummaryText(summary, run.check));
+    if (options.plotPath)
+        if (text::Outcome<> plotted =
+                cli::WritePlot(*options.plotPath, run.plot, summary, run.check);
+            !plotted)
+            return plotted;
+    if (run.exported) {
+        const std::string& path = *options.exportFrequencyPath;
+        if (const text::Outcome<> written =
+                platform::ReplaceWhole(path, run.exported->Text(summary));
+            !written)
+            return text::Failure{"cannot write the --export-frequency file " +
+                                 text::QuoteForMessage(path) + ": " + written.Why()};
+    }
+    return {};
+}
+
+// The exit status of a run whose figures were given: the limit test's.
+int VerdictStatus(const Run& run, const cli::RunSummary& summary) {
+    const std::optional<cli::Verdict> verdict =
+        run.check ? cli::SummaryVerdict(summary, *run.check) : std::nullopt;
+    if (verdict == cli::Verdict::kFail) return kExitLimitFail;
+    if (verdict == cli::Verdict::kUndecided) return kExitLimitUndecided;
+    return 0;
+}
 
 // Takes and prints the readings on the open board, one every interval,
 // until the count, Ctrl-C, a lost output, the limit test's target or the
@@ -103,7 +149,7 @@ void TakeReadings(DeviceHandle board, const cli::Options& options, bool replayin
     text::Outcome<>& output = run.output;
     if (options.csv) output = WriteOut(cli::CsvHeader() + "\n");
     const std::chrono::milliseconds interval(options.intervalMs);
-    const Clock::time_point first = Clock::now();
+    Clock::time_point first = Clock::now();
     Clock::time_point next = first;
     const double replayFirstSeconds = replaying ? replay::NextCallSeconds() : 0.0;
     std::uint64_t taken = 0;
@@ -112,14 +158,18 @@ void TakeReadings(DeviceHandle board, const cli::Options& options, bool replayin
         if (!replaying) WaitUntil(next);
         if (cli::InterruptRequested()) break;
         const Clock::time_point started = Clock::now();
+        // Times count from the first reading's start itself, not from the
+        // loop's: its elapsed_s is 0 to the microsecond.
+        if (taken == 0) first = started;
         // A replay's readings are stamped when they were recorded, where the
         // trace says.
         const std::int64_t startedUtcMs =
             (replaying ? replay::NextCallUnixMilliseconds() : std::nullopt)
                 .value_or(cli::WallClockUnixMilliseconds());
-        const double elapsedSeconds = replaying
-                                          ? replay::NextCallSeconds() - replayFirstSeconds
-                                          : std::chrono::duration<double>(started - first).count();
+        // As the CSV holds it, so that a summary made from the file is this one.
+        const double elapsedSeconds = cli::CsvElapsedSeconds(
+            replaying ? replay::NextCallSeconds() - replayFirstSeconds
+                      : std::chrono::duration<double>(started - first).count());
         const measure::Reading reading = measure::RunMeasurementCycle(board, options.gatePlan);
         // A reading the trace did not hold to its end is none.
         if (replaying && !replay::Problem().empty()) break;
@@ -139,11 +189,7 @@ void TakeReadings(DeviceHandle board, const cli::Options& options, bool replayin
         output = WriteOut(line + "\n");
         if (!output) break;
         // The summary covers what was printed.
-        run.stats.Add(reading, elapsedSeconds);
-        if (options.plotPath) run.plot.Add(reading, elapsedSeconds);
-        if (run.check && run.check->targetPpm &&
-            cli::TargetReached(run.stats.Summary(), *run.check))
-            break;
+        if (!Count(options, cli::SampleOf(reading, elapsedSeconds), run)) break;
         // No catching up: a late cycle moves the next one on.
         next = started + interval;
         if (next < Clock::now()) next = Clock::now();
@@ -163,10 +209,7 @@ int EndRun(DeviceHandle board, const cli::Options& options, bool replaying, Run&
     // Before the board is said closed: a console closing on Windows ends
     // the process as soon as it is.
     const cli::RunSummary summary = run.stats.Summary();
-    if (options.stats) cli::SayOnStandardError(cli::SummaryText(summary, run.check));
-    const text::Outcome<> plotted =
-        options.plotPath ? cli::WritePlot(*options.plotPath, run.plot, summary, run.check)
-                         : text::Outcome<>();
+    const text::Outcome<> given = GiveFigures(options, run, summary);
     std::fflush(stderr);  // the process may be ended as soon as the board is said closed
     cli::RestoreConsoleMode();
     cli::NoteBoardClosed();
@@ -179,15 +222,30 @@ int EndRun(DeviceHandle board, const cli::Options& options, bool replaying, Run&
         Complain(replay::Problem());
         return kExitBadTrace;
     }
-    if (!plotted) {
-        Complain(plotted.Why());
+    if (!given) {
+        Complain(given.Why());
         return kExitOutputLost;
     }
-    const std::optional<cli::Verdict> verdict =
-        run.check ? cli::SummaryVerdict(summary, *run.check) : std::nullopt;
-    if (verdict == cli::Verdict::kFail) return kExitLimitFail;
-    if (verdict == cli::Verdict::kUndecided) return kExitLimitUndecided;
-    return 0;
+    return VerdictStatus(run, summary);
+}
+
+// The ending of the run that wrote the CSV, from its rows; no board is
+// opened.
+int FromCsv(const cli::Options& options) {
+    Run run(options);
+    const text::Outcome<> read = cli::ReadCsvFile(
+        *options.fromCsvPath,
+        [&options, &run](const cli::RunSample& s) { return Count(options, s, run); });
+    if (!read) {
+        Complain(read.Why());
+        return kExitBadArguments;
+    }
+    const cli::RunSummary summary = run.stats.Summary();
+    if (const text::Outcome<> given = GiveFigures(options, run, summary); !given) {
+        Complain(given.Why());
+        return kExitOutputLost;
+    }
+    return VerdictStatus(run, summary);
 }
 
 }  // namespace
@@ -215,6 +273,7 @@ int main(int argc, char** argv) {
         Complain(usable.Why());
         return kExitBadArguments;
     }
+    if (options.fromCsvPath) return FromCsv(options);
     // A click in the console must not hold the readings' writes.
     if (!options.outputPath) cli::PauseQuickEdit();
     const bool replaying = options.replayPath.has_value();

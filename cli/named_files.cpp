@@ -27,11 +27,13 @@ text::Outcome<> CheckNamedFiles(const Options& options) {
     const struct {
         const char* option;
         const std::optional<std::string>& path;
-        bool written;  // the trace is only read
+        bool written;  // the trace and the CSV are only read
     } named[] = {
         {"--replay", options.replayPath, false},
+        {"--from-csv", options.fromCsvPath, false},
         {"--output", options.outputPath, true},
         {"--plot", options.plotPath, true},
+        {"--export-frequency", options.exportFrequencyPath, true},
     };
     for (std::size_t i = 0; i < std::size(named); ++i)
         for (std::size_t j = i + 1; j < std::size(named); ++j)

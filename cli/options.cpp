@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "cli/csv.h"
 #include "text/message_quote.h"
@@ -37,9 +38,10 @@ constexpr double kLargestPpm = 1e5;  // a tenth: no clock or crystal is further 
 
 // The options that take a value, and those that take none.
 constexpr std::string_view kValueOptions[] = {
-    "--interval",      "--count",        "--nominal", "--target-ppm",
-    "--tolerance-ppm", "--timebase-ppm", "--plot",    "--replay",
-    "--output",        "--session",      "--gate",    "--timebase-uncertainty-ppm"};
+    "--interval",      "--count",           "--nominal", "--target-ppm",
+    "--tolerance-ppm", "--timebase-ppm",    "--plot",    "--replay",
+    "--output",        "--session",         "--gate",    "--timebase-uncertainty-ppm",
+    "--from-csv",      "--export-frequency"};
 constexpr std::string_view kFlagOptions[] = {"--csv", "--stats", "--help", "-h", "--version"};
 
 // Whether `name` ends in `extension`, in either case, after a name of
@@ -118,11 +120,13 @@ text::Outcome<Options> ParseOptions(int argc, const char* const* argv) {
                 return text::Failure{"--replay needs the path of a trace"};
             }
             options.replayPath = std::string(*value);
-        } else if (name == "--output") {
+        } else if (name == "--output" || name == "--from-csv" || name == "--export-frequency") {
             if (value->empty()) {
-                return text::Failure{"--output wants a file name"};
+                return text::Failure{std::string(name) + " wants a file name"};
             }
-            options.outputPath = std::string(*value);
+            (name == "--output"     ? options.outputPath
+             : name == "--from-csv" ? options.fromCsvPath
+                                    : options.exportFrequencyPath) = std::string(*value);
         } else if (name == "--nominal") {
             const auto hz = ParseDecimal(*value, false, kHighestNominalHz);
             if (!hz || *hz < kLowestNominalHz) {
@@ -185,6 +189,24 @@ text::Outcome<Options> ParseOptions(int argc, const char* const* argv) {
         return text::Failure{
             "--interval does not go with --replay: a replay keeps the recorded run's times"};
     }
+    if (options.fromCsvPath) {
+        // What makes or shapes readings has none to make: the file holds them.
+        const std::pair<bool, const char*> readingOptions[] = {
+            {options.replayPath.has_value(), "--replay"},
+            {intervalGiven, "--interval"},
+            {options.count.has_value(), "--count"},
+            {options.csv, "--csv"},
+            {options.outputPath.has_value(), "--output"},
+            {options.gatePlan != measure::GatePlan::kWindow, "--gate"},
+        };
+        for (const auto& [given, option] : readingOptions)
+            if (given)
+                return text::Failure{std::string(option) +
+                                     " does not go with --from-csv: the file holds the readings"};
+        options.stats = true;
+    }
+    if (options.exportFrequencyPath && !options.nominalHz)
+        return text::Failure{"--export-frequency needs --nominal: y is the offset from it"};
     if (options.session && !options.replayPath) {
         return text::Failure{"--session needs --replay"};
     }
@@ -212,9 +234,12 @@ std::string HelpText() {
     return "Usage: ostrevan-cli [--interval MS] [--count N] [--csv] [--stats]\n"
            "                    [--nominal HZ [--target-ppm P] [--tolerance-ppm T]]\n"
            "                    [--timebase-ppm X] [--timebase-uncertainty-ppm U]\n"
-           "                    [--gate 20] [--plot FILE.svg] [--output FILE] [--version]\n"
+           "                    [--gate 20] [--plot FILE.svg] [--output FILE]\n"
+           "                    [--export-frequency FILE] [--version]\n"
            "       ostrevan-cli --replay TRACE [--session N]\n"
            "                    [the options above but --interval]\n"
+           "       ostrevan-cli --from-csv FILE [the summary's, --plot's and\n"
+           "                    --export-frequency's options]\n"
            "\n"
            "Reads the frequency counter board from the command line: opens the board,\n"
            "runs one measurement cycle every interval and prints each reading as the\n"
@@ -249,7 +274,9 @@ std::string HelpText() {
            "                 spreadsheet reads a date and time (2026-12-22 14:31:07.250);\n"
            "                 corrected_hz is shown_hz corrected by --timebase-ppm and\n"
            "                 timebase_ppm the X it was corrected for (shown_hz and 0\n"
-           "                 without the option).\n"
+           "                 without the option); step_hz is the reading's resolution\n"
+           "                 (one count of its gate or one tick of its period's clock;\n"
+           "                 0 out of range).\n"
            "  --output FILE  write the readings (or the CSV) to FILE, made anew, in\n"
            "                 place of standard output: the same bytes, in UTF-8, as a\n"
            "                 spreadsheet opens them (a shell's > may write another\n"
@@ -343,6 +370,8 @@ std::string HelpText() {
            "                 or no trace, ends the replay with one line naming the\n"
            "                 trace's line, and status 2.\n"
            "  --session N    replay the trace's Nth session, counting its opens from 1\n"
+           "  --from-csv FILE  the summary, verdict and plot of the run that wrote FILE\n"
+           "  --export-frequency FILE  y = (f - nominal) / nominal a line, tau0 in # lines\n"
            "  --version      print the program's name and version and exit\n"
            "  --help, -h     print this text and exit\n"
            "\n"
@@ -373,14 +402,15 @@ std::string HelpText() {
            "Exit status: 0 after N readings or the whole of a replay, 130 after Ctrl-C\n"
            "(on Linux 128 plus the signal's number: 129 when the terminal hangs up,\n"
            "143 for SIGTERM), 1 when no board could be opened, 2 for bad arguments, an\n"
-           "--output or --plot FILE that cannot be written, one file named by two of\n"
-           "--replay, --output and --plot (by any of its names) or a trace that cannot\n"
-           "be replayed, 3 when the output or the plot could not be written during or\n"
+           "--output, --plot or --export-frequency FILE that cannot be written, one\n"
+           "file named by two of the options (by any of its names), a trace that\n"
+           "cannot be replayed or a --from-csv FILE that is not the program's CSV,\n"
+           "3 when the output, the plot or the export could not be written during or\n"
            "at the end of the run: a full disk or a closed output is said on standard\n"
            "error, a reader that went away (a broken pipe) ends the run quietly. With\n"
-           "--tolerance-ppm, a run that ends after N readings or on its target exits\n"
-           "0 for PASS, 4 for FAIL and 5 for UNDECIDED. The board is closed on every\n"
-           "path.\n";
+           "--tolerance-ppm, a run (or --from-csv) that ends after N readings or on\n"
+           "its target exits 0 for PASS, 4 for FAIL and 5 for UNDECIDED. The board is\n"
+           "closed on every path.\n";
 }
 
 }  // namespace cli

@@ -48,6 +48,12 @@ struct Options {
     bool version = false;
     /* A recorded trace to run the cycle on, in place of a board. */
     std::optional<std::string> replayPath;
+    /* A CSV an earlier run wrote, whose summary, picture and export are
+     * made in place of a run's; no board is opened. */
+    std::optional<std::string> fromCsvPath;
+    /* Where the readings' fractional frequency goes at the end, one value
+     * a line (cli/frequency_export.h); needs the nominal. */
+    std::optional<std::string> exportFrequencyPath;
     /* The trace's session to replay, from 1; none for the first that
      * found a board. */
     std::optional<std::uint64_t> session;

@@ -605,7 +605,8 @@ void RunPlot::Count(double hz) {
     ++bins_[static_cast<std::size_t>(binOf() - firstBin_)];
 }
 
-void RunPlot::Add(const measure::Reading& reading, double elapsedSeconds) {
+void RunPlot::Add(const RunSample& reading) {
+    const double elapsedSeconds = reading.elapsedSeconds;
     const double t =
         std::isfinite(elapsedSeconds) && elapsedSeconds >= 0 ? elapsedSeconds : lastSeconds_;
     lastSeconds_ = std::max(lastSeconds_, t);
@@ -629,7 +630,7 @@ void RunPlot::Add(const measure::Reading& reading, double elapsedSeconds) {
     const double apart = hz - column.meanHz;
     column.meanHz += apart / static_cast<double>(column.inRange);
     column.squaredDeviations += apart * (hz - column.meanHz);
-    column.resolutionHz = std::max(column.resolutionHz, ReadingResolutionHz(reading));
+    column.resolutionHz = std::max(column.resolutionHz, reading.stepHz);
     if (reading.dutyPercent && std::isfinite(*reading.dutyPercent)) {
         const double d = *reading.dutyPercent;
         any = column.withDuty > 0;
@@ -637,7 +638,14 @@ void RunPlot::Add(const measure::Reading& reading, double elapsedSeconds) {
         ++column.withDuty;
         anyDuty_ = true;
     }
-    const std::optional<ReadingGrid> grid = GridOfReading(reading);
+    const std::optional<ReadingGrid>& grid = reading.grid;
+    if (!grid) {
+        // A reading in range always lies on one; a sample made without it
+        // is counted as off the bins' grid, never on a bin of its own.
+        ++offGrid_;
+        if (grid_) Count(hz);
+        return;
+    }
     if (!grid_) {
         grid_ = grid;
         const double factor = CorrectedForTimebase(1.0, timebasePpm_);

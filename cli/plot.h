@@ -107,7 +107,10 @@ public:
     explicit RunPlot(double timebasePpm);
 
     /* The next reading, begun `elapsedSeconds` after the first. */
-    void Add(const measure::Reading& reading, double elapsedSeconds);
+    void Add(const measure::Reading& reading, double elapsedSeconds) {
+        Add(SampleOf(reading, elapsedSeconds));
+    }
+    void Add(const RunSample& sample);
 
     /* The picture, with the Allan deviation and tau0 from the summary, and
      * the offset and the verdict when a nominal was given. */

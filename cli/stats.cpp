@@ -50,25 +50,36 @@ SeriesFigures Series::Figures() const {
     return figures;
 }
 
-void RunStats::Add(const measure::Reading& reading, double elapsedSeconds) {
+RunSample SampleOf(const measure::Reading& reading, double elapsedSeconds) {
+    RunSample sample;
+    sample.elapsedSeconds = elapsedSeconds;
+    sample.outOfRange = reading.outOfRange;
+    sample.shownHz = reading.shownHz;
+    sample.dutyPercent = reading.dutyPercent;
+    sample.stepHz = ReadingResolutionHz(reading);
+    sample.grid = GridOfReading(reading);
+    return sample;
+}
+
+void RunStats::Add(const RunSample& sample) {
+    const double elapsedSeconds = sample.elapsedSeconds;
     if (readings_ > 0) spacing_.Add(elapsedSeconds - lastElapsedSeconds_);
     lastElapsedSeconds_ = elapsedSeconds;
     ++readings_;
-    if (reading.outOfRange) {
+    if (sample.outOfRange) {
         ++outOfRange_;
         frequency_.Interrupt();
         allan_.Interrupt();
         duty_.Interrupt();
         return;
     }
-    const double hz = CorrectedForTimebase(reading.shownHz, timebasePpm_);
+    const double hz = CorrectedForTimebase(sample.shownHz, timebasePpm_);
     frequency_.Add(hz);
     allan_.Add(hz);
     line_.Add(elapsedSeconds, hz);
-    const double resolution = ReadingResolutionHz(reading);
-    if (resolution > resolutionHz_) resolutionHz_ = resolution;
-    if (reading.dutyPercent)
-        duty_.Add(*reading.dutyPercent);
+    if (sample.stepHz > resolutionHz_) resolutionHz_ = sample.stepHz;
+    if (sample.dutyPercent)
+        duty_.Add(*sample.dutyPercent);
     else
         duty_.Interrupt();
 }

@@ -135,6 +135,19 @@ struct RunSummary {
     std::optional<DriftFit> drift;
 };
 
+/* What the summary and the picture take of one reading: the same whether
+ * it comes from the board or from a row of the run's CSV (cli/csv.h),
+ * which holds each of these exactly, so that the two give one summary. */
+struct RunSample {
+    double elapsedSeconds = 0.0;  // its start, from the first reading's
+    bool outOfRange = false;
+    double shownHz = 0.0;  // before any correction for the board clock
+    std::optional<double> dutyPercent;
+    double stepHz = 0.0;              // the reading's resolution (ReadingResolutionHz)
+    std::optional<ReadingGrid> grid;  // the values it lies among (GridOfReading)
+};
+RunSample SampleOf(const measure::Reading& reading, double elapsedSeconds);
+
 /* What the run's mean is checked against: --nominal, and with it
  * --target-ppm and --tolerance-ppm when given. */
 struct NominalCheck {
@@ -160,7 +173,10 @@ public:
         : timebasePpm_(timebasePpm), timebaseUncertaintyPpm_(timebaseUncertaintyPpm) {}
     /* The next reading of the run, begun `elapsedSeconds` after the
      * first. */
-    void Add(const measure::Reading& reading, double elapsedSeconds);
+    void Add(const measure::Reading& reading, double elapsedSeconds) {
+        Add(SampleOf(reading, elapsedSeconds));
+    }
+    void Add(const RunSample& sample);
     RunSummary Summary() const;
 
 private:

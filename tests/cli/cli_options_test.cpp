@@ -20,6 +20,23 @@ text::Outcome<cli::Options> Parse(std::vector<const char*> args) {
     return cli::ParseOptions(static_cast<int>(args.size()), args.data());
 }
 
+// --from-csv takes the options of a run's ending, and always gives the
+// summary, which is what it is for.
+TEST(CliOptions, FromCsvTakesTheEndingsOptions) {
+    const text::Outcome<cli::Options> r =
+        Parse({"--from-csv", "r.csv", "--nominal", "4000000", "--tolerance-ppm", "50",
+               "--target-ppm", "1", "--timebase-ppm=-2", "--timebase-uncertainty-ppm", "0.5",
+               "--plot", "r.svg", "--export-frequency", "y.txt"});
+    ASSERT_TRUE(r) << r.Why();
+    EXPECT_EQ(r->fromCsvPath, "r.csv");
+    EXPECT_EQ(r->exportFrequencyPath, "y.txt");
+    EXPECT_EQ(r->plotPath, "r.svg");
+    EXPECT_EQ(r->timebasePpm, -2.0);
+    const text::Outcome<cli::Options> bare = Parse({"--from-csv=r.csv"});
+    ASSERT_TRUE(bare) << bare.Why();
+    EXPECT_TRUE(bare->stats);
+}
+
 TEST(CliOptions, DefaultsAndEveryForm) {
     const text::Outcome<cli::Options> none = Parse({});
     ASSERT_TRUE(none) << none.Why();
@@ -132,6 +149,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgs{{"--replay", "t", "--interval", "0"}, "--interval does not go with --replay"},
         BadArgs{{"--session", "2"}, "--session needs --replay"},
         BadArgs{{"--replay", "t", "--session", "0"}, "--session wants a session of the trace"},
+        // The file holds the readings: nothing may make or shape more.
+        BadArgs{{"--from-csv", "r.csv", "--replay", "t"}, "--replay does not go with --from-csv"},
+        BadArgs{{"--from-csv", "r.csv", "--interval", "0"},
+                "--interval does not go with --from-csv"},
+        BadArgs{{"--from-csv", "r.csv", "--count", "5"}, "--count does not go with --from-csv"},
+        BadArgs{{"--from-csv", "r.csv", "--csv"}, "--csv does not go with --from-csv"},
+        BadArgs{{"--output", "o.csv", "--from-csv", "r.csv"},
+                "--output does not go with --from-csv"},
+        BadArgs{{"--from-csv", "r.csv", "--gate", "20"}, "--gate does not go with --from-csv"},
+        BadArgs{{"--from-csv="}, "--from-csv wants a file name"},
+        BadArgs{{"--export-frequency", "y.txt"}, "--export-frequency needs --nominal"},
+        BadArgs{{"--from-csv", "r.csv", "--export-frequency", "y.txt"},
+                "--export-frequency needs --nominal"},
         BadArgs{{"--verbose"}, "unknown option \"--verbose\""},
         // A value is joined with "=" to a long name only.
         BadArgs{{"-h=1"}, "unknown option \"-h=1\""},

@@ -227,7 +227,10 @@ TEST_F(CliRun, OneFileNamedTwiceIsRefusedBeforeAnythingIsWritten) {
     names.push_back(hard);
 #endif
     const std::pair<std::string, std::string> options[] = {
-        {"--replay", "--output"}, {"--replay", "--plot"}, {"--output", "--plot"}};
+        {"--replay", "--output"},        {"--replay", "--plot"},
+        {"--output", "--plot"},          {"--output", "--export-frequency"},
+        {"--from-csv", "--plot"},        {"--from-csv", "--export-frequency"},
+        {"--plot", "--export-frequency"}};
     struct Case {
         std::string first, firstName, second, secondName;
     };
@@ -241,8 +244,12 @@ TEST_F(CliRun, OneFileNamedTwiceIsRefusedBeforeAnythingIsWritten) {
     cases.push_back({"--output", fresh, "--plot", freshUpper});
 #endif
     for (const Case& c : cases) {
-        const clitest::ChildResult r =
-            RunChild(kCli, {"--count", "1", c.first, c.firstName, c.second, c.secondName}, Sim(""));
+        std::vector<std::string> args = {c.first, c.firstName, c.second, c.secondName};
+        // A CSV read makes no readings to count; a frequency exported is
+        // of a nominal.
+        if (c.first != "--from-csv") args.insert(args.end(), {"--count", "1"});
+        if (c.second == "--export-frequency") args.insert(args.end(), {"--nominal", "1000"});
+        const clitest::ChildResult r = RunChild(kCli, args, Sim(""));
         EXPECT_EQ(r.exitCode, 2) << c.first << " " << c.second << " " << c.secondName;
         EXPECT_EQ(r.err, "ostrevan-cli: " + c.first + " \"" + c.firstName + "\" and " + c.second +
                              " \"" + c.secondName + "\" are one file: give each its own\n");
@@ -525,7 +532,7 @@ TEST_F(CliRun, CsvRowsOfOneKilohertz) {
         EXPECT_EQ(f[10].substr(14), f[0].substr(14, 9)) << lines[i];
 #endif
     }
-    EXPECT_EQ(SplitFields(lines[1])[1], "0.000") << lines[1];
+    EXPECT_EQ(SplitFields(lines[1])[1], "0.000000") << lines[1];
     ExpectOpenedAndClosedOnce();
 }
 
@@ -601,7 +608,7 @@ TEST_F(CliRun, AnUnpluggedBoardIsStillClosed) {
     EXPECT_EQ(std::vector<std::string>(f.begin() + 2, f.begin() + 10),
               (std::vector<std::string>{"0", "0", "", "\"      0.0\"", "\"\"", "1", "0", ""}));
     EXPECT_EQ(std::vector<std::string>(f.begin() + 11, f.end()),
-              (std::vector<std::string>{"0", "0"}));
+              (std::vector<std::string>{"0", "0", "0", ""}));
     ExpectOpenedAndClosedOnce();
 }
 
@@ -625,6 +632,76 @@ TEST_F(CliRun, StatsCountOutOfRangeReadingsAndLeaveTheOutputAsItWas) {
         << r.err;
     ExpectOpenedAndClosedOnce();
 }
+
+// The ending of a run, given again by --from-csv of the CSV it wrote: the
+// same summary, exit status, picture and export, byte for byte, whatever
+// the summary's figures and the picture's panels become, since both sides
+// are the program's own. No board is opened for the second.
+struct FromCsvCase {
+    const char* what;
+    const char* sim;
+    std::vector<std::string> runOnly;  // what made the readings
+    std::vector<std::string> ending;   // given to both
+    const char* says;                  // in the summary: the case is what it says
+};
+
+void PrintTo(const FromCsvCase& c, std::ostream* out) { *out << c.what; }
+
+class CliFromCsv : public CliRun, public ::testing::WithParamInterface<FromCsvCase> {};
+
+TEST_P(CliFromCsv, GivesTheRunsOwnEnding) {
+    const FromCsvCase& c = GetParam();
+    const std::string csv = trace_ + ".csv";
+    const std::string runSvg = trace_ + ".run.svg", csvSvg = trace_ + ".csv.svg";
+    const std::string runY = trace_ + ".run.txt", csvY = trace_ + ".csv.txt";
+    std::vector<std::string> run = {"--csv", "--output", csv, "--plot", runSvg};
+    run.insert(run.end(), c.runOnly.begin(), c.runOnly.end());
+    run.insert(run.end(), c.ending.begin(), c.ending.end());
+    run.insert(run.end(), {"--export-frequency", runY});
+    const clitest::ChildResult ran = RunChild(kCli, run, Sim(c.sim));
+    ASSERT_NE(ran.err.find(c.says), std::string::npos) << ran.err;
+    ExpectOpenedAndClosedOnce();
+    std::remove(trace_.c_str());
+
+    std::vector<std::string> again = {"--from-csv", csv, "--plot", csvSvg};
+    again.insert(again.end(), c.ending.begin(), c.ending.end());
+    again.insert(again.end(), {"--export-frequency", csvY});
+    const clitest::ChildResult read = RunChild(kCli, again, Sim(c.sim));
+    EXPECT_EQ(read.exitCode, ran.exitCode) << read.err;
+    EXPECT_EQ(read.err, ran.err);
+    EXPECT_EQ(read.out, "");
+    EXPECT_EQ(clitest::ReadText(csvSvg), clitest::ReadText(runSvg));
+    EXPECT_EQ(clitest::ReadText(csvY), clitest::ReadText(runY));
+    EXPECT_FALSE(clitest::ReadText(runY).empty());
+    EXPECT_TRUE(Trace().empty());
+    for (const std::string& file : {csv, runSvg, csvSvg, runY, csvY}) std::remove(file.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CliFromCsv,
+    ::testing::Values(FromCsvCase{"periods at 60 Hz, a limit test",
+                                  "freq=60,duty=25",
+                                  {"--interval", "0", "--count", "12"},
+                                  {"--nominal", "60", "--tolerance-ppm", "100"},
+                                  "limit test"},
+                      FromCsvCase{"a noisy 4 MHz on the 20 ms gate, corrected for the board clock",
+                                  "freq=4000010,white_fm_ppm=1,seed=7",
+                                  {"--interval", "0", "--count", "60", "--gate", "20"},
+                                  {"--nominal", "4000000", "--tolerance-ppm", "5", "--timebase-ppm",
+                                   "-2.5", "--timebase-uncertainty-ppm", "0.5"},
+                                  "frequency corrected for a board clock"},
+                      FromCsvCase{"unplugged part way: readings out of range",
+                                  "freq=1000,duty=50,unplug=0.3",
+                                  {"--interval", "20", "--count", "30"},
+                                  {"--nominal", "1000"},
+                                  "out of range (counted, not in the figures)"},
+                      // The run stopped at its target; the file holds the readings up to
+                      // it, and reading them gives the same verdict at the same reading.
+                      FromCsvCase{"ended on its target",
+                                  "freq=4000010,white_fm_ppm=1,seed=3",
+                                  {"--interval", "0", "--count", "2000", "--gate", "20"},
+                                  {"--nominal", "4000000", "--target-ppm", "2"},
+                                  ": reached after"}));
 
 // A steady signal whose period is no whole number of clock ticks, and whose
 // gate holds no whole number of cycles, so that readings fall on one side

@@ -3,7 +3,8 @@
  * they describe: the CSV's columns (cli/csv.cpp), the simulated board's
  * settings (board/sim_config.cpp), ostrevan-cli's options
  * (cli/options.cpp) and exit statuses (cli/exit_status.h), and the
- * README's sample of --stats (cli/stats.cpp); the guides' readings a
+ * README's sample of --stats (cli/stats.cpp), the guides' samples of
+ * --export-frequency's header (cli/frequency_export.cpp); the guides' readings a
  * second against the kept measurement (docs/measurements/rates.txt), and
  * the version the guides and the package's read-me give against the
  * build's (res/version.h, res/ostrevan.rc). Each list is read from the
@@ -27,6 +28,7 @@
 #include "board/sim_config.h"
 #include "cli/csv.h"
 #include "cli/exit_status.h"
+#include "cli/frequency_export.h"
 #include "cli/options.h"
 #include "cli/stats.h"
 #include "res/version.h"
@@ -228,6 +230,37 @@ TEST(Documents, ShowTheSummaryLineForLineAsTheProgramPrintsIt) {
     }
     EXPECT_EQ(Shape(sample), Shape(Lines(cli::SummaryText(stats.Summary()))))
         << "README.md's sample of --stats";
+}
+
+// Each guide's sample of an --export-frequency file, its indented block
+// from the first comment line on: its comments line for line as the
+// program writes them, and a number on each line after them.
+TEST(Documents, ShowTheExportedFrequencysHeaderAsTheProgramWritesIt) {
+    cli::FrequencyExport exported(4000000.0, 0.0);
+    cli::RunStats stats;
+    for (int i = 0; i < 200; ++i) {
+        measure::Reading reading = commontest::MakeReading({"4", "000", "000.0", ""}, false);
+        reading.shownHz = 4000000.0 + (i % 3 == 0 ? 50.0 : 0.0);
+        exported.Add(cli::SampleOf(reading, 0.025 * i));
+        stats.Add(reading, 0.025 * i);
+    }
+    std::vector<std::string> comments;
+    for (const std::string& line : Lines(exported.Text(stats.Summary())))
+        if (line.rfind("# ", 0) == 0) comments.push_back(line);
+    for (const char* guide : kGuides) {
+        std::vector<std::string> sample;
+        for (const std::string& line : Lines(ReadDocument(guide))) {
+            if (sample.empty() && line.rfind("    # ", 0) != 0) continue;
+            if (line.rfind("    ", 0) != 0) break;
+            sample.push_back(line.substr(4));
+        }
+        ASSERT_GT(sample.size(), comments.size()) << guide << " has no sample of the export";
+        const std::vector<std::string> lead(sample.begin(),
+                                            sample.begin() + static_cast<long>(comments.size()));
+        EXPECT_EQ(Shape(lead), Shape(comments)) << guide;
+        for (std::size_t i = comments.size(); i < sample.size(); ++i)
+            EXPECT_TRUE(sample[i] == "NaN" || Shape({sample[i]}).front() == "#") << sample[i];
+    }
 }
 
 // One table of docs/measurements/rates.txt: each band's name and its

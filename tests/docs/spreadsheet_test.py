@@ -100,7 +100,7 @@ def main():
     check(high[column["display"]][0] == "float" and high[column["display"]][2] == "1000000",
           "Calc: a 10 MHz row's display \"1000000.0\" becomes a million (%s)" % (high[column["display"]],))
     check(low[column["duty"]][0] == "float", "Calc: duty becomes a number (%s)" % (low[column["duty"]],))
-    others = [name for name in header if name not in ("time", "display", "duty", "local_time")]
+    others = [name for name in header if name not in ("time", "display", "duty", "local_time", "step_of")]
     check(all(low[column[name]][0] == "float" for name in others),
           "Calc: the other columns are numbers (%s)" % ", ".join(
               "%s %s" % (name, low[column[name]][0]) for name in others))

@@ -91,6 +91,15 @@ std::vector<std::string> Header(const std::string& csv) {
     return lines.empty() ? std::vector<std::string>{} : Fields(lines[0]);
 }
 
+// The kept runs wrote the shown value and the duty to ten significant
+// digits, where the program now writes each exactly: compared at ten.
+std::string AsRecorded(const std::string& column, const std::string& field) {
+    if ((column != "shown_hz" && column != "duty_percent") || field.empty()) return field;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.10g", std::atof(field.c_str()));
+    return text;
+}
+
 Readings ReadingsOf(const std::string& csv, const std::vector<std::string>& columns = {}) {
     const std::vector<std::string> lines = SplitLines(csv);
     Readings readings;
@@ -111,7 +120,7 @@ Readings ReadingsOf(const std::string& csv, const std::vector<std::string>& colu
             }
             const bool wanted = columns.empty() || std::find(columns.begin(), columns.end(),
                                                              header[c]) != columns.end();
-            if (wanted) kept += header[c] + "=" + fields[c] + " ";
+            if (wanted) kept += header[c] + "=" + AsRecorded(header[c], fields[c]) + " ";
         }
         readings.rows.push_back(kept);
     }
