@@ -61,9 +61,12 @@ double ReadingResolutionHz(const measure::Reading& reading);
  * first reading whose own standard error is under the target would stop
  * where the spread happens to look small, which favours decisive verdicts
  * at the limit; a count fixed from the first stretch, the later readings'
- * mean and spread never looked at, does not.
+ * mean and spread never looked at, does not. Twenty, not ten: a count
+ * planned from ten readings' spread is often short, and the verdicts at
+ * the limit then go wrong nearly as often as with the stop
+ * (ostrevan-verdict-bench, docs/measurements/verdicts.txt).
  */
-constexpr std::uint64_t kFirstStretchReadings = 10;
+constexpr std::uint64_t kFirstStretchReadings = 20;
 
 /* The coverage factor of the limit test: about 95 % of a normal
  * distribution lies within two standard uncertainties. */

@@ -203,7 +203,7 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
               "uncertainty 14 ppm\n"
               "drift +0 Hz/s, +0 ppm per hour, standard uncertainty 0 Hz/s, 0 ppm per hour; the "
               "line at the run's end (4.9 s): 1000000 Hz, standard uncertainty 0 Hz\n"
-              "target 1 ppm: not reached after 50 readings in range; the first 10 did not vary, so "
+              "target 1 ppm: not reached after 50 readings in range; the first 20 did not vary, so "
               "no number of them lowers the uncertainty to it\n"
               "limit test +-100 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
               "PASS\n");
@@ -275,33 +275,33 @@ TEST(CliCrystal, FiguresToTheirResolution) {
     EXPECT_EQ(cli::UncertaintyOfMean(0, std::nullopt, 50.0).resolutionHz, 0.0);
 }
 
-// Ten readings alternating 50 Hz apart: sd 26.35, a share of 8.333 ppm of
-// 1 MHz, so a target of 5 ppm asks for 10 x (8.333 / 5)^2, 27.8: 28.
+// Twenty readings alternating 50 Hz apart: sd 25.65, a share of 5.735 ppm
+// of 1 MHz, so a target of 5 ppm asks for 20 x (5.735 / 5)^2, 26.3: 27.
 std::vector<double> Alternating(std::size_t n) {
     std::vector<double> hz;
     for (std::size_t i = 0; i < n; ++i) hz.push_back(i % 2 == 0 ? 1000050.0 : 1000100.0);
     return hz;
 }
 
-// --target-ppm's count: fixed from the first ten readings in range, and
+// --target-ppm's count: fixed from the first twenty readings in range, and
 // nothing after them moves it, whatever the later readings' mean or spread.
 TEST(CliCrystal, TheTargetsCountIsFixedByTheFirstStretch) {
     const cli::NominalCheck five{1000000.0, 5.0, std::nullopt};
-    EXPECT_FALSE(cli::PlannedReadings(Summarise(Alternating(9)), five));
-    EXPECT_EQ(cli::PlannedReadings(Summarise(Alternating(10)), five), 28u);
+    EXPECT_FALSE(cli::PlannedReadings(Summarise(Alternating(19)), five));
+    EXPECT_EQ(cli::PlannedReadings(Summarise(Alternating(20)), five), 27u);
 
-    // After the first ten: readings all alike, readings far off (the mean
+    // After the first twenty: readings all alike, readings far off (the mean
     // moved by 5000 ppm, the spread a hundredfold), or more of the same.
-    std::vector<double> alike = Alternating(10);
+    std::vector<double> alike = Alternating(20);
     alike.insert(alike.end(), 30, 1000075.0);
-    std::vector<double> wild = Alternating(10);
+    std::vector<double> wild = Alternating(20);
     for (int i = 0; i < 30; ++i) wild.push_back(i % 2 == 0 ? 1005000.0 : 1010000.0);
     for (const std::vector<double>* run : {&alike, &wild}) {
-        for (std::size_t n = 10; n <= run->size(); ++n) {
+        for (std::size_t n = 20; n <= run->size(); ++n) {
             const cli::RunSummary summary =
                 Summarise(std::vector<double>(run->begin(), run->begin() + static_cast<long>(n)));
-            EXPECT_EQ(cli::PlannedReadings(summary, five), 28u) << n;
-            EXPECT_EQ(cli::TargetReached(summary, five), n >= 28) << n;
+            EXPECT_EQ(cli::PlannedReadings(summary, five), 27u) << n;
+            EXPECT_EQ(cli::TargetReached(summary, five), n >= 27) << n;
         }
     }
 
@@ -311,34 +311,34 @@ TEST(CliCrystal, TheTargetsCountIsFixedByTheFirstStretch) {
         double targetPpm;
         std::optional<std::uint64_t> planned;
     } cases[] = {
-        {"the first stretch already below the target", Alternating(10), 8.4, 10u},
-        {"just above it", Alternating(10), 8.3, 11u},
-        {"one reading's step over sqrt(12) meets it", std::vector<double>(10, 1e6), 14.5, 10u},
+        {"the first stretch already below the target", Alternating(20), 5.8, 20u},
+        {"just above it", Alternating(20), 5.7, 21u},
+        {"one reading's step over sqrt(12) meets it", std::vector<double>(20, 1e6), 14.5, 20u},
         {"a stretch that never varied cannot plan below its step",
-         std::vector<double>(10, 1e6),
+         std::vector<double>(20, 1e6),
          14.4,
          std::nullopt},
         // Far beyond any run, and no overflow.
-        {"a target no run reaches", Alternating(10), 1e-12, 1000000000000000000u},
+        {"a target no run reaches", Alternating(20), 1e-12, 1000000000000000000u},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(cli::PlannedReadings(Summarise(c.hz), {1000000.0, c.targetPpm, std::nullopt}),
                   c.planned);
     }
-    EXPECT_FALSE(cli::PlannedReadings(Summarise(Alternating(10)), {1000000.0, {}, 10.0}));
+    EXPECT_FALSE(cli::PlannedReadings(Summarise(Alternating(20)), {1000000.0, {}, 10.0}));
 
     // Out-of-range readings are not of the stretch, and the board clock's
     // share, which no count lowers, is not planned for.
     cli::RunStats broken(0.0, 50.0);
     measure::Reading lost;
     lost.outOfRange = true;
-    const std::vector<double> hz = Alternating(10);
+    const std::vector<double> hz = Alternating(20);
     for (std::size_t i = 0; i < hz.size(); ++i) {
         broken.Add(lost, 0.2 * static_cast<double>(i));
         broken.Add(Counted(static_cast<std::int32_t>(hz[i]), 3), 0.2 * static_cast<double>(i) + 0.1);
     }
-    EXPECT_EQ(cli::PlannedReadings(broken.Summary(), five), 28u);
+    EXPECT_EQ(cli::PlannedReadings(broken.Summary(), five), 27u);
 
     // What the summary says in each case.
     const struct {
@@ -346,14 +346,14 @@ TEST(CliCrystal, TheTargetsCountIsFixedByTheFirstStretch) {
         std::vector<double> hz;
         const char* line;
     } said[] = {
-        {"taken", Alternating(28),
-         "target 5 ppm: 28 readings in range, as many as the spread of the first 10 asked for "
+        {"taken", Alternating(27),
+         "target 5 ppm: 27 readings in range, as many as the spread of the first 20 asked for "
          "(the count fixed then, the mean not watched)\n"},
-        {"cut short by --count", Alternating(20),
-         "target 5 ppm: not reached: the spread of the first 10 asked for 28 readings in range, "
-         "the run had 20\n"},
-        {"before the stretch", Alternating(9),
-         "target 5 ppm: not reached after 9 readings in range (the first 10 fix how many it "
+        {"cut short by --count", Alternating(24),
+         "target 5 ppm: not reached: the spread of the first 20 asked for 27 readings in range, "
+         "the run had 24\n"},
+        {"before the stretch", Alternating(19),
+         "target 5 ppm: not reached after 19 readings in range (the first 20 fix how many it "
          "takes)\n"},
     };
     for (const auto& c : said) {

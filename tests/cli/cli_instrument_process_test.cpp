@@ -78,30 +78,30 @@ TEST(CliCrystalRun, TheLimitTestsExitStatuses) {
 
 TEST(CliCrystalRun, ATargetEndsTheRunOrSaysWhyNot) {
     // 1 kHz from its period resolves 0.04 Hz, and reads one value: 11.5 ppm
-    // from the first ten readings, which are enough.
+    // from the first twenty readings, which are enough.
     const clitest::ChildResult reached = RunChild(
         kCli, {"--interval", "0", "--count", "400", "--nominal", "1000", "--target-ppm", "50"},
         "freq=1000");
     EXPECT_EQ(reached.exitCode, 0) << reached.err;
-    EXPECT_EQ(SplitLines(reached.out).size(), 10u);
-    EXPECT_NE(reached.err.find("target 50 ppm: 10 readings in range, as many as the spread of "
-                               "the first 10 asked for"),
+    EXPECT_EQ(SplitLines(reached.out).size(), 20u);
+    EXPECT_NE(reached.err.find("target 50 ppm: 20 readings in range, as many as the spread of "
+                               "the first 20 asked for"),
               std::string::npos)
         << reached.err;
 
     const clitest::ChildResult missed = RunChild(
-        kCli, {"--interval", "0", "--count", "15", "--nominal", "1000", "--target-ppm", "1"},
+        kCli, {"--interval", "0", "--count", "25", "--nominal", "1000", "--target-ppm", "1"},
         "freq=1000");
     EXPECT_EQ(missed.exitCode, 0) << missed.err;
-    EXPECT_EQ(SplitLines(missed.out).size(), 15u);
-    EXPECT_NE(missed.err.find("target 1 ppm: not reached after 15 readings in range; the first 10 "
+    EXPECT_EQ(SplitLines(missed.out).size(), 25u);
+    EXPECT_NE(missed.err.find("target 1 ppm: not reached after 25 readings in range; the first 20 "
                               "did not vary"),
               std::string::npos)
         << missed.err;
 }
 
-// A spread from white noise (about 30 ppm a reading, 9.5 ppm from ten):
-// the count the first ten readings fix is the number of readings in range
+// A spread from white noise (about 30 ppm a reading, 6.7 ppm from twenty):
+// the count the first twenty readings fix is the number of readings in range
 // the run prints, and --count cuts a longer plan short. The board runs on
 // the real clock, so each run's readings, and its plan, are its own.
 TEST(CliCrystalRun, ATargetsCountIsFixedFromTheFirstReadings) {
@@ -118,8 +118,8 @@ TEST(CliCrystalRun, ATargetsCountIsFixedFromTheFirstReadings) {
     const std::size_t at = r.err.find(start);
     ASSERT_NE(at, std::string::npos) << r.err;
     const unsigned long planned = std::strtoul(r.err.c_str() + at + start.size(), nullptr, 10);
-    EXPECT_GE(planned, 10u) << r.err;
-    EXPECT_NE(r.err.find(" readings in range, as many as the spread of the first 10 asked for"),
+    EXPECT_GE(planned, 20u) << r.err;
+    EXPECT_NE(r.err.find(" readings in range, as many as the spread of the first 20 asked for"),
               std::string::npos)
         << r.err;
     std::size_t inRange = 0;
@@ -128,14 +128,14 @@ TEST(CliCrystalRun, ATargetsCountIsFixedFromTheFirstReadings) {
     EXPECT_EQ(inRange, planned) << r.err;
     EXPECT_EQ(SplitLines(r.out).back().find("OUT OF RANGE"), std::string::npos) << r.out;
 
-    // A target of 2 ppm asks for about 225: far more than 20 for any
-    // first ten but a one in a million.
-    const clitest::ChildResult c = Run("2", "20");
+    // A target of 2 ppm asks for about 225: far more than 30 for any
+    // first twenty but one in many millions.
+    const clitest::ChildResult c = Run("2", "30");
     ASSERT_EQ(c.exitCode, 0) << c.err;
-    const std::string cut = "target 2 ppm: not reached: the spread of the first 10 asked for ";
+    const std::string cut = "target 2 ppm: not reached: the spread of the first 20 asked for ";
     const std::size_t from = c.err.find(cut);
     ASSERT_NE(from, std::string::npos) << c.err;
-    EXPECT_GT(std::strtoul(c.err.c_str() + from + cut.size(), nullptr, 10), 20u) << c.err;
+    EXPECT_GT(std::strtoul(c.err.c_str() + from + cut.size(), nullptr, 10), 30u) << c.err;
 }
 
 // At the top of the range the 5 ms count dithers between 8333200 Hz, in
