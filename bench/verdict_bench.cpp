@@ -56,8 +56,8 @@ public:
 
     // The next reading of a signal exactly at the upper limit.
     measure::Reading Next() {
-        const double hz =
-            s_.nominalHz * (1.0 + kToleranceppm * 1e-6) * (1.0 + noise_(random_) * s_.noisePpm * 1e-6);
+        const double hz = s_.nominalHz * (1.0 + kToleranceppm * 1e-6) *
+                          (1.0 + noise_(random_) * s_.noisePpm * 1e-6);
         measure::Reading r;
         if (s_.fromPeriod) {
             constexpr double kTick = 40e-9;  // the period's 25 MHz clock
@@ -125,8 +125,7 @@ void OneRun(const Scenario& s, Stop stop, std::uint64_t seed, Tally& tally) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::uint64_t runs =
-        argc > 1 ? std::strtoull(argv[1], nullptr, 10) : kDefaultRuns;
+    const std::uint64_t runs = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : kDefaultRuns;
     if (runs == 0) {
         std::fprintf(stderr, "ostrevan-verdict-bench: the runs per line are a number above 0\n");
         return 2;
@@ -138,12 +137,13 @@ int main(int argc, char** argv) {
         // few values, and a run of alike ones looks precise.
         {"4 MHz, 20 ms", 4000000.0, 5.0, false, 1.5},
     };
-    std::printf("Verdicts of +-%.0f ppm for a signal exactly at +%.0f ppm (right: UNDECIDED),\n"
-                "%llu runs a line, white frequency noise; the old stop from the %lluth reading\n"
-                "in range on, the count fixed by the first %llu\n",
-                kToleranceppm, kToleranceppm, static_cast<unsigned long long>(runs),
-                static_cast<unsigned long long>(kOldFewestReadings),
-                static_cast<unsigned long long>(cli::kFirstStretchReadings));
+    std::printf(
+        "Verdicts of +-%.0f ppm for a signal exactly at +%.0f ppm (right: UNDECIDED),\n"
+        "%llu runs a line, white frequency noise; the old stop from the %lluth reading\n"
+        "in range on, the count fixed by the first %llu\n",
+        kToleranceppm, kToleranceppm, static_cast<unsigned long long>(runs),
+        static_cast<unsigned long long>(kOldFewestReadings),
+        static_cast<unsigned long long>(cli::kFirstStretchReadings));
     std::printf("  %-14s %6s %6s  %-26s %7s %7s %7s %9s %10s\n", "signal", "sd ppm", "target",
                 "how many readings", "PASS %", "FAIL %", "wrong %", "readings", "error / u");
     for (const Scenario& s : scenarios) {
@@ -152,13 +152,14 @@ int main(int argc, char** argv) {
             const char* name;
         } stops[] = {{Stop::kFixed, "fixed from the true sd"},
                      {Stop::kFirstBelowTarget, "first under the target"},
-                     {Stop::kPlanned, "fixed by the first readings"}};
+                     {Stop::kPlanned, "planned from the first"}};
         for (const auto& stop : stops) {
             Tally tally;
             for (std::uint64_t i = 0; i < runs; ++i) OneRun(s, stop.stop, 1000 + i, tally);
             const double n = static_cast<double>(runs);
             std::printf("  %-14s %6.0f %6.1f  %-26s %7.2f %7.2f %7.2f %9.1f %+10.3f\n", s.name,
-                        s.noisePpm, s.targetPpm, stop.name, 100.0 * static_cast<double>(tally.pass) / n,
+                        s.noisePpm, s.targetPpm, stop.name,
+                        100.0 * static_cast<double>(tally.pass) / n,
                         100.0 * static_cast<double>(tally.fail) / n,
                         100.0 * static_cast<double>(tally.pass + tally.fail) / n,
                         static_cast<double>(tally.readings) / n, tally.errorInU / n);

@@ -144,8 +144,8 @@ std::optional<Offset> OffsetOf(const RunSummary& summary, double nominalHz) {
 std::optional<std::uint64_t> PlannedReadings(const RunSummary& summary, const NominalCheck& check) {
     if (!check.targetPpm || !summary.firstStretchHz) return std::nullopt;
     const SeriesFigures& first = *summary.firstStretchHz;
-    const MeanUncertainty u = UncertaintyOfMean(first.count, first.standardDeviation,
-                                                summary.firstStretchResolutionHz);
+    const MeanUncertainty u =
+        UncertaintyOfMean(first.count, first.standardDeviation, summary.firstStretchResolutionHz);
     const std::optional<double> share =
         OffsetFromNominal(first.mean, u, check.nominalHz).readingsUncertaintyPpm;
     if (!share) return std::nullopt;
@@ -319,7 +319,8 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
             const double share = *offset->readingsUncertaintyPpm;
             const double resolution =
                 share > 0.0 ? offset->resolutionPpm * calibration->uncertaintyPpm / share : 0.0;
-            text += "as a reference of exactly " + nominal + " Hz, the board clock: --timebase-ppm " +
+            text += "as a reference of exactly " + nominal +
+                    " Hz, the board clock: --timebase-ppm " +
                     ToResolution(calibration->timebasePpm, resolution, false) +
                     ", standard uncertainty " +
                     ToResolution(calibration->uncertaintyPpm, resolution, false) + " ppm\n";

@@ -187,7 +187,8 @@ constexpr std::int32_t kHighestInRangeHz = 8333333;
  */
 constexpr bool IsOutOfRange(double periodSeconds, std::int32_t countHz, bool anyCountTaken,
                             bool contradictory) {
-    return periodSeconds == kOverflowPeriod || countHz > kHighestInRangeHz || !anyCountTaken || contradictory;
+    return periodSeconds == kOverflowPeriod || countHz > kHighestInRangeHz || !anyCountTaken ||
+           contradictory;
 }
 
 }  // namespace measure

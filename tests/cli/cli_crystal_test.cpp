@@ -314,10 +314,8 @@ TEST(CliCrystal, TheTargetsCountIsFixedByTheFirstStretch) {
         {"the first stretch already below the target", Alternating(20), 5.8, 20u},
         {"just above it", Alternating(20), 5.7, 21u},
         {"one reading's step over sqrt(12) meets it", std::vector<double>(20, 1e6), 14.5, 20u},
-        {"a stretch that never varied cannot plan below its step",
-         std::vector<double>(20, 1e6),
-         14.4,
-         std::nullopt},
+        {"a stretch that never varied cannot plan below its step", std::vector<double>(20, 1e6),
+         14.4, std::nullopt},
         // Far beyond any run, and no overflow.
         {"a target no run reaches", Alternating(20), 1e-12, 1000000000000000000u},
     };
@@ -336,7 +334,8 @@ TEST(CliCrystal, TheTargetsCountIsFixedByTheFirstStretch) {
     const std::vector<double> hz = Alternating(20);
     for (std::size_t i = 0; i < hz.size(); ++i) {
         broken.Add(lost, 0.2 * static_cast<double>(i));
-        broken.Add(Counted(static_cast<std::int32_t>(hz[i]), 3), 0.2 * static_cast<double>(i) + 0.1);
+        broken.Add(Counted(static_cast<std::int32_t>(hz[i]), 3),
+                   0.2 * static_cast<double>(i) + 0.1);
     }
     EXPECT_EQ(cli::PlannedReadings(broken.Summary(), five), 27u);
 

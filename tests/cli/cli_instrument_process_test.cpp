@@ -107,10 +107,10 @@ TEST(CliCrystalRun, ATargetEndsTheRunOrSaysWhyNot) {
 TEST(CliCrystalRun, ATargetsCountIsFixedFromTheFirstReadings) {
     const std::string sim = "freq=1234567,white_fm_ppm=6,seed=5";
     const auto Run = [&](const char* target, const char* count) {
-        return RunChild(kCli,
-                        {"--interval", "0", "--nominal", "1234567", "--target-ppm", target,
-                         "--count", count},
-                        sim);
+        return RunChild(
+            kCli,
+            {"--interval", "0", "--nominal", "1234567", "--target-ppm", target, "--count", count},
+            sim);
     };
     const clitest::ChildResult r = Run("8", "100000");
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -143,7 +143,8 @@ TEST(CliCrystalRun, ATargetsCountIsFixedFromTheFirstReadings) {
 // low, and the summary and the verdict say how many were left out.
 TEST(CliCrystalRun, ReadingsOutOfRangeLeftOutOfTheOffsetAreSaid) {
     const clitest::ChildResult r = RunChild(
-        kCli, {"--interval", "0", "--count", "30", "--nominal", "8333333", "--tolerance-ppm", "100"},
+        kCli,
+        {"--interval", "0", "--count", "30", "--nominal", "8333333", "--tolerance-ppm", "100"},
         "freq=8333333,seed=3");
     const std::string head = "ostrevan-cli: 30 readings, ";
     ASSERT_EQ(r.err.rfind(head, 0), 0u) << r.err;
@@ -153,8 +154,9 @@ TEST(CliCrystalRun, ReadingsOutOfRangeLeftOutOfTheOffsetAreSaid) {
     const std::string many = std::to_string(out) + (out == 1 ? " reading" : " readings");
     EXPECT_NE(r.err.find("\n" + many + " out of range left out of the offset: "), std::string::npos)
         << r.err;
-    EXPECT_NE(LastLine(r.err).find("(" + many + " out of range left out: the offset may be biased)"),
-              std::string::npos)
+    EXPECT_NE(
+        LastLine(r.err).find("(" + many + " out of range left out: the offset may be biased)"),
+        std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("offset from 8333333 Hz: -133"), std::string::npos) << r.err;
 }

@@ -630,8 +630,8 @@ TEST(ReplayGates, ATraceOfTheOtherPlanSaysWhichToUse) {
 
     const std::string trace = "replay_gates.trace";
     std::remove(trace.c_str());
-    const std::vector<std::string> args = {"--csv", "--count", "3", "--interval", "0",
-                                           "--gate", "20"};
+    const std::vector<std::string> args = {"--csv", "--count", "3", "--interval",
+                                           "0",     "--gate",  "20"};
     const std::string sim = "freq=4000000";
 #if defined(_WIN32)
     SetEnvironmentVariableA("TOLVANIO_TRACE", trace.c_str());
