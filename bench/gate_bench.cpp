@@ -92,7 +92,7 @@ std::optional<Outcome> Run(double hz, measure::GatePlan plan, double capSeconds)
                 n > 1 ? std::optional<double>(std::sqrt(squares / static_cast<double>(n - 1)))
                       : std::nullopt;
             const cli::MeanUncertainty u = cli::UncertaintyOfMean(n, sd, resolution);
-            if (u.hz && n >= cli::kFewestReadingsForTarget) {
+            if (u.hz && n >= cli::kFirstStretchReadings) {
                 uPpm = *u.hz / hz * 1.0e6;
                 if (!oneReached && uPpm <= 1.0) {
                     out.onePpm = Reached{n, seconds, false};

@@ -39,15 +39,18 @@ double ReadingResolutionHz(const measure::Reading& reading) {
 MeanUncertainty UncertaintyOfMean(std::uint64_t count, std::optional<double> standardDeviation,
                                   double resolutionHz) {
     MeanUncertainty u;
-    if (count < 2 || !standardDeviation) return u;
+    if (count == 0) return u;
     const double n = static_cast<double>(count);
+    const bool alike = !standardDeviation || *standardDeviation == 0.0;
+    u.resolutionHz = resolutionHz / std::sqrt(alike ? 12.0 : 12.0 * n);
+    if (count < 2 || !standardDeviation) return u;
     if (*standardDeviation == 0.0) {
-        u.hz = resolutionHz / std::sqrt(12.0);
+        u.hz = u.resolutionHz;
         u.basis = UncertaintyBasis::kOneRounding;
         return u;
     }
     const double spread = *standardDeviation / std::sqrt(n);
-    const double rounding = resolutionHz / std::sqrt(12.0 * n);
+    const double rounding = u.resolutionHz;
     u.hz = std::max(spread, rounding);
     u.basis = spread >= rounding ? UncertaintyBasis::kSpread : UncertaintyBasis::kAveragedRounding;
     return u;
@@ -60,6 +63,8 @@ Offset OffsetFromNominal(double meanHz, const MeanUncertainty& uncertainty, doub
     offset.ppm = offset.hz / nominalHz * kPpm;
     offset.basis = uncertainty.basis;
     offset.timebaseUncertaintyPpm = timebaseUncertaintyPpm;
+    offset.resolutionHz = uncertainty.resolutionHz;
+    offset.resolutionPpm = uncertainty.resolutionHz / nominalHz * kPpm;
     if (uncertainty.hz) {
         // The clock's share scales the mean as its correction does.
         const double clockHz = std::fabs(meanHz) * timebaseUncertaintyPpm / kPpm;

@@ -68,9 +68,18 @@ std::optional<ReadingGrid> GridOfReading(const measure::Reading& reading);
  * tick of the capture's clock. 0 for a reading out of range. */
 double ReadingResolutionHz(const measure::Reading& reading);
 
-/* Readings with their uncertainty below --target-ppm before the run
- * stops early: a standard error from fewer says little of itself. */
-constexpr std::uint64_t kFewestReadingsForTarget = 10;
+/*
+ * --target-ppm's first stretch: the readings in range whose spread fixes
+ * how many the run takes (cli/stats.h, PlannedReadings). Stopping at the
+ * first reading whose own standard error is under the target would stop
+ * where the spread happens to look small, which favours decisive verdicts
+ * at the limit; a count fixed from the first stretch, the later readings'
+ * mean and spread never looked at, does not. Twenty, not ten: a count
+ * planned from ten readings' spread is often short, and the verdicts at
+ * the limit then go wrong nearly as often as with the stop
+ * (ostrevan-verdict-bench, docs/measurements/verdicts.txt).
+ */
+constexpr std::uint64_t kFirstStretchReadings = 20;
 
 /* The coverage factor of the limit test: about 95 % of a normal
  * distribution lies within two standard uncertainties. */
@@ -84,10 +93,14 @@ enum class UncertaintyBasis {
 };
 
 /* The mean's standard uncertainty, in Hz (see the top of this file); none
- * from fewer than two readings. */
+ * from fewer than two readings. The resolution is the finest step the
+ * mean itself resolves: the rounding step / sqrt(12 n), or one reading's
+ * step / sqrt(12) when every reading is the same (or there is one); the
+ * figures print no digit below it. 0 without readings. */
 struct MeanUncertainty {
     std::optional<double> hz;
     UncertaintyBasis basis = UncertaintyBasis::kSpread;
+    double resolutionHz = 0.0;
 };
 MeanUncertainty UncertaintyOfMean(std::uint64_t count, std::optional<double> standardDeviation,
                                   double resolutionHz);
@@ -102,6 +115,10 @@ struct Offset {
     std::optional<double> readingsUncertaintyPpm;
     double timebaseUncertaintyPpm = 0.0;
     UncertaintyBasis basis = UncertaintyBasis::kSpread;
+    /* The mean's resolution (MeanUncertainty), in Hz and in ppm of the
+     * nominal: the place the offset's figures are rounded to. */
+    double resolutionHz = 0.0;
+    double resolutionPpm = 0.0;
 };
 /* The offset of `meanHz` (corrected for the board clock) from the nominal;
  * its uncertainty the readings' combined with the clock correction's

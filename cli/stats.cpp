@@ -78,6 +78,10 @@ void RunStats::Add(const RunSample& sample) {
     allan_.Add(hz);
     line_.Add(elapsedSeconds, hz);
     if (sample.stepHz > resolutionHz_) resolutionHz_ = sample.stepHz;
+    if (frequency_.Count() == kFirstStretchReadings) {
+        firstStretch_ = frequency_.Figures();
+        firstStretchResolutionHz_ = resolutionHz_;
+    }
     if (sample.dutyPercent)
         duty_.Add(*sample.dutyPercent);
     else
@@ -104,6 +108,8 @@ RunSummary RunStats::Summary() const {
     summary.timebasePpm = timebasePpm_;
     summary.timebaseUncertaintyPpm = timebaseUncertaintyPpm_;
     summary.drift = line_.Fit();
+    summary.firstStretchHz = firstStretch_;
+    summary.firstStretchResolutionHz = firstStretchResolutionHz_;
     return summary;
 }
 
@@ -146,11 +152,28 @@ std::optional<Offset> OffsetOf(const RunSummary& summary, double nominalHz) {
                              nominalHz, summary.timebaseUncertaintyPpm);
 }
 
+std::optional<std::uint64_t> PlannedReadings(const RunSummary& summary, const NominalCheck& check) {
+    if (!check.targetPpm || !summary.firstStretchHz) return std::nullopt;
+    const SeriesFigures& first = *summary.firstStretchHz;
+    const MeanUncertainty u =
+        UncertaintyOfMean(first.count, first.standardDeviation, summary.firstStretchResolutionHz);
+    const std::optional<double> share =
+        OffsetFromNominal(first.mean, u, check.nominalHz).readingsUncertaintyPpm;
+    if (!share) return std::nullopt;
+    if (*share <= *check.targetPpm) return first.count;
+    if (u.basis == UncertaintyBasis::kOneRounding) return std::nullopt;
+    // Far beyond any run's length, and inside the integer (a ratio that
+    // overflows to infinity lands here too).
+    constexpr double kMostPlanned = 1e18;
+    const double ratio = *share / *check.targetPpm;
+    const double n = std::ceil(static_cast<double>(first.count) * ratio * ratio);
+    return n < kMostPlanned ? static_cast<std::uint64_t>(n)
+                            : static_cast<std::uint64_t>(kMostPlanned);
+}
+
 bool TargetReached(const RunSummary& summary, const NominalCheck& check) {
-    if (!check.targetPpm || summary.frequencyHz.count < kFewestReadingsForTarget) return false;
-    const std::optional<Offset> offset = OffsetOf(summary, check.nominalHz);
-    return offset && offset->readingsUncertaintyPpm &&
-           *offset->readingsUncertaintyPpm <= *check.targetPpm;
+    const std::optional<std::uint64_t> planned = PlannedReadings(summary, check);
+    return planned && summary.frequencyHz.count >= *planned;
 }
 
 std::optional<Verdict> SummaryVerdict(const RunSummary& summary, const NominalCheck& check) {
@@ -181,6 +204,29 @@ std::string Signed(double value) {
     std::snprintf(text, sizeof text, "%+.4g", value);
     return text;
 }
+
+}  // namespace
+
+std::string ToResolution(double value, double resolution, bool withSign) {
+    if (!(resolution > 0.0) || !std::isfinite(resolution) || !std::isfinite(value))
+        return withSign ? Signed(value) : Spread(value);
+    // Places beyond these are below any reading's digits.
+    constexpr int kMostDecimals = 15;
+    const int decade = static_cast<int>(std::floor(std::log10(resolution))) - 1;
+    const int decimals = std::clamp(-decade, 0, kMostDecimals);
+    const double quantum = std::pow(10.0, std::max(decade, -kMostDecimals));
+    const double rounded = std::round(value / quantum) * quantum;
+    if (!std::isfinite(rounded)) return withSign ? Signed(value) : Spread(value);
+    if (rounded == 0.0) return "0";
+    const char* format = withSign ? "%+.*f" : "%.*f";
+    const int length = std::snprintf(nullptr, 0, format, decimals, rounded);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, decimals, rounded);
+    text.pop_back();
+    return text;
+}
+
+namespace {
 
 std::string Count(std::uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
@@ -253,6 +299,12 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
     const std::optional<Offset> offset = OffsetOf(summary, check.nominalHz);
     std::string text = OffsetLine(summary, check.nominalHz) + "\n";
     if (offset) {
+        if (summary.outOfRange > 0)
+            text += Count(summary.outOfRange, "reading", "readings") +
+                    " out of range left out of the offset: where readings fall in and out of "
+                    "range, as near the top of the range (" +
+                    std::to_string(measure::kHighestInRangeHz) +
+                    " Hz), the mean of those in range is biased\n";
         const SeriesFigures& f = summary.frequencyHz;
         const std::optional<Calibration> calibration =
             offset->uncertaintyHz
@@ -260,10 +312,18 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
                       f.mean, *offset->readingsUncertaintyPpm * check.nominalHz / 1.0e6,
                       check.nominalHz, summary.timebasePpm)
                 : std::nullopt;
-        if (calibration)
+        if (calibration) {
+            // The mean's resolution carried into the ratio as its
+            // uncertainty is, which is of the mean, not of the nominal.
+            const double share = *offset->readingsUncertaintyPpm;
+            const double resolution =
+                share > 0.0 ? offset->resolutionPpm * calibration->uncertaintyPpm / share : 0.0;
             text += "as a reference of exactly " + nominal +
-                    " Hz, the board clock: --timebase-ppm " + Spread(calibration->timebasePpm) +
-                    ", standard uncertainty " + Spread(calibration->uncertaintyPpm) + " ppm\n";
+                    " Hz, the board clock: --timebase-ppm " +
+                    ToResolution(calibration->timebasePpm, resolution, false) +
+                    ", standard uncertainty " +
+                    ToResolution(calibration->uncertaintyPpm, resolution, false) + " ppm\n";
+        }
     }
     if (summary.drift) {
         // Of the nominal, as the offset is.
@@ -290,15 +350,22 @@ std::string NominalLines(const RunSummary& summary, const NominalCheck& check) {
     }
     if (check.targetPpm) {
         const std::uint64_t n = summary.frequencyHz.count;
+        const std::optional<std::uint64_t> planned = PlannedReadings(summary, check);
+        const std::string stretch = "the first " + std::to_string(kFirstStretchReadings);
         text += "target " + Spread(*check.targetPpm) + " ppm: ";
-        if (TargetReached(summary, check)) {
-            text += "reached after " + Count(n, "reading", "readings") + " in range\n";
-        } else {
-            text += "not reached after " + Count(n, "reading", "readings") + " in range";
-            if (offset && offset->basis == UncertaintyBasis::kOneRounding)
-                text += "; the readings do not vary, so more of them cannot lower the uncertainty";
-            text += "\n";
-        }
+        if (planned && n >= *planned)
+            text += Count(n, "reading", "readings") + " in range, as many as the spread of " +
+                    stretch + " asked for (the count fixed then, the mean not watched)\n";
+        else if (planned)
+            text += "not reached: the spread of " + stretch + " asked for " +
+                    Count(*planned, "reading", "readings") + " in range, the run had " +
+                    std::to_string(n) + "\n";
+        else if (summary.firstStretchHz)
+            text += "not reached after " + Count(n, "reading", "readings") + " in range; " +
+                    stretch + " did not vary, so no number of them lowers the uncertainty to it\n";
+        else
+            text += "not reached after " + Count(n, "reading", "readings") + " in range (" +
+                    stretch + " fix how many it takes)\n";
     }
     if (check.tolerancePpm) text += *LimitLine(summary, check) + "\n";
     return text;
@@ -310,10 +377,17 @@ std::string OffsetLine(const RunSummary& summary, double nominalHz) {
     const std::optional<Offset> offset = OffsetOf(summary, nominalHz);
     std::string text = "offset from " + Level(nominalHz) + " Hz: ";
     if (!offset) return text + "- (no reading in range)";
-    text += Signed(offset->hz) + " Hz, " + Signed(offset->ppm) + " ppm, standard uncertainty " +
-            Spread(offset->uncertaintyHz) + " Hz, " + Spread(offset->uncertaintyPpm) + " ppm";
+    const auto hz = [&](const std::optional<double>& v, bool withSign) {
+        return v ? ToResolution(*v, offset->resolutionHz, withSign) : std::string("-");
+    };
+    const auto ppm = [&](const std::optional<double>& v, bool withSign) {
+        return v ? ToResolution(*v, offset->resolutionPpm, withSign) : std::string("-");
+    };
+    text += hz(offset->hz, true) + " Hz, " + ppm(offset->ppm, true) +
+            " ppm, standard uncertainty " + hz(offset->uncertaintyHz, false) + " Hz, " +
+            ppm(offset->uncertaintyPpm, false) + " ppm";
     if (offset->timebaseUncertaintyPpm > 0.0)
-        return text + ": the readings' " + Spread(offset->readingsUncertaintyPpm) + " ppm" +
+        return text + ": the readings' " + ppm(offset->readingsUncertaintyPpm, false) + " ppm" +
                BasisNote(offset->basis) + " and the board clock's " +
                Spread(offset->timebaseUncertaintyPpm) +
                " ppm, combined as the root of the sum of their squares";
@@ -323,15 +397,19 @@ std::string OffsetLine(const RunSummary& summary, double nominalHz) {
 std::optional<std::string> LimitLine(const RunSummary& summary, const NominalCheck& check) {
     if (!check.tolerancePpm) return std::nullopt;
     const bool clock = summary.timebaseUncertaintyPpm > 0.0;
-    const bool understated =
-        Understated(summary, OffsetOf(summary, check.nominalHz).has_value()).has_value();
+    const bool judged = OffsetOf(summary, check.nominalHz).has_value();
+    const bool understated = Understated(summary, judged).has_value();
     return "limit test +-" + Spread(*check.tolerancePpm) + " ppm, offset +- 2 standard " +
            (clock ? "uncertainties, the readings' and the board clock's combined"
                   : "uncertainties") +
            " (about 95 % confidence): " + VerdictName(*SummaryVerdict(summary, check)) +
            (understated ? " (judged by the standard error, which the Allan deviation shows "
                           "understates)"
-                        : "");
+                        : "") +
+           (judged && summary.outOfRange > 0
+                ? " (" + Count(summary.outOfRange, "reading", "readings") +
+                      " out of range left out: the offset may be biased)"
+                : "");
 }
 
 std::string SummaryText(const RunSummary& summary, const std::optional<NominalCheck>& check) {

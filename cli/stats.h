@@ -57,6 +57,7 @@ public:
     void Add(double value);
     /* The next value does not follow the last: no step between them. */
     void Interrupt() { hasPrevious_ = false; }
+    std::uint64_t Count() const { return count_; }
     SeriesFigures Figures() const;
 
 private:
@@ -133,6 +134,10 @@ struct RunSummary {
     double timebaseUncertaintyPpm = 0.0;
     /* The frequency's drift over the readings in range. */
     std::optional<DriftFit> drift;
+    /* The frequency's figures over the first kFirstStretchReadings readings
+     * in range, and the resolution of those readings; none before them. */
+    std::optional<SeriesFigures> firstStretchHz;
+    double firstStretchResolutionHz = 0.0;
 };
 
 /* What the summary and the picture take of one reading: the same whether
@@ -160,9 +165,20 @@ struct NominalCheck {
  * without a reading in range. */
 std::optional<Offset> OffsetOf(const RunSummary& summary, double nominalHz);
 
-/* Whether the readings' share of the offset's uncertainty is at or below
- * the target, from kFewestReadingsForTarget readings in range on: more
- * readings lower no other share. */
+/*
+ * How many readings in range --target-ppm takes: fixed once the first
+ * stretch (kFirstStretchReadings, cli/crystal.h) is in, as many as bring
+ * the readings' share of the uncertainty their spread gives down to the
+ * target (the share falls as 1 / sqrt(n)), and never fewer than the
+ * stretch. What the readings do after it changes nothing, so the mean is
+ * not stopped where it happens to look precise. None without a target or
+ * before the stretch is in, and none when the stretch's readings were all
+ * the same and one reading's step is above the target: no count lowers
+ * that.
+ */
+std::optional<std::uint64_t> PlannedReadings(const RunSummary& summary, const NominalCheck& check);
+
+/* Whether the run has the readings in range PlannedReadings fixed. */
 bool TargetReached(const RunSummary& summary, const NominalCheck& check);
 
 class RunStats {
@@ -191,7 +207,20 @@ private:
     double timebasePpm_;
     double timebaseUncertaintyPpm_;
     double resolutionHz_ = 0.0;
+    std::optional<SeriesFigures> firstStretch_;
+    double firstStretchResolutionHz_ = 0.0;
 };
+
+/*
+ * `value` printed to no finer a place than `resolution` resolves: rounded
+ * to the place of the resolution's second significant digit (a resolution
+ * of 3.2 keeps the tenths, 14.4 the units, 0.032 the thousandths), as an
+ * uncertainty is quoted to two digits; with a sign when `withSign`, and a
+ * value that rounds to zero as "0", never a -0 or a remainder of the
+ * arithmetic's own. With a resolution not above 0 (none known), four
+ * significant digits.
+ */
+std::string ToResolution(double value, double resolution, bool withSign);
 
 /*
  * The summary as printed, one line each for the counts, the frequency and

@@ -175,6 +175,9 @@ constexpr bool PeriodContradicts(std::int32_t countHz, ClockCode countCode, doub
     return periodSeconds > twoTicks && count - slack > 1.0 / (periodSeconds - twoTicks);
 }
 
+/* The highest count shown in range. */
+constexpr std::int32_t kHighestInRangeHz = 8333333;
+
 /*
  * Whether the reading lies outside the measuring range of 47 Hz to
  * 8.333 MHz, or cannot be trusted to lie within it: the capture overflowed,
@@ -184,7 +187,8 @@ constexpr bool PeriodContradicts(std::int32_t countHz, ClockCode countCode, doub
  */
 constexpr bool IsOutOfRange(double periodSeconds, std::int32_t countHz, bool anyCountTaken,
                             bool contradictory) {
-    return periodSeconds == kOverflowPeriod || countHz > 8333333 || !anyCountTaken || contradictory;
+    return periodSeconds == kOverflowPeriod || countHz > kHighestInRangeHz || !anyCountTaken ||
+           contradictory;
 }
 
 }  // namespace measure

@@ -4,6 +4,7 @@
  */
 #include "replay/replay.h"
 
+#include "measure/ranging.h"
 #include "measure/timer_wiring.h"
 #include "replay/trace_stream.h"
 #include "text/message_quote.h"
@@ -40,6 +41,31 @@ std::string Where(const TracedStep& step) {
            std::to_string(step.lineNumber);
 }
 
+// What a call parting from the trace at the gate says of the cause: the
+// gate count's clock (channel 1's) set to another code than the trace's is
+// a trace recorded on the other plan of gates, since the first count,
+// which picks the gate, came from the trace. The 20 ms plan sets code 3
+// where the window's sets 2 (above 3 MHz) or starts the next reading
+// with 1 (above 6 MHz); the window's sets 2 or 1 where the 20 ms plan's
+// trace holds 3. Empty for any other parting.
+std::string GatePlanNote(const TracedCall& made, const TracedCall& traced) {
+    constexpr std::int32_t kGateChannel = 1;
+    const bool gates = made.function == device::Function::kTimerSetClk &&
+                       traced.function == device::Function::kTimerSetClk &&
+                       made.arguments[1] == kGateChannel && traced.arguments[1] == kGateChannel &&
+                       made.arguments[2] != traced.arguments[2];
+    if (!gates) return "";
+    constexpr std::int32_t kTwentyMs = measure::kLongestGateClockCode;
+    if (made.arguments[2] == kTwentyMs)
+        return ": the recorded run counted with the window's gates, which --gate 20 does not "
+               "replay (the readings before this one were alike on both); replay it without "
+               "--gate 20";
+    if (traced.arguments[2] == kTwentyMs)
+        return ": the recorded run counted with the 20 ms gate at every frequency (ostrevan-cli "
+               "--gate 20); replay it with --gate 20";
+    return "";
+}
+
 // The traced call that `made` is, consumed; null when the replay parts from
 // the trace here (Problem() then says why).
 const TracedCall* Match(const TracedCall& made, bool outputPointersNull) {
@@ -74,7 +100,8 @@ const TracedCall* Match(const TracedCall& made, bool outputPointersNull) {
     if (!SameCall(made, s.next.call) || (nullShown && !outputPointersNull)) {
         s.problem = Where(s.next) + ": the program called " + DescribeCall(made) +
                     " where the trace holds " + DescribeCall(s.next.call) +
-                    (nullShown ? " with no place for its outputs" : "");
+                    (nullShown ? " with no place for its outputs" : "") +
+                    GatePlanNote(made, s.next.call);
         return nullptr;
     }
     current = s.next.call;

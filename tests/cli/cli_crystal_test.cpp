@@ -177,54 +177,36 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
     hz.insert(hz.end(), 10, 1000100.0);
     const cli::RunSummary summary = Summarise(hz);
     EXPECT_EQ(
-        After(cli::SummaryText(summary, cli::NominalCheck{1000000.0, 10.0, 70.0}), "offset from"),
-        "offset from 1000000 Hz: +75 Hz, +75 ppm, standard uncertainty 5.735 Hz, 5.735 ppm\n"
-        "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm -74.99, standard "
-        "uncertainty 5.735 ppm\n"
+        After(cli::SummaryText(summary, cli::NominalCheck{1000000.0, {}, 70.0}), "offset from"),
+        // The 50 Hz step over sqrt(12 x 20), 3.2 Hz, keeps the tenths.
+        "offset from 1000000 Hz: +75.0 Hz, +75.0 ppm, standard uncertainty 5.7 Hz, 5.7 ppm\n"
+        "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm -75.0, standard "
+        "uncertainty 5.7 ppm\n"
         // The line through a step of 50 Hz at 1 s: 250 / 6.65 Hz/s, at
         // 1.9 s the mean plus 0.95 s of it.
         "drift +37.59 Hz/s, +1.353e+05 ppm per hour, standard uncertainty 5.09 Hz/s, 1.832e+04 "
         "ppm per hour; the line at the run's end (1.9 s): 1000110.714 Hz, standard uncertainty "
         "5.657 Hz\n"
-        "target 10 ppm: reached after 20 readings in range\n"
         "limit test +-70 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
         "UNDECIDED\n");
     EXPECT_EQ(cli::SummaryVerdict(summary, {1000000.0, std::nullopt, 100.0}), cli::Verdict::kPass);
     EXPECT_EQ(cli::SummaryVerdict(summary, {1000000.0, std::nullopt, 50.0}), cli::Verdict::kFail);
     EXPECT_FALSE(cli::SummaryVerdict(summary, {1000000.0, std::nullopt, std::nullopt}));
-    EXPECT_TRUE(cli::TargetReached(summary, {1000000.0, 5.8, std::nullopt}));
-    EXPECT_FALSE(cli::TargetReached(summary, {1000000.0, 5.7, std::nullopt}));
-
-    // A few readings say too little of their spread to stop on.
-    EXPECT_FALSE(
-        cli::TargetReached(Summarise({1000050, 1000100, 1000050}), {1000000.0, 100.0, {}}));
 
     // Readings that never vary cannot reach a target finer than their step.
     const std::string still = cli::SummaryText(Summarise(std::vector<double>(50, 1000000.0)),
                                                cli::NominalCheck{1000000.0, 1.0, 100.0});
     EXPECT_EQ(After(still, "offset from"),
-              "offset from 1000000 Hz: +0 Hz, +0 ppm, standard uncertainty 14.43 Hz, 14.43 ppm "
+              "offset from 1000000 Hz: 0 Hz, 0 ppm, standard uncertainty 14 Hz, 14 ppm "
               "(every reading the same: one reading's step over sqrt(12))\n"
               "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm 0, standard "
-              "uncertainty 14.43 ppm\n"
+              "uncertainty 14 ppm\n"
               "drift +0 Hz/s, +0 ppm per hour, standard uncertainty 0 Hz/s, 0 ppm per hour; the "
               "line at the run's end (4.9 s): 1000000 Hz, standard uncertainty 0 Hz\n"
-              "target 1 ppm: not reached after 50 readings in range; the readings do not vary, so "
-              "more of them cannot lower the uncertainty\n"
+              "target 1 ppm: not reached after 50 readings in range; the first 20 did not vary, so "
+              "no number of them lowers the uncertainty to it\n"
               "limit test +-100 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
               "PASS\n");
-
-    // Out-of-range readings among them: the target counts those in range.
-    cli::RunStats broken;
-    measure::Reading lost;
-    lost.outOfRange = true;
-    for (std::size_t i = 0; i < hz.size(); ++i) {
-        broken.Add(Counted(static_cast<std::int32_t>(hz[i]), 3), 0.1 * static_cast<double>(i));
-        if (i % 5 == 4) broken.Add(lost, 0.1 * static_cast<double>(i) + 0.05);
-    }
-    EXPECT_NE(cli::SummaryText(broken.Summary(), cli::NominalCheck{1000000.0, 10.0, {}})
-                  .find("target 10 ppm: reached after 20 readings in range\n"),
-              std::string::npos);
 
     // One reading a step off among 26: a standard error of 1.923 Hz, under
     // the 50 Hz step over sqrt(12 x 26), 2.831 Hz, which stands, and says so.
@@ -233,8 +215,17 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
     const std::string offset = After(
         cli::SummaryText(Summarise(dither), cli::NominalCheck{1000000.0, {}, {}}), "offset from");
     EXPECT_EQ(offset.substr(0, offset.find('\n') + 1),
-              "offset from 1000000 Hz: +1.923 Hz, +1.923 ppm, standard uncertainty 2.831 Hz, "
-              "2.831 ppm (the readings' step over sqrt(12 n), above their standard error)\n");
+              "offset from 1000000 Hz: +1.9 Hz, +1.9 ppm, standard uncertainty 2.8 Hz, "
+              "2.8 ppm (the readings' step over sqrt(12 n), above their standard error)\n");
+
+    // A mean of exactly the nominal, which the running mean leaves
+    // 1.164e-10 Hz below it: zero, to the tenths the readings resolve.
+    std::vector<double> even;
+    for (int i = 0; i < 5; ++i) even.insert(even.end(), {1000050.0, 1000000.0, 999950.0});
+    const std::string zero = After(
+        cli::SummaryText(Summarise(even), cli::NominalCheck{1000000.0, {}, {}}), "offset from");
+    EXPECT_EQ(zero.substr(0, zero.find('\n') + 1),
+              "offset from 1000000 Hz: 0 Hz, 0 ppm, standard uncertainty 10.9 Hz, 10.9 ppm\n");
 
     // No reading in range: nothing to judge by.
     cli::RunStats none;
@@ -246,6 +237,156 @@ TEST(CliCrystal, TheSummarysOffsetTargetAndVerdict) {
         "offset from 1000 Hz: - (no reading in range)\n"
         "limit test +-10 ppm, offset +- 2 standard uncertainties (about 95 % confidence): "
         "UNDECIDED\n");
+}
+
+// The offset's figures to the place the readings resolve: the second
+// significant digit of their resolution, and zero as zero.
+TEST(CliCrystal, FiguresToTheirResolution) {
+    const struct {
+        const char* what;
+        double value, resolution;
+        bool withSign;
+        const char* text;
+    } cases[] = {
+        {"the arithmetic's remainder of an exact zero", 1.164e-10, 0.0031, true, "0"},
+        {"a remainder below zero", -1.164e-10, 0.0031, true, "0"},
+        {"rounded to zero", 0.00004, 0.0031, true, "0"},
+        {"unsigned zero", 0.0, 2.9, false, "0"},
+        {"tenths of a resolution of 3.2", 75.0, 3.2, true, "+75.0"},
+        {"units of a resolution of 14.4", 14.43375673, 14.43375673, false, "14"},
+        {"thousandths of 0.032", -1.92345, 0.032, true, "-1.923"},
+        {"tens of 320", 1234.0, 320.0, true, "+1230"},
+        {"rounded half away from zero", 0.25, 1.0, true, "+0.3"},
+        {"an uncertainty at its resolution", 0.0115, 0.0115, false, "0.012"},
+        {"no finer than fifteen places", 1.0 / 3.0, 1e-30, false, "0.333333333333333"},
+        {"no resolution known: four digits", 1.164e-10, 0.0, true, "+1.164e-10"},
+        {"a resolution that is no number", 2.5, std::nan(""), false, "2.5"},
+        {"a value past the integers", 1e300, 1e-20, true, "+1e+300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cli::ToResolution(c.value, c.resolution, c.withSign), c.text);
+    }
+    // The mean's resolution: the step over sqrt(12 n) while the readings
+    // vary, one reading's over sqrt(12) when they do not.
+    EXPECT_NEAR(cli::UncertaintyOfMean(20, 25.0, 50.0).resolutionHz, 3.227486122, 1e-8);
+    EXPECT_NEAR(cli::UncertaintyOfMean(20, 0.0, 50.0).resolutionHz, 14.43375673, 1e-8);
+    EXPECT_NEAR(cli::UncertaintyOfMean(1, std::nullopt, 50.0).resolutionHz, 14.43375673, 1e-8);
+    EXPECT_EQ(cli::UncertaintyOfMean(0, std::nullopt, 50.0).resolutionHz, 0.0);
+}
+
+// Twenty readings alternating 50 Hz apart: sd 25.65, a share of 5.735 ppm
+// of 1 MHz, so a target of 5 ppm asks for 20 x (5.735 / 5)^2, 26.3: 27.
+std::vector<double> Alternating(std::size_t n) {
+    std::vector<double> hz;
+    for (std::size_t i = 0; i < n; ++i) hz.push_back(i % 2 == 0 ? 1000050.0 : 1000100.0);
+    return hz;
+}
+
+// --target-ppm's count: fixed from the first twenty readings in range, and
+// nothing after them moves it, whatever the later readings' mean or spread.
+TEST(CliCrystal, TheTargetsCountIsFixedByTheFirstStretch) {
+    const cli::NominalCheck five{1000000.0, 5.0, std::nullopt};
+    EXPECT_FALSE(cli::PlannedReadings(Summarise(Alternating(19)), five));
+    EXPECT_EQ(cli::PlannedReadings(Summarise(Alternating(20)), five), 27u);
+
+    // After the first twenty: readings all alike, readings far off (the mean
+    // moved by 5000 ppm, the spread a hundredfold), or more of the same.
+    std::vector<double> alike = Alternating(20);
+    alike.insert(alike.end(), 30, 1000075.0);
+    std::vector<double> wild = Alternating(20);
+    for (int i = 0; i < 30; ++i) wild.push_back(i % 2 == 0 ? 1005000.0 : 1010000.0);
+    for (const std::vector<double>* run : {&alike, &wild}) {
+        for (std::size_t n = 20; n <= run->size(); ++n) {
+            const cli::RunSummary summary =
+                Summarise(std::vector<double>(run->begin(), run->begin() + static_cast<long>(n)));
+            EXPECT_EQ(cli::PlannedReadings(summary, five), 27u) << n;
+            EXPECT_EQ(cli::TargetReached(summary, five), n >= 27) << n;
+        }
+    }
+
+    const struct {
+        const char* what;
+        std::vector<double> hz;
+        double targetPpm;
+        std::optional<std::uint64_t> planned;
+    } cases[] = {
+        {"the first stretch already below the target", Alternating(20), 5.8, 20u},
+        {"just above it", Alternating(20), 5.7, 21u},
+        {"one reading's step over sqrt(12) meets it", std::vector<double>(20, 1e6), 14.5, 20u},
+        {"a stretch that never varied cannot plan below its step", std::vector<double>(20, 1e6),
+         14.4, std::nullopt},
+        // Far beyond any run, and no overflow.
+        {"a target no run reaches", Alternating(20), 1e-12, 1000000000000000000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cli::PlannedReadings(Summarise(c.hz), {1000000.0, c.targetPpm, std::nullopt}),
+                  c.planned);
+    }
+    EXPECT_FALSE(cli::PlannedReadings(Summarise(Alternating(20)), {1000000.0, {}, 10.0}));
+
+    // Out-of-range readings are not of the stretch, and the board clock's
+    // share, which no count lowers, is not planned for.
+    cli::RunStats broken(0.0, 50.0);
+    measure::Reading lost;
+    lost.outOfRange = true;
+    const std::vector<double> hz = Alternating(20);
+    for (std::size_t i = 0; i < hz.size(); ++i) {
+        broken.Add(lost, 0.2 * static_cast<double>(i));
+        broken.Add(Counted(static_cast<std::int32_t>(hz[i]), 3),
+                   0.2 * static_cast<double>(i) + 0.1);
+    }
+    EXPECT_EQ(cli::PlannedReadings(broken.Summary(), five), 27u);
+
+    // What the summary says in each case.
+    const struct {
+        const char* what;
+        std::vector<double> hz;
+        const char* line;
+    } said[] = {
+        {"taken", Alternating(27),
+         "target 5 ppm: 27 readings in range, as many as the spread of the first 20 asked for "
+         "(the count fixed then, the mean not watched)\n"},
+        {"cut short by --count", Alternating(24),
+         "target 5 ppm: not reached: the spread of the first 20 asked for 27 readings in range, "
+         "the run had 24\n"},
+        {"before the stretch", Alternating(19),
+         "target 5 ppm: not reached after 19 readings in range (the first 20 fix how many it "
+         "takes)\n"},
+    };
+    for (const auto& c : said) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(After(cli::SummaryText(Summarise(c.hz), five), "target "), c.line);
+    }
+}
+
+// Readings out of range left out of a judged offset: the summary and the
+// verdict say how many, as the mean of the rest may be biased; a run with
+// none says nothing of it.
+TEST(CliCrystal, ReadingsLeftOutOfTheOffsetAreSaid) {
+    cli::RunStats stats;
+    measure::Reading over;
+    over.outOfRange = true;
+    const std::vector<double> hz = Alternating(20);
+    for (std::size_t i = 0; i < hz.size(); ++i) {
+        stats.Add(Counted(static_cast<std::int32_t>(hz[i]), 3), 0.1 * static_cast<double>(i));
+        if (i % 4 == 0) stats.Add(over, 0.1 * static_cast<double>(i) + 0.05);
+    }
+    const std::string text =
+        cli::SummaryText(stats.Summary(), cli::NominalCheck{1000000.0, {}, 200.0});
+    EXPECT_NE(text.find("\n5 readings out of range left out of the offset: where readings fall "
+                        "in and out of range, as near the top of the range (8333333 Hz), the mean "
+                        "of those in range is biased\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("(about 95 % confidence): PASS (5 readings out of range left out: the "
+                        "offset may be biased)\n"),
+              std::string::npos)
+        << text;
+    const std::string clean =
+        cli::SummaryText(Summarise(Alternating(20)), cli::NominalCheck{1000000.0, {}, 200.0});
+    EXPECT_EQ(clean.find("left out"), std::string::npos) << clean;
 }
 
 // A run that crosses 30 kHz shows some readings from their period, in
@@ -269,8 +410,8 @@ TEST(CliCrystal, TheResolutionOfARunIsItsCoarsestReadings) {
 }
 
 // The board clock's uncertainty: combined with the readings' in the offset
-// and the limit test, each share said; the target is on the readings' share,
-// which more readings lower. The calibration undoes the correction given.
+// and the limit test, each share said. The calibration undoes the
+// correction given.
 TEST(CliCrystal, TheBoardClocksUncertaintyCombinesWithTheReadings) {
     std::vector<double> hz(10, 1000050.0);
     hz.insert(hz.end(), 10, 1000100.0);
@@ -285,16 +426,15 @@ TEST(CliCrystal, TheBoardClocksUncertaintyCombinesWithTheReadings) {
     EXPECT_NEAR(*offset->readingsUncertaintyPpm, 5.7355, 1e-3);
     EXPECT_NEAR(*offset->uncertaintyPpm, std::hypot(5.7355 * 1.00002, 8.0 * 1.000095), 2e-3);
     EXPECT_EQ(
-        After(cli::SummaryText(summary, cli::NominalCheck{1000000.0, 6.0, 30.0}), "offset from"),
-        "offset from 1000000 Hz: +95 Hz, +95 ppm, standard uncertainty 9.844 Hz, 9.844 ppm: the "
-        "readings' 5.736 ppm and the board clock's 8 ppm, combined as the root of the sum of "
+        After(cli::SummaryText(summary, cli::NominalCheck{1000000.0, {}, 30.0}), "offset from"),
+        "offset from 1000000 Hz: +95.0 Hz, +95.0 ppm, standard uncertainty 9.8 Hz, 9.8 ppm: the "
+        "readings' 5.7 ppm and the board clock's 8 ppm, combined as the root of the sum of "
         "their squares\n"
-        "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm -74.99, standard "
-        "uncertainty 5.735 ppm\n"
+        "as a reference of exactly 1000000 Hz, the board clock: --timebase-ppm -75.0, standard "
+        "uncertainty 5.7 ppm\n"
         "drift +37.59 Hz/s, +1.353e+05 ppm per hour, standard uncertainty 5.09 Hz/s, 1.833e+04 "
         "ppm per hour; the line at the run's end (1.9 s): 1000130.716 Hz, standard uncertainty "
         "5.657 Hz\n"
-        "target 6 ppm: reached after 20 readings in range\n"
         "limit test +-30 ppm, offset +- 2 standard uncertainties, the readings' and the board "
         "clock's combined (about 95 % confidence): FAIL\n");
     // +95 + 2 x 9.844 reaches 114.7: a tolerance of 110 is UNDECIDED with

@@ -77,26 +77,88 @@ TEST(CliCrystalRun, TheLimitTestsExitStatuses) {
 }
 
 TEST(CliCrystalRun, ATargetEndsTheRunOrSaysWhyNot) {
-    // 1 kHz from its period resolves 0.04 Hz: 11.5 ppm from the first
-    // ten readings on.
+    // 1 kHz from its period resolves 0.04 Hz, and reads one value: 11.5 ppm
+    // from the first twenty readings, which are enough.
     const clitest::ChildResult reached = RunChild(
         kCli, {"--interval", "0", "--count", "400", "--nominal", "1000", "--target-ppm", "50"},
         "freq=1000");
     EXPECT_EQ(reached.exitCode, 0) << reached.err;
-    EXPECT_EQ(SplitLines(reached.out).size(), 10u);
-    EXPECT_NE(reached.err.find("target 50 ppm: reached after 10 readings in range\n"),
+    EXPECT_EQ(SplitLines(reached.out).size(), 20u);
+    EXPECT_NE(reached.err.find("target 50 ppm: 20 readings in range, as many as the spread of "
+                               "the first 20 asked for"),
               std::string::npos)
         << reached.err;
 
     const clitest::ChildResult missed = RunChild(
-        kCli, {"--interval", "0", "--count", "15", "--nominal", "1000", "--target-ppm", "1"},
+        kCli, {"--interval", "0", "--count", "25", "--nominal", "1000", "--target-ppm", "1"},
         "freq=1000");
     EXPECT_EQ(missed.exitCode, 0) << missed.err;
-    EXPECT_EQ(SplitLines(missed.out).size(), 15u);
-    EXPECT_NE(missed.err.find("target 1 ppm: not reached after 15 readings in range; the readings "
-                              "do not vary"),
+    EXPECT_EQ(SplitLines(missed.out).size(), 25u);
+    EXPECT_NE(missed.err.find("target 1 ppm: not reached after 25 readings in range; the first 20 "
+                              "did not vary"),
               std::string::npos)
         << missed.err;
+}
+
+// A spread from white noise (about 30 ppm a reading, 6.7 ppm from twenty):
+// the count the first twenty readings fix is the number of readings in range
+// the run prints, and --count cuts a longer plan short. The board runs on
+// the real clock, so each run's readings, and its plan, are its own.
+TEST(CliCrystalRun, ATargetsCountIsFixedFromTheFirstReadings) {
+    const std::string sim = "freq=1234567,white_fm_ppm=6,seed=5";
+    const auto Run = [&](const char* target, const char* count) {
+        return RunChild(
+            kCli,
+            {"--interval", "0", "--nominal", "1234567", "--target-ppm", target, "--count", count},
+            sim);
+    };
+    const clitest::ChildResult r = Run("8", "100000");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string start = "target 8 ppm: ";
+    const std::size_t at = r.err.find(start);
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const unsigned long planned = std::strtoul(r.err.c_str() + at + start.size(), nullptr, 10);
+    EXPECT_GE(planned, 20u) << r.err;
+    EXPECT_NE(r.err.find(" readings in range, as many as the spread of the first 20 asked for"),
+              std::string::npos)
+        << r.err;
+    std::size_t inRange = 0;
+    for (const std::string& line : SplitLines(r.out))
+        if (line.size() >= 8 && line.compare(line.size() - 8, 8, "in range") == 0) ++inRange;
+    EXPECT_EQ(inRange, planned) << r.err;
+    EXPECT_EQ(SplitLines(r.out).back().find("OUT OF RANGE"), std::string::npos) << r.out;
+
+    // A target of 2 ppm asks for about 225: far more than 30 for any
+    // first twenty but one in many millions.
+    const clitest::ChildResult c = Run("2", "30");
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    const std::string cut = "target 2 ppm: not reached: the spread of the first 20 asked for ";
+    const std::size_t from = c.err.find(cut);
+    ASSERT_NE(from, std::string::npos) << c.err;
+    EXPECT_GT(std::strtoul(c.err.c_str() + from + cut.size(), nullptr, 10), 30u) << c.err;
+}
+
+// At the top of the range the 5 ms count dithers between 8333200 Hz, in
+// range, and 8333400 Hz, out of it: the mean of those in range is 16 ppm
+// low, and the summary and the verdict say how many were left out.
+TEST(CliCrystalRun, ReadingsOutOfRangeLeftOutOfTheOffsetAreSaid) {
+    const clitest::ChildResult r = RunChild(
+        kCli,
+        {"--interval", "0", "--count", "30", "--nominal", "8333333", "--tolerance-ppm", "100"},
+        "freq=8333333,seed=3");
+    const std::string head = "ostrevan-cli: 30 readings, ";
+    ASSERT_EQ(r.err.rfind(head, 0), 0u) << r.err;
+    const unsigned long out = std::strtoul(r.err.c_str() + head.size(), nullptr, 10);
+    ASSERT_GT(out, 0u) << r.err;
+    ASSERT_LT(out, 30u) << r.err;
+    const std::string many = std::to_string(out) + (out == 1 ? " reading" : " readings");
+    EXPECT_NE(r.err.find("\n" + many + " out of range left out of the offset: "), std::string::npos)
+        << r.err;
+    EXPECT_NE(
+        LastLine(r.err).find("(" + many + " out of range left out: the offset may be biased)"),
+        std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("offset from 8333333 Hz: -133"), std::string::npos) << r.err;
 }
 
 TEST(CliCrystalRun, TheCorrectionInTheCsvAndTheSummary) {
@@ -185,12 +247,12 @@ TEST(CliCrystalRun, TheTwentyMsGateDecidesWhatTheWindowsCannot) {
                                            "--nominal",  "4000000", "--tolerance-ppm", "10"};
     const clitest::ChildResult window = RunChild(kCli, args, "freq=4000000,seed=4");
     EXPECT_EQ(window.exitCode, 5) << window.err;
-    EXPECT_NE(window.err.find("7.217 ppm"), std::string::npos) << window.err;
+    EXPECT_NE(window.err.find("7.2 ppm"), std::string::npos) << window.err;
     std::vector<std::string> twenty = args;
     twenty.insert(twenty.end(), {"--gate", "20"});
     const clitest::ChildResult r = RunChild(kCli, twenty, "freq=4000000,seed=4");
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_NE(r.err.find("standard uncertainty 14.43 Hz, 3.608 ppm"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("standard uncertainty 14 Hz, 3.6 ppm"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("): PASS"), std::string::npos) << r.err;
 }
 
@@ -215,8 +277,10 @@ TEST(CliOscillatorRun, TheCalibrationFindsTheBoardClock) {
             << r.err;
         const double combinedPpm = SummaryFigure(r.err.substr(r.err.find("standard uncertainty ")),
                                                  "standard uncertainty ", "Hz, ");
-        EXPECT_NEAR(combinedPpm, std::hypot(readings, 1.5), 2e-3 * combinedPpm) << r.err;
-        EXPECT_NEAR(u, readings, 1e-3 * readings) << r.err;
+        // Each figure to two digits of its resolution: within a few
+        // hundredths, where a sum of the two shares would be far off.
+        EXPECT_NEAR(combinedPpm, std::hypot(readings, 1.5), 0.03 * combinedPpm) << r.err;
+        EXPECT_NEAR(u, readings, 0.03 * readings) << r.err;
     }
 }
 

@@ -701,7 +701,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "freq=4000010,white_fm_ppm=1,seed=3",
                                   {"--interval", "0", "--count", "2000", "--gate", "20"},
                                   {"--nominal", "4000000", "--target-ppm", "2"},
-                                  ": reached after"}));
+                                  "in range, as many as the spread of the first"}));
 
 // A steady signal whose period is no whole number of clock ticks, and whose
 // gate holds no whole number of cycles, so that readings fall on one side

@@ -621,6 +621,47 @@ TEST(ReplayAfresh, ARunJustRecordedGivesItsReadingsBack) {
     }
 }
 
+// A trace knows the gates its run counted with: replayed on the other
+// plan, the run ends where the plans part, with status 2 and a line that
+// says which to use; on its own plan it gives its readings back. Both
+// ways: the kept 4 MHz trace, of the window's gates, with --gate 20, and
+// a run recorded now with --gate 20 without it.
+TEST(ReplayGates, ATraceOfTheOtherPlanSaysWhichToUse) {
+    const ChildResult window = Replay(TracePath("4mhz"), {"--gate", "20"});
+    EXPECT_EQ(window.exitCode, 2) << window.err;
+    EXPECT_EQ(window.out, "");
+    EXPECT_EQ(SplitLines(window.err).size(), 1u) << window.err;
+    EXPECT_NE(window.err.find(": the recorded run counted with the window's gates, which --gate 20 "
+                              "does not replay"),
+              std::string::npos)
+        << window.err;
+    EXPECT_NE(window.err.find("replay it without --gate 20\n"), std::string::npos) << window.err;
+
+    const std::string trace = "replay_gates.trace";
+    std::remove(trace.c_str());
+    const std::vector<std::string> args = {"--csv", "--count", "3", "--interval",
+                                           "0",     "--gate",  "20"};
+    const std::string sim = "freq=4000000";
+#if defined(_WIN32)
+    SetEnvironmentVariableA("TOLVANIO_TRACE", trace.c_str());
+    const ChildResult recorded = RunChild("through\\ostrevan-cli.exe", args, sim);
+    SetEnvironmentVariableA("TOLVANIO_TRACE", nullptr);
+#else
+    const ChildResult recorded = RunChild(kCli, args, sim + ",trace=" + trace + ",trace_times=1");
+#endif
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const ChildResult windows = Replay(trace, {"--csv"});
+    const ChildResult twenty = Replay(trace, {"--csv", "--gate", "20"});
+    std::remove(trace.c_str());
+    EXPECT_EQ(windows.exitCode, 2) << windows.err;
+    EXPECT_NE(windows.err.find(": the recorded run counted with the 20 ms gate at every frequency "
+                               "(ostrevan-cli --gate 20); replay it with --gate 20\n"),
+              std::string::npos)
+        << windows.err;
+    EXPECT_EQ(twenty.exitCode, 0) << twenty.err;
+    EXPECT_EQ(SplitLines(twenty.out).size(), 4u) << twenty.out;
+}
+
 // The picture of a run is drawn from a replay as from a board.
 TEST(ReplayPlot, DrawsThePictureOfTheRecordedRun) {
     const std::string picture = "replay_plot.svg";
