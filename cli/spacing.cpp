@@ -8,9 +8,9 @@
 namespace cli {
 namespace {
 
-constexpr double kFirstSeconds = 1.0e-6;
-constexpr double kBinRatio = 1.001;
-constexpr std::int32_t kLastBin = 27645;  // 10^6 s: ln(10^12) / ln(1.001)
+constexpr double kFirstSeconds = 1.0e-4;
+constexpr double kBinRatio = 1.002;
+constexpr std::int32_t kLastBin = 10372;  // 10^5 s: ln(10^9) / ln(1.002)
 constexpr double kAdvicePercentile = 0.99;
 constexpr double kAdviceMargin = 1.1;
 

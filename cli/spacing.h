@@ -6,12 +6,13 @@
  * judgment here is the share of spacings within kSpacingBand of their
  * median, which a few slow cycles barely move.
  *
- * In constant memory: the spacings are counted in bins a thousandth apart
- * in the logarithm (0.1 %), from 1 us to 10^6 s, kept sparsely, so a steady
- * run holds a few bins and no run more than the bins of that range. The
- * share is that of the bins' middles, good to 0.05 % of the median, far
- * inside the band; the median is the mean of the spacings in its bin, so
- * that a run of one spacing gives that spacing.
+ * In constant memory: the spacings are counted in bins 0.2 % apart (a
+ * ratio of 1.002), from 0.1 ms to 10^5 s (a day's --interval and more;
+ * a spacing beyond either end counts in the end's bin), kept sparsely, so a
+ * steady run holds a few bins and no run more than the range's 10,400,
+ * under 0.5 MB. The share is that of the bins' middles, good to 0.1 % of the
+ * median, far inside the band; the median is the mean of the spacings in
+ * its bin, so that a run of one spacing gives that spacing.
  */
 #ifndef OSTREVAN_CLI_SPACING_H
 #define OSTREVAN_CLI_SPACING_H
