@@ -71,7 +71,7 @@ SpacingJudgment SpacingSpread::Judge() const {
         if (std::fabs(Middle(bin) - j.medianSeconds) <= kSpacingBand * j.medianSeconds)
             within += b.count;
     j.withinBandShare = static_cast<double>(within) / static_cast<double>(count_);
-    j.steady = j.withinBandShare >= kSteadySpacingShare;
+    j.steady = within * kOfSpacings >= count_ * kSteadySpacings;
     if (!j.steady) j.adviceIntervalMs = RoundedUp(percentileSeconds * 1000.0 * kAdviceMargin);
     return j;
 }

@@ -24,9 +24,15 @@
 namespace cli {
 
 /* The band around the median, as a fraction of it, and the share of the
- * spacings it must hold for the spacing to count as steady. */
+ * spacings it must hold for the spacing to count as steady: nine in ten,
+ * compared in whole numbers so that a share of exactly nine tenths is
+ * steady on every build (the 32-bit build's extended registers would
+ * otherwise decide it either way). */
 constexpr double kSpacingBand = 0.1;
-constexpr double kSteadySpacingShare = 0.9;
+constexpr std::uint64_t kSteadySpacings = 9;
+constexpr std::uint64_t kOfSpacings = 10;
+constexpr double kSteadySpacingShare =
+    static_cast<double>(kSteadySpacings) / static_cast<double>(kOfSpacings);
 
 struct SpacingJudgment {
     std::uint64_t count = 0;
