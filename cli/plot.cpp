@@ -341,9 +341,12 @@ void AllanPanel(SvgWriter* svg, const PlotArea& a, const RunSummary& summary) {
     for (const Point& p : points) {
         const double px = x(std::log10(p.tau));
         line += (line.empty() ? "M" : "L") + Px(px) + " " + Px(y(std::log10(p.deviation)));
-        const std::string low = Px(y(std::log10(p.low))), high = Px(y(std::log10(p.high)));
-        bars += "M" + Px(px) + " " + low + "V" + high + "M" + Px(px - 4) + " " + low + "H" +
-                Px(px + 4) + "M" + Px(px - 4) + " " + high + "H" + Px(px + 4);
+        // The bar, then its caps: in pixels to a tenth, as Px writes them.
+        const double low = y(std::log10(p.low)), high = y(std::log10(p.high));
+        char bar[200];
+        std::snprintf(bar, sizeof bar, "M%.1f %.1fV%.1fM%.1f %.1fH%.1fM%.1f %.1fH%.1f", px, low,
+                      high, px - 4, low, px + 4, px - 4, high, px + 4);
+        bars += bar;
         if (p.hadamard)
             hadamardLine +=
                 (hadamardLine.empty() ? "M" : "L") + Px(px) + " " + Px(y(std::log10(*p.hadamard)));
