@@ -16,7 +16,6 @@
 namespace cli {
 namespace {
 
-constexpr std::uint64_t kLongestIntervalMs = 86400000;  // a day
 constexpr std::uint64_t kMostReadings = 1000000000;
 
 // A decimal of text/number.h's form no further from 0 than `highest`.

@@ -3,7 +3,10 @@
  */
 #include "cli/spacing.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "cli/options.h"
 
 namespace cli {
 namespace {
@@ -11,6 +14,7 @@ namespace {
 constexpr double kFirstSeconds = 1.0e-4;
 constexpr double kBinRatio = 1.002;
 constexpr std::int32_t kLastBin = 10372;  // 10^5 s: ln(10^9) / ln(1.002)
+constexpr double kLastSeconds = 1.0e5;
 constexpr double kAdvicePercentile = 0.99;
 constexpr double kAdviceMargin = 1.1;
 
@@ -39,7 +43,7 @@ void SpacingSpread::Add(double seconds) {
         at < 0.0 ? 0 : (at > kLastBin ? kLastBin : static_cast<std::int32_t>(at));
     Bin& b = bins_[bin];
     ++b.count;
-    b.sumSeconds += seconds;
+    b.sumSeconds += std::min(seconds, kLastSeconds);
 }
 
 SpacingJudgment SpacingSpread::Judge() const {
@@ -72,7 +76,9 @@ SpacingJudgment SpacingSpread::Judge() const {
             within += b.count;
     j.withinBandShare = static_cast<double>(within) / static_cast<double>(count_);
     j.steady = within * kOfSpacings >= count_ * kSteadySpacings;
-    if (!j.steady) j.adviceIntervalMs = RoundedUp(percentileSeconds * 1000.0 * kAdviceMargin);
+    const double adviceMs = percentileSeconds * 1000.0 * kAdviceMargin;
+    if (!j.steady && adviceMs <= static_cast<double>(kLongestIntervalMs))
+        j.adviceIntervalMs = std::min(RoundedUp(adviceMs), kLongestIntervalMs);
     return j;
 }
 

@@ -10,9 +10,10 @@
  * ratio of 1.002), from 0.1 ms to 10^5 s (a day's --interval and more;
  * a spacing beyond either end counts in the end's bin), kept sparsely, so a
  * steady run holds a few bins and no run more than the range's 10,400,
- * under 0.5 MB. The share is that of the bins' middles, good to 0.1 % of the
- * median, far inside the band; the median is the mean of the spacings in
- * its bin, so that a run of one spacing gives that spacing.
+ * under 0.5 MB; a spacing beyond the range is taken as the range's end in
+ * the median too, so that no sum of them overflows. The share is that of the bins' middles, good to
+ * 0.1 % of the median, far inside the band; the median is the mean of the spacings in its bin, so
+ * that a run of one spacing gives that spacing.
  */
 #ifndef OSTREVAN_CLI_SPACING_H
 #define OSTREVAN_CLI_SPACING_H
@@ -42,7 +43,7 @@ struct SpacingJudgment {
     /* While the spacing is uneven: the --interval, in milliseconds, above
      * the slow cycles (the spacing 99 in 100 readings stay under, a tenth
      * more, rounded up to two digits), at which every reading starts on the
-     * interval's beat. */
+     * interval's beat; none where that is beyond the longest --interval. */
     std::optional<std::uint64_t> adviceIntervalMs;
 };
 

@@ -351,6 +351,19 @@ TEST(CliStatsSpacing, TauIsTheMeasuredSpacingWhileItIsSteady) {
         {"one late reading", {0.0, 0.1, 0.2, 0.5}, 0.5 / 3, "--interval 330 or more\n"},
         // 0.1 and 0.12: the lower median 0.1, and 0.12 outside its tenth.
         {"spread over a tenth", {0.0, 0.1, 0.22}, 0.11, "50 % of the spacings within"},
+        // No --interval is above a leap of the clock, nor is one advised.
+        {"a leap of the clock",
+         {0.0, 0.1, 0.2, 3.0e300},
+         1.0e300,
+         "spacing s: median 0.1, 66.67 % of the spacings within 10 % of it\n"
+         "Allan deviation: not given, the readings' spacing is too uneven for one tau: 66.67 % of "
+         "the spacings within 10 % of their median, fewer than 90 %\n"},
+        {"readings at one time",
+         {5.0, 5.0, 5.0},
+         0.0,
+         "spacing s: median 0, 0 % of the spacings within 10 % of it\n"
+         "Allan deviation: not given, the readings' spacing is too uneven for one tau: 0 % of the "
+         "spacings within 10 % of their median, fewer than 90 %\n"},
     };
     for (const SpacingCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -358,7 +371,7 @@ TEST(CliStatsSpacing, TauIsTheMeasuredSpacingWhileItIsSteady) {
         for (std::size_t i = 0; i < c.starts.size(); ++i)
             stats.Add(In(1000.0 + static_cast<double>(i % 2), std::nullopt), c.starts[i]);
         const cli::RunSummary summary = stats.Summary();
-        EXPECT_NEAR(summary.spacingSeconds.mean, c.tau, 1e-12);
+        EXPECT_NEAR(summary.spacingSeconds.mean, c.tau, 1e-12 * (1 + c.tau));
         const std::string text = cli::SummaryText(summary);
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_EQ(summary.spacingSteady, text.find("Allan deviation at tau ") != std::string::npos)
