@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+#include "cli/confidence.h"
+
 namespace cli {
 
 void OctaveAllan::Level::Push(double sum) {
@@ -24,7 +26,7 @@ double OctaveAllan::Level::Back(std::size_t samples) const {
 OctaveAllan::OctaveAllan(std::uint64_t fullOverlapSteps)
     : steps_(fullOverlapSteps == 0 ? 1 : fullOverlapSteps) {
     Level first;
-    first.ring.assign(static_cast<std::size_t>(2 * steps_ + 1), 0.0);
+    first.ring.assign(static_cast<std::size_t>(3 * steps_ + 1), 0.0);
     levels_.push_back(std::move(first));
     Activate(0);
 }
@@ -34,11 +36,13 @@ void OctaveAllan::Activate(std::size_t level) {
         Level next;
         next.factor = levels_[level - 1].factor * 2;
         next.stride = next.factor > steps_ ? next.factor / steps_ : 1;
-        next.ring.assign(static_cast<std::size_t>(2 * steps_ + 1), 0.0);
+        next.ring.assign(static_cast<std::size_t>(3 * steps_ + 1), 0.0);
         levels_.push_back(std::move(next));
     }
     Level& l = levels_[level];
     l.active = true;
+    l.closedEdf += WhiteFmAllanEdf(l.stretchTerms, l.factor, l.stride);
+    l.stretchTerms = 0;
     l.filled = 0;
     l.newest = 0;
     if (level == 0) {
@@ -70,6 +74,14 @@ void OctaveAllan::Add(double value) {
             (l.Back(0) - 2.0 * l.Back(span) + l.Back(2 * span)) / static_cast<double>(l.factor);
         l.squaredDifferences += difference * difference;
         ++l.terms;
+        ++l.stretchTerms;
+        if (position_ >= 3 * l.factor) {
+            const double second =
+                (l.Back(0) - 3.0 * l.Back(span) + 3.0 * l.Back(2 * span) - l.Back(3 * span)) /
+                static_cast<double>(l.factor);
+            l.squaredSecondDifferences += second * second;
+            ++l.hadamardTerms;
+        }
         if (position_ == 2 * l.factor && (i + 1 == levels_.size() || !levels_[i + 1].active)) {
             Activate(i + 1);
             break;  // the new octave already holds this position's sum
@@ -92,6 +104,11 @@ std::vector<AllanOctave> OctaveAllan::Octaves() const {
         o.factor = l.factor;
         o.terms = l.terms;
         o.deviation = std::sqrt(l.squaredDifferences / (2.0 * static_cast<double>(l.terms)));
+        o.edf = l.closedEdf + WhiteFmAllanEdf(l.stretchTerms, l.factor, l.stride);
+        o.hadamardTerms = l.hadamardTerms;
+        if (l.hadamardTerms > 0)
+            o.hadamard = std::sqrt(l.squaredSecondDifferences /
+                                   (6.0 * static_cast<double>(l.hadamardTerms)));
         octaves.push_back(o);
     }
     return octaves;

@@ -1,7 +1,7 @@
 /*
- * The overlapping Allan deviation of a series of frequency readings at the
- * octave averaging factors m = 1, 2, 4, ... (tau = m tau0), in memory that
- * does not grow with the run.
+ * The overlapping Allan and Hadamard deviations of a series of frequency
+ * readings at the octave averaging factors m = 1, 2, 4, ... (tau = m tau0),
+ * in memory that does not grow with the run.
  *
  * The estimator: for every start j, the mean of the m values from j and
  * the mean of the m values that follow; sigma^2(m) is half the mean of the
@@ -9,23 +9,31 @@
  * of the values turns each term into (S[j+2m] - 2 S[j+m] + S[j]) / m, so
  * an octave needs only the running sums 0, m and 2m readings back.
  *
- * Memory: each octave keeps a ring of 2 kSteps + 1 running sums taken
+ * The overlapping Hadamard variance takes the second difference of three
+ * such means instead, (S[j+3m] - 3 S[j+2m] + 3 S[j+m] - S[j]) / m, and is
+ * a sixth of its mean square: the third difference of the phase. A linear
+ * drift adds the same to every mean's step and so cancels in it, which is
+ * why it stands beside the Allan deviation for a drifting oscillator.
+ *
+ * Memory: each octave keeps a ring of 3 kSteps + 1 running sums taken
  * every `stride` readings, stride = max(1, m / kSteps). Up to m = kSteps
  * the stride is 1 and the estimate is the fully overlapping one; above it
  * the starts j are taken every m / kSteps readings, still kSteps starts to
  * every 1 m of the run, which loses nothing worth having of the fully
  * overlapping estimate's confidence. With at most one octave per doubling
- * of the run, 1,000,000,000 readings need 30 rings: under 0.5 MB.
+ * of the run, 1,000,000,000 readings need 30 rings: under 0.75 MB.
  *
  * Breaks: an out-of-range reading ends an unbroken stretch. A term needs
  * its 2m values within one stretch; the terms of all stretches are pooled
  * (summed and counted together), so each stretch weighs by its terms and
- * none is bridged across the gap.
+ * none is bridged across the gap. The Allan variance's degrees of freedom
+ * (cli/confidence.h) are those of each stretch, summed.
  */
 #ifndef OSTREVAN_CLI_ALLAN_H
 #define OSTREVAN_CLI_ALLAN_H
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace cli {
@@ -34,6 +42,13 @@ struct AllanOctave {
     std::uint64_t factor = 1;  // m: tau = m tau0
     std::uint64_t terms = 0;   // starts j, at least one
     double deviation = 0.0;    // in the values' unit
+    /* The Allan variance's equivalent degrees of freedom for white
+     * frequency noise (cli/confidence.h). */
+    double edf = 0.0;
+    /* The overlapping Hadamard deviation, from its own starts (3m values
+     * each); none before a stretch holds 3m. */
+    std::uint64_t hadamardTerms = 0;
+    std::optional<double> hadamard;
 };
 
 class OctaveAllan {
@@ -62,7 +77,11 @@ private:
         std::size_t newest = 0;  // the index of the newest sum in ring
         std::size_t filled = 0;
         std::uint64_t terms = 0;
+        std::uint64_t stretchTerms = 0;  // of terms, those of this stretch
+        double closedEdf = 0.0;          // of the stretches before this one
         double squaredDifferences = 0.0;
+        std::uint64_t hadamardTerms = 0;
+        double squaredSecondDifferences = 0.0;
 
         void Push(double sum);
         double Back(std::size_t samples) const;  // 0: the newest

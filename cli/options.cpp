@@ -17,7 +17,6 @@
 namespace cli {
 namespace {
 
-constexpr std::uint64_t kLongestIntervalMs = 86400000;  // a day
 constexpr std::uint64_t kMostReadings = 1000000000;
 
 // A decimal of text/number.h's form no further from 0 than `highest`.
@@ -296,12 +295,14 @@ std::string HelpText() {
            "                 the mean spacing, from consecutive readings, in Hz and as a\n"
            "                 fraction of the mean. Out-of-range readings are counted, not\n"
            "                 averaged, and no step is taken across one. The Allan\n"
-           "                 deviation is not given when the spacing's standard deviation\n"
-           "                 is over a tenth of its mean; it is given again at each\n"
-           "                 octave, tau = m tau0 for m = 2, 4, 8 ... while a stretch of\n"
-           "                 the run holds 2m readings, overlapping (every start up to\n"
-           "                 m = 1024, a start every m/1024 readings above), with its\n"
-           "                 number of terms. An\n"
+           "                 deviation is given while nine spacings in ten lie within a\n"
+           "                 tenth of their median (else the summary names an --interval\n"
+           "                 above the slow cycles); it is given again at each octave,\n"
+           "                 tau = m tau0 for m = 2, 4, 8 ... while a stretch of the run\n"
+           "                 holds 2m readings, overlapping (every start up to m = 1024,\n"
+           "                 a start every m/1024 readings above), with its number of\n"
+           "                 terms, its 68 % interval (white frequency noise) and the\n"
+           "                 overlapping Hadamard deviation, which a drift leaves alone. An\n"
            "                 out-of-range reading breaks the series: a term lies wholly\n"
            "                 within one unbroken stretch and the terms of all stretches\n"
            "                 are pooled. Then the standard error of the mean of the\n"

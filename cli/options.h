@@ -17,6 +17,9 @@
 
 namespace cli {
 
+/* The longest --interval taken: a day. */
+constexpr std::uint64_t kLongestIntervalMs = 86400000;
+
 struct Options {
     /* From the start of one cycle to the start of the next; 0 runs them
      * back to back. A cycle that takes longer only delays the next. */

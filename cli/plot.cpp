@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/confidence.h"
 #include "cli/crystal.h"
 #include "measure/ranging.h"
 #include "platform/named_file.h"
@@ -35,8 +36,9 @@ constexpr std::size_t kNoteCharacters = 125;
 constexpr double kHighestDrawnHz = 1e10;
 // Grid positions whose bins an int64 holds with room to merge.
 constexpr double kFarthestPosition = 1e15;
-constexpr const char* kPaleColour = "#a8c0e8";  // the frequency's extremes
-constexpr const char* kBandColour = "#9ab8ea";  // the mean's standard uncertainty
+constexpr const char* kPaleColour = "#a8c0e8";      // the frequency's extremes
+constexpr const char* kBandColour = "#9ab8ea";      // the mean's standard uncertainty
+constexpr const char* kHadamardColour = "#108a8a";  // beside the Allan panel's own
 
 std::int64_t FloorThird(std::int64_t k) { return k >= 0 ? k / 3 : -((-k + 2) / 3); }
 
@@ -355,55 +357,104 @@ void HistogramPanel(SvgWriter* svg, const PlotArea& a, const RunPlot& plot) {
     svg->Frame(a);
 }
 
-// The Allan deviation against tau, log-log.
+// A fraction in the fewest characters, for the labels in the narrow
+// margin right of the Allan panel: 2e-9, 0.05.
+std::string Fraction(double v) {
+    if (v >= 1.0e-3) return Format("%g", v);
+    const int exponent = static_cast<int>(std::floor(std::log10(v) + 1e-9));
+    return Format("%.0f", v / std::pow(10.0, exponent)) + "e" + std::to_string(exponent);
+}
+
+// The Allan deviation against tau, log-log, each point with its interval's
+// bar (cli/confidence.h) and the Hadamard deviation beside it; the left
+// axis in hertz, the right one the same deviation as a fraction of the
+// mean frequency.
 void AllanPanel(SvgWriter* svg, const PlotArea& a, const RunSummary& summary) {
-    Title(svg, a, "overlapping Allan deviation of the frequency (Hz) against tau (s)");
+    Title(svg, a,
+          "overlapping Allan deviation (dots, " +
+              Format("%.0f", 100 * (kIntervalHigh - kIntervalLow)) +
+              " % intervals) and Hadamard (squares): Hz left, fraction of the mean right");
     const double tau0 = summary.spacingSeconds.mean;
-    std::vector<std::pair<double, double>> points;
+    struct Point {
+        double tau, deviation, low, high;
+        std::optional<double> hadamard;
+    };
+    std::vector<Point> points;
     if (summary.spacingSteady && tau0 > 0)
         for (const AllanOctave& o : summary.allanOctaves)
-            if (o.deviation > 0)
-                points.emplace_back(tau0 * static_cast<double>(o.factor), o.deviation);
+            if (o.deviation > 0) {
+                const DeviationInterval interval = IntervalOf(o.deviation, o.edf);
+                const std::optional<double> hadamard =
+                    o.hadamard && *o.hadamard > 0 ? o.hadamard : std::nullopt;
+                points.push_back({tau0 * static_cast<double>(o.factor), o.deviation, interval.low,
+                                  interval.high, hadamard});
+            }
     if (points.empty()) {
         Empty(svg, a,
               !summary.spacingSteady ? "not given: the readings' spacing is too uneven or too short"
                                      : "no deviation to draw (no pair of readings that differ)");
-    } else {
-        double xlo = points.front().first, xhi = points.back().first;
-        double ylo = points.front().second, yhi = ylo;
-        for (const auto& p : points) {
-            ylo = std::min(ylo, p.second);
-            yhi = std::max(yhi, p.second);
-        }
-        xlo /= 1.5, xhi *= 1.5, ylo /= 1.5, yhi *= 1.5;
-        const Scale x{std::log10(xlo), std::log10(xhi), a.x, a.x + a.width};
-        const Scale y{std::log10(ylo), std::log10(yhi), a.y + a.height, a.y};
-        for (const double v : LogTicks(xlo, xhi)) {
-            const double px = x(std::log10(v));
-            svg->Line(px, a.y + a.height, px, a.y + a.height + 5, "#000000");
-            svg->Line(px, a.y, px, a.y + a.height, "#e0e0e0");
-            svg->Text(px, a.y + a.height + 18, Format("%g", v), "middle");
-        }
-        svg->Text(a.x + a.width / 2, a.y + a.height + 38, "tau (s)", "middle");
-        for (const double v : LogTicks(ylo, yhi)) {
-            const double py = y(std::log10(v));
-            svg->Line(a.x - 5, py, a.x, py, "#000000");
-            svg->Line(a.x, py, a.x + a.width, py, "#e0e0e0");
-            svg->Text(a.x - 8, py + 4, Format("%g", v), "end");
-        }
-        std::string line;
-        for (const auto& p : points) {
-            line += (line.empty() ? "M" : "L") + Px(x(std::log10(p.first))) + " " +
-                    Px(y(std::log10(p.second)));
-        }
-        svg->text += "<path d=\"" + line + "\" stroke=\"" + DataColour(kAllanPanel) +
-                     "\" stroke-width=\"2\" fill=\"none\"/>\n";
-        for (const auto& p : points)
-            svg->text += "<circle cx=\"" + Px(x(std::log10(p.first))) + "\" cy=\"" +
-                         Px(y(std::log10(p.second))) + "\" r=\"3.5\" fill=\"" +
-                         DataColour(kAllanPanel) + "\"/>\n";
-        svg->Frame(a);
+        return;
     }
+    double xlo = points.front().tau, xhi = points.back().tau;
+    double ylo = points.front().low, yhi = points.front().high;
+    for (const Point& p : points) {
+        ylo = std::min({ylo, p.low, p.hadamard.value_or(ylo)});
+        yhi = std::max({yhi, p.high, p.hadamard.value_or(yhi)});
+    }
+    xlo /= 1.5, xhi *= 1.5, ylo /= 1.5, yhi *= 1.5;
+    const Scale x{std::log10(xlo), std::log10(xhi), a.x, a.x + a.width};
+    const Scale y{std::log10(ylo), std::log10(yhi), a.y + a.height, a.y};
+    for (const double v : LogTicks(xlo, xhi)) {
+        const double px = x(std::log10(v));
+        svg->Line(px, a.y + a.height, px, a.y + a.height + 5, "#000000");
+        svg->Line(px, a.y, px, a.y + a.height, "#e0e0e0");
+        svg->Text(px, a.y + a.height + 18, Format("%g", v), "middle");
+    }
+    svg->Text(a.x + a.width / 2, a.y + a.height + 38, "tau (s)", "middle");
+    for (const double v : LogTicks(ylo, yhi)) {
+        const double py = y(std::log10(v));
+        svg->Line(a.x - 5, py, a.x, py, "#000000");
+        svg->Line(a.x, py, a.x + a.width, py, "#e0e0e0");
+        svg->Text(a.x - 8, py + 4, Format("%g", v), "end");
+    }
+    const double mean = std::fabs(summary.frequencyHz.mean);
+    if (mean > 0)
+        for (const double v : LogTicks(ylo / mean, yhi / mean)) {
+            const double py = y(std::log10(v * mean));
+            svg->Line(a.x + a.width, py, a.x + a.width + 4, py, "#000000");
+            svg->Text(a.x + a.width + 5, py + 3, Fraction(v), "start", " font-size=\"9\"");
+        }
+    const char* colour = DataColour(kAllanPanel);
+    std::string line, bars, hadamardLine;
+    for (const Point& p : points) {
+        const double px = x(std::log10(p.tau));
+        line += (line.empty() ? "M" : "L") + Px(px) + " " + Px(y(std::log10(p.deviation)));
+        // The bar, then its caps: in pixels to a tenth, as Px writes them.
+        const double low = y(std::log10(p.low)), high = y(std::log10(p.high));
+        char bar[200];
+        std::snprintf(bar, sizeof bar, "M%.1f %.1fV%.1fM%.1f %.1fH%.1fM%.1f %.1fH%.1f", px, low,
+                      high, px - 4, low, px + 4, px - 4, high, px + 4);
+        bars += bar;
+        if (p.hadamard)
+            hadamardLine +=
+                (hadamardLine.empty() ? "M" : "L") + Px(px) + " " + Px(y(std::log10(*p.hadamard)));
+    }
+    svg->text +=
+        "<path d=\"" + line + "\" stroke=\"" + colour + "\" stroke-width=\"2\" fill=\"none\"/>\n";
+    svg->text += "<path d=\"" + bars + "\" stroke=\"" + colour + "\" fill=\"none\"/>\n";
+    if (!hadamardLine.empty())
+        svg->text += "<path d=\"" + hadamardLine + "\" stroke=\"" + kHadamardColour +
+                     "\" stroke-dasharray=\"5 3\" fill=\"none\"/>\n";
+    for (const Point& p : points) {
+        const double px = x(std::log10(p.tau));
+        svg->text += "<circle cx=\"" + Px(px) + "\" cy=\"" + Px(y(std::log10(p.deviation))) +
+                     "\" r=\"3.5\" fill=\"" + colour + "\"/>\n";
+        if (p.hadamard)
+            svg->text +=
+                "<rect x=\"" + Px(px - 3) + "\" y=\"" + Px(y(std::log10(*p.hadamard)) - 3) +
+                "\" width=\"6\" height=\"6\" fill=\"none\" stroke=\"" + kHadamardColour + "\"/>\n";
+    }
+    svg->Frame(a);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/confidence.h"
+
 namespace cli {
 
 void Series::Add(double value) {
@@ -63,7 +65,10 @@ RunSample SampleOf(const measure::Reading& reading, double elapsedSeconds) {
 
 void RunStats::Add(const RunSample& sample) {
     const double elapsedSeconds = sample.elapsedSeconds;
-    if (readings_ > 0) spacing_.Add(elapsedSeconds - lastElapsedSeconds_);
+    if (readings_ > 0) {
+        spacing_.Add(elapsedSeconds - lastElapsedSeconds_);
+        spacingSpread_.Add(elapsedSeconds - lastElapsedSeconds_);
+    }
     lastElapsedSeconds_ = elapsedSeconds;
     ++readings_;
     if (sample.outOfRange) {
@@ -95,11 +100,8 @@ RunSummary RunStats::Summary() const {
     summary.frequencyHz = frequency_.Figures();
     summary.dutyPercent = duty_.Figures();
     summary.spacingSeconds = spacing_.Figures();
-    const SeriesFigures& spacing = summary.spacingSeconds;
-    // One spacing alone is as steady as can be.
-    summary.spacingSteady = spacing.count > 0 && spacing.mean > 0.0 &&
-                            (!spacing.standardDeviation ||
-                             *spacing.standardDeviation <= kMostUnevenSpacing * spacing.mean);
+    summary.spacingJudgment = spacingSpread_.Judge();
+    summary.spacingSteady = summary.spacingJudgment.steady && summary.spacingSeconds.mean > 0.0;
     const SeriesFigures& f = summary.frequencyHz;
     if (f.allanDeviation && f.mean != 0.0)
         summary.allanFraction = *f.allanDeviation / std::fabs(f.mean);
@@ -240,6 +242,22 @@ std::string SeriesLine(const char* name, const SeriesFigures& f) {
            ", largest step " + Spread(f.largestStep) + "\n";
 }
 
+std::string Percent(double share) { return Spread(100.0 * share) + " %"; }
+
+// What stands beside an octave's Allan deviation: its interval, and the
+// Hadamard deviation at the same tau.
+std::string BesideTheAllan(const AllanOctave& o, double mean) {
+    const DeviationInterval interval = IntervalOf(o.deviation, o.edf);
+    std::string text = ", " + Percent(kIntervalHigh - kIntervalLow) + " interval " +
+                       Spread(interval.low) + " to " + Spread(interval.high) +
+                       " Hz; Hadamard deviation ";
+    if (!o.hadamard) return text + "- (no stretch of 3m readings)";
+    const std::optional<double> fraction =
+        mean != 0.0 ? std::optional<double>(*o.hadamard / mean) : std::nullopt;
+    return text + Spread(o.hadamard) + " Hz, " + Spread(fraction) + " of the mean (" +
+           Count(o.hadamardTerms, "term", "terms") + ")";
+}
+
 // The Allan deviation at m tau0 for each octave above the first, which
 // the line of the tau0 itself gives.
 std::string OctaveLines(const RunSummary& summary) {
@@ -252,9 +270,21 @@ std::string OctaveLines(const RunSummary& summary) {
             mean != 0.0 ? std::optional<double>(o.deviation / mean) : std::nullopt;
         text += "Allan deviation at tau " + Spread(tau0 * static_cast<double>(o.factor)) + " s (" +
                 std::to_string(o.factor) + " tau0): " + Spread(o.deviation) + " Hz, " +
-                Spread(fraction) + " of the mean (" + Count(o.terms, "term", "terms") + ")\n";
+                Spread(fraction) + " of the mean (" + Count(o.terms, "term", "terms") + ")" +
+                BesideTheAllan(o, mean) + "\n";
     }
     return text;
+}
+
+std::string UnevenLine(const SpacingJudgment& judgment) {
+    std::string text =
+        "Allan deviation: not given, the readings' spacing is too uneven for one tau: " +
+        Percent(judgment.withinBandShare) + " of the spacings within " + Percent(kSpacingBand) +
+        " of their median, fewer than " + Percent(kSteadySpacingShare);
+    if (judgment.adviceIntervalMs)
+        text += "; an --interval above the slow cycles gives one: --interval " +
+                std::to_string(*judgment.adviceIntervalMs) + " or more";
+    return text + "\n";
 }
 
 std::string StabilityLines(const RunSummary& summary) {
@@ -264,15 +294,20 @@ std::string StabilityLines(const RunSummary& summary) {
     text += "spacing s: mean " + Spread(spacing.mean) + ", sd " +
             Spread(spacing.standardDeviation) + ", min " + Spread(spacing.minimum) + ", max " +
             Spread(spacing.maximum) + "\n";
-    if (!summary.spacingSteady)
-        return text +
-               "Allan deviation: not given, the readings' spacing is too uneven for one tau\n";
+    const SpacingJudgment& judgment = summary.spacingJudgment;
+    text += "spacing s: median " + Spread(judgment.medianSeconds) + ", " +
+            Percent(judgment.withinBandShare) + " of the spacings within " + Percent(kSpacingBand) +
+            " of it\n";
+    if (!summary.spacingSteady) return text + UnevenLine(judgment);
 
     text += "Allan deviation at tau " + Spread(spacing.mean) + " s: ";
     const SeriesFigures& f = summary.frequencyHz;
     if (!f.allanDeviation) return text + "- (no two consecutive readings in range)\n";
-    return text + Spread(f.allanDeviation) + " Hz, " + Spread(summary.allanFraction) +
-           " of the mean (" + Count(f.steps, "pair", "pairs") + ")\n" + OctaveLines(summary);
+    text += Spread(f.allanDeviation) + " Hz, " + Spread(summary.allanFraction) + " of the mean (" +
+            Count(f.steps, "pair", "pairs") + ")";
+    if (!summary.allanOctaves.empty() && summary.allanOctaves.front().factor == 1)
+        text += BesideTheAllan(summary.allanOctaves.front(), std::fabs(f.mean));
+    return text + "\n" + OctaveLines(summary);
 }
 
 const char* BasisNote(UncertaintyBasis basis) {

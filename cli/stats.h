@@ -25,6 +25,7 @@
 
 #include "cli/allan.h"
 #include "cli/crystal.h"
+#include "cli/spacing.h"
 #include "measure/cycle.h"
 
 namespace cli {
@@ -73,11 +74,6 @@ private:
     double squaredSteps_ = 0.0;
 };
 
-/* The Allan deviation is given only while the readings' spacing has a
- * standard deviation of at most this fraction of its mean: beyond it there
- * is no one tau that the figure belongs to. */
-constexpr double kMostUnevenSpacing = 0.1;
-
 /* The straight line through the readings against their time, by least
  * squares: its slope (the drift) and its value at the run's last reading,
  * each with its standard uncertainty from the scatter about the line (none
@@ -118,7 +114,9 @@ struct RunSummary {
      * over every reading, in range or not: its mean is tau. */
     SeriesFigures spacingSeconds;
     /* Whether the spacing is steady enough for an Allan deviation at its
-     * mean (kMostUnevenSpacing); false with fewer than two readings. */
+     * mean (cli/spacing.h), and what it was judged by; not steady with
+     * fewer than two readings. */
+    SpacingJudgment spacingJudgment;
     bool spacingSteady = false;
     /* The frequency's Allan deviation over its mean; none without the
      * deviation or with a mean of 0. */
@@ -202,6 +200,7 @@ private:
     Series frequency_;
     Series duty_;
     Series spacing_;
+    SpacingSpread spacingSpread_;
     OctaveAllan allan_;
     LineFit line_;
     double timebasePpm_;
@@ -224,8 +223,9 @@ std::string ToResolution(double value, double resolution, bool withSign);
 
 /*
  * The summary as printed, one line each for the counts, the frequency and
- * its mean's standard error, the duty, the readings' spacing, the Allan
- * deviation at tau = the mean spacing and at its octaves, and, given a
+ * its mean's standard error, the duty, the readings' spacing and its
+ * median, the Allan deviation at tau = the mean spacing and at its
+ * octaves with their intervals and the Hadamard deviation, and, given a
  * nominal, the offset, the target and the verdict, with a line end after
  * each.
  */

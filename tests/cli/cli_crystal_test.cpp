@@ -98,7 +98,10 @@ TEST(CliCrystal, TheMeansUncertainty) {
 // Where the standard error understates: the longest octave of ten
 // independent pairs or more not falling below 2^(-1/4) of the one before.
 TEST(CliCrystal, TheAllanDeviationStopsFalling) {
-    using O = cli::AllanOctave;
+    struct O {
+        std::uint64_t factor, terms;
+        double deviation;
+    };
     const struct {
         const char* what;
         std::vector<O> octaves;
@@ -118,7 +121,14 @@ TEST(CliCrystal, TheAllanDeviationStopsFalling) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<cli::AllanUnderstatement> u = cli::AllanStopsFalling(c.octaves);
+        std::vector<cli::AllanOctave> octaves;
+        for (const O& o : c.octaves) {
+            octaves.emplace_back();
+            octaves.back().factor = o.factor;
+            octaves.back().terms = o.terms;
+            octaves.back().deviation = o.deviation;
+        }
+        const std::optional<cli::AllanUnderstatement> u = cli::AllanStopsFalling(octaves);
         ASSERT_EQ(u.has_value(), c.factor.has_value());
         if (u) {
             EXPECT_EQ(u->factor, *c.factor);

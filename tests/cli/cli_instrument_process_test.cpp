@@ -303,11 +303,24 @@ TEST(CliOscillatorRun, TheSummaryReadsTheDrift) {
         EXPECT_GT(SummaryFigure(r.err, "drift ", "): "), mean) << r.err;
         // 100 ppm a second is the Allan deviation rising with tau, where the
         // readings came evenly enough to give one: a busy machine may space
-        // them too unevenly, which the summary says instead.
+        // them too unevenly, which the summary says instead. At 32 tau0 the
+        // drift's own tau x 123.5 Hz/s / sqrt 2 is the Allan deviation, and
+        // the Hadamard deviation, which the drift leaves alone, is the count's
+        // rounding: under a tenth of it.
         if (r.err.find("Allan deviation: not given, the readings' spacing is too uneven") ==
             std::string::npos) {
             EXPECT_NE(r.err.find("the Allan deviation stops falling at tau "), std::string::npos)
                 << r.err;
+            std::string octave;  // the line of 32 tau0
+            for (const std::string& line : SplitLines(r.err))
+                if (line.find("(32 tau0)") != std::string::npos) octave = line;
+            ASSERT_FALSE(octave.empty()) << r.err;
+            const double tau = SummaryFigure(octave, "Allan", "at tau ");
+            const double allan = SummaryFigure(octave, "Allan", "(32 tau0): ");
+            const double hadamard = SummaryFigure(octave, "Allan", "Hadamard deviation ");
+            const double drift = tau * 1234567.0 * 1.0e-4 / std::sqrt(2.0);
+            EXPECT_NEAR(allan, drift, 0.2 * drift) << r.err;
+            EXPECT_LT(hadamard, 0.1 * drift) << r.err;
         }
     }
 }

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/confidence.h"
 #include "cli/plot.h"
 #include "cli/stats.h"
 #include "measure/ranging.h"
@@ -705,6 +706,30 @@ TEST(CliPlotGeometry, TheAllanPointsStandAtTauInSecondsAndTheirDeviation) {
         EXPECT_TRUE(Within(points[i].Number("cx"), a.x, a.x + a.width));
         EXPECT_TRUE(Within(points[i].Number("cy"), a.y, a.y + a.height));
     }
+    // Each point's bar spans its interval, on the same axis.
+    const std::vector<Stroke> bars = StrokesOf(picture.elements, cli::DataColour(cli::kAllanPanel));
+    ASSERT_EQ(bars.size(), octaves.size());
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        SCOPED_TRACE(octaves[i].factor);
+        const cli::DeviationInterval interval =
+            cli::IntervalOf(octaves[i].deviation, octaves[i].edf);
+        ASSERT_LT(interval.low, octaves[i].deviation);
+        EXPECT_NEAR(bars[i].x, points[i].Number("cx"), 0.15);
+        EXPECT_NEAR(bars[i].y1, axes.y.Pixel(interval.low), 0.15);
+        EXPECT_NEAR(bars[i].y2, axes.y.Pixel(interval.high), 0.15);
+    }
+    // The right axis's labels are the same deviations over the mean
+    // frequency: each stands (3 pixels below its tick) where the left
+    // axis has its value in hertz.
+    std::size_t fractions = 0;
+    for (const Element& e : picture.elements) {
+        if (e.name != "text" || std::fabs(e.Number("x") - (a.x + a.width + 5)) > 0.06) continue;
+        ++fractions;
+        EXPECT_NEAR(e.Number("y") - 3,
+                    axes.y.Pixel(std::stod(e.text) * picture.summary.frequencyHz.mean), 0.15)
+            << e.text;
+    }
+    EXPECT_GE(fractions, 2u);
     // The run rises, so its deviation grows with tau: up and to the right.
     EXPECT_GT(octaves[1].deviation, octaves[0].deviation);
     EXPECT_GT(points[1].Number("cx"), points[0].Number("cx"));

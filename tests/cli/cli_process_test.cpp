@@ -747,9 +747,14 @@ TEST_P(CliSteadyStats, SpreadStaysWithinTheQuantisation) {
     EXPECT_GE(FigureAfter(spacing, "min"), 0.2) << spacing;
     // Tau is the readings' measured spacing, which --interval 200 sets and a
     // busy machine stretches; one that spaces them too unevenly for one tau
-    // (an sd over a tenth of the mean) gets no deviation, and says so.
+    // (fewer than nine spacings in ten within a tenth of their median) gets
+    // no deviation, and says so.
     const double spacingMean = FigureAfter(spacing, "mean");
-    if (FigureAfter(spacing, "sd") > spacingMean / 10) {
+    const std::string median = LineStartingWith(r.err, "spacing s: median ");
+    const double medianSeconds = FigureAfter(median, "median");
+    EXPECT_GE(medianSeconds, 0.2) << median;
+    EXPECT_LE(medianSeconds, FigureAfter(spacing, "max")) << median;
+    if (FigureAfter(median, ",") < 90.0) {
         EXPECT_NE(r.err.find("Allan deviation: not given, the readings' spacing is too uneven"),
                   std::string::npos)
             << r.err;

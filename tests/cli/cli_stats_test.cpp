@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/stats.h"
@@ -178,7 +180,9 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          "duty %: 3 readings, mean 50.16666667, sd 10.25, min 40, max 60.5, "
          "largest step -\n"
          "spacing s: mean 0.5, sd 0, min 0.5, max 0.5\n"
-         "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06149 of the mean (2 pairs)\n"},
+         "spacing s: median 0.5, 100 % of the spacings within 10 % of it\n"
+         "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06149 of the mean (2 pairs), 68 % interval "
+         "5.136 to 20.76 Hz; Hadamard deviation 0 Hz, 0 of the mean (1 term)\n"},
         {"one in range, then one out",
          {In(1000.25, std::nullopt), Out()},
          1.25,
@@ -188,6 +192,7 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          "frequency Hz: standard error of the mean - (readings taken as independent)\n"
          "duty %: no reading in range\n"
          "spacing s: mean 1.25, sd -, min 1.25, max 1.25\n"
+         "spacing s: median 1.25, 100 % of the spacings within 10 % of it\n"
          "Allan deviation at tau 1.25 s: - (no two consecutive readings in range)\n"},
         {"one reading",
          {In(5, std::nullopt)},
@@ -206,7 +211,9 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          "frequency Hz: standard error of the mean 1.5 (readings taken as independent)\n"
          "duty %: 2 readings, mean 50, sd 14.14, min 40, max 60, largest step 20\n"
          "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
-         "Allan deviation at tau 0.5 s: 2.121 Hz, 0.0209 of the mean (1 pair)\n"},
+         "spacing s: median 0.5, 100 % of the spacings within 10 % of it\n"
+         "Allan deviation at tau 0.5 s: 2.121 Hz, 0.0209 of the mean (1 pair), 68 % interval "
+         "1.511 to 9.961 Hz; Hadamard deviation - (no stretch of 3m readings)\n"},
         // A deviation over a mean of 0 is no figure.
         {"a mean of 0",
          {In(0, std::nullopt), In(0, std::nullopt)},
@@ -216,7 +223,9 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          "frequency Hz: standard error of the mean 0 (readings taken as independent)\n"
          "duty %: no reading in range\n"
          "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
-         "Allan deviation at tau 0.5 s: 0 Hz, - of the mean (1 pair)\n"},
+         "spacing s: median 0.5, 100 % of the spacings within 10 % of it\n"
+         "Allan deviation at tau 0.5 s: 0 Hz, - of the mean (1 pair), 68 % interval 0 to 0 Hz; "
+         "Hadamard deviation - (no stretch of 3m readings)\n"},
         // The one out of range is counted among the readings and nowhere
         // in the figures.
         {"exactly one out of range",
@@ -227,7 +236,9 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          "frequency Hz: standard error of the mean 5 (readings taken as independent)\n"
          "duty %: 2 readings, mean 50, sd 0, min 50, max 50, largest step 0\n"
          "spacing s: mean 0.5, sd 0, min 0.5, max 0.5\n"
-         "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06734 of the mean (1 pair)\n"},
+         "spacing s: median 0.5, 100 % of the spacings within 10 % of it\n"
+         "Allan deviation at tau 0.5 s: 7.071 Hz, 0.06734 of the mean (1 pair), 68 % interval "
+         "5.038 to 33.2 Hz; Hadamard deviation - (no stretch of 3m readings)\n"},
         // The extremes start from the first value, not from 0.
         {"every value below zero",
          {In(-5, std::nullopt), In(-3, std::nullopt)},
@@ -237,7 +248,9 @@ TEST(CliStatsText, SaysEveryFigureAndWhatIsMissing) {
          "frequency Hz: standard error of the mean 1 (readings taken as independent)\n"
          "duty %: no reading in range\n"
          "spacing s: mean 0.5, sd -, min 0.5, max 0.5\n"
-         "Allan deviation at tau 0.5 s: 1.414 Hz, 0.3536 of the mean (1 pair)\n"},
+         "spacing s: median 0.5, 100 % of the spacings within 10 % of it\n"
+         "Allan deviation at tau 0.5 s: 1.414 Hz, 0.3536 of the mean (1 pair), 68 % interval "
+         "1.008 to 6.641 Hz; Hadamard deviation - (no stretch of 3m readings)\n"},
     };
     for (const TextCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,24 +301,69 @@ TEST(CliStatsDrift, TheLineThroughTheReadings) {
     EXPECT_NEAR(day.Fit()->endHz, 8.0e6 + 86.4, 1e-6);
 }
 
+// Spacings from counts of each: {seconds, how many}, in that order.
+std::vector<double> Starts(std::initializer_list<std::pair<double, int>> spacings) {
+    std::vector<double> starts = {0.0};
+    for (const auto& [seconds, n] : spacings)
+        for (int i = 0; i < n; ++i) starts.push_back(starts.back() + seconds);
+    return starts;
+}
+
 TEST(CliStatsSpacing, TauIsTheMeasuredSpacingWhileItIsSteady) {
     struct SpacingCase {
         const char* what;
         std::vector<double> starts;
-        bool steady;
         double tau;
+        const char* says;  // the summary's line on the spacing, or on its refusal
     };
     // Asked for 50 ms apart, cycles of about 80 ms set the spacing; the
-    // interval asked for is nowhere in the figure.
+    // interval asked for is nowhere in the figure. A few slow cycles leave
+    // the spacing steady however much they raise its sd; an even mix of
+    // two spacings, or a spread too wide, is refused with the --interval
+    // that would space the readings evenly.
     const SpacingCase cases[] = {
-        {"cycles longer than the interval", {0.0, 0.080, 0.162, 0.241, 0.322}, true, 0.0805},
-        {"back to back", {0.0, 0.0781, 0.1562, 0.2343}, true, 0.0781},
-        // Spacings 0.1, 0.1, 0.3: sd 0.1155 of a mean of 0.1667.
-        {"one late reading", {0.0, 0.1, 0.2, 0.5}, false, 0.5 / 3},
-        // Spacings of 0.1 and 0.12: sd 0.01414 of a mean of 0.11, a tenth
-        // and more; 0.1 and 0.11: 0.00707 of 0.105, less.
-        {"spread over a tenth", {0.0, 0.1, 0.22}, false, 0.11},
-        {"spread under a tenth", {0.0, 0.1, 0.21}, true, 0.105},
+        {"cycles longer than the interval",
+         {0.0, 0.080, 0.162, 0.241, 0.322},
+         0.0805,
+         "spacing s: median 0.08, 100 % of the spacings within 10 % of it\n"
+         "Allan deviation at tau 0.0805 s: "},
+        {"back to back", Starts({{0.0781, 3}}), 0.0781,
+         "spacing s: median 0.0781, 100 % of the spacings within 10 % of it\n"
+         "Allan deviation at tau 0.0781 s: "},
+        // An sd of 0.31 of the mean, which the slow two make.
+        {"a few slow cycles", Starts({{0.078, 20}, {0.2, 1}, {0.078, 20}, {0.2, 1}}),
+         (40 * 0.078 + 2 * 0.2) / 42,
+         "spacing s: median 0.078, 95.24 % of the spacings within 10 % of it\n"
+         "Allan deviation at tau 0.08381 s: "},
+        // Nine in ten within the band is steady, eight is not.
+        {"nine in ten", Starts({{0.1, 9}, {0.2, 1}}), 0.11, "Allan deviation at tau 0.11 s: "},
+        {"eight in ten", Starts({{0.1, 8}, {0.2, 2}}), 0.12,
+         "Allan deviation: not given, the readings' spacing is too uneven for one tau: 80 % of "
+         "the spacings within 10 % of their median, fewer than 90 %; an --interval above the "
+         "slow cycles gives one: --interval 220 or more\n"},
+        {"two spacings in turn",
+         {0.0, 0.08, 0.24, 0.32, 0.48, 0.56, 0.72},
+         0.12,
+         "spacing s: median 0.08, 50 % of the spacings within 10 % of it\n"
+         "Allan deviation: not given, the readings' spacing is too uneven for one tau: 50 % of "
+         "the spacings within 10 % of their median, fewer than 90 %; an --interval above the "
+         "slow cycles gives one: --interval 180 or more\n"},
+        {"one late reading", {0.0, 0.1, 0.2, 0.5}, 0.5 / 3, "--interval 330 or more\n"},
+        // 0.1 and 0.12: the lower median 0.1, and 0.12 outside its tenth.
+        {"spread over a tenth", {0.0, 0.1, 0.22}, 0.11, "50 % of the spacings within"},
+        // No --interval is above a leap of the clock, nor is one advised.
+        {"a leap of the clock",
+         {0.0, 0.1, 0.2, 3.0e300},
+         1.0e300,
+         "spacing s: median 0.1, 66.67 % of the spacings within 10 % of it\n"
+         "Allan deviation: not given, the readings' spacing is too uneven for one tau: 66.67 % of "
+         "the spacings within 10 % of their median, fewer than 90 %\n"},
+        {"readings at one time",
+         {5.0, 5.0, 5.0},
+         0.0,
+         "spacing s: median 0, 0 % of the spacings within 10 % of it\n"
+         "Allan deviation: not given, the readings' spacing is too uneven for one tau: 0 % of the "
+         "spacings within 10 % of their median, fewer than 90 %\n"},
     };
     for (const SpacingCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -313,16 +371,11 @@ TEST(CliStatsSpacing, TauIsTheMeasuredSpacingWhileItIsSteady) {
         for (std::size_t i = 0; i < c.starts.size(); ++i)
             stats.Add(In(1000.0 + static_cast<double>(i % 2), std::nullopt), c.starts[i]);
         const cli::RunSummary summary = stats.Summary();
-        EXPECT_EQ(summary.spacingSteady, c.steady);
-        EXPECT_NEAR(summary.spacingSeconds.mean, c.tau, 1e-12);
+        EXPECT_NEAR(summary.spacingSeconds.mean, c.tau, 1e-12 * (1 + c.tau));
         const std::string text = cli::SummaryText(summary);
-        if (c.steady) {
-            EXPECT_NE(text.find("Allan deviation at tau "), std::string::npos) << text;
-        } else {
-            EXPECT_NE(text.find("Allan deviation: not given, the readings' spacing is too uneven"),
-                      std::string::npos)
-                << text;
-        }
+        EXPECT_NE(text.find(c.says), std::string::npos) << text;
+        EXPECT_EQ(summary.spacingSteady, text.find("Allan deviation at tau ") != std::string::npos)
+            << text;
     }
 }
 
