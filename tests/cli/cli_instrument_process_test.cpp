@@ -284,6 +284,33 @@ TEST(CliOscillatorRun, TheCalibrationFindsTheBoardClock) {
     }
 }
 
+// The guide's worked example of a crystal check, as it is given there: a
+// board clock 12 ppm fast corrected for with its uncertainty, and a 4 MHz
+// crystal on frequency drifting 3.6 ppm an hour. The offset is near 0, its
+// uncertainty the two shares combined, and the limit test passes.
+TEST(CliOscillatorRun, TheGuidesWorkedExamplePasses) {
+    for (const char* seed : {"1", "2"}) {
+        const clitest::ChildResult r = RunChild(
+            kCli,
+            {"--interval", "0", "--count", "200", "--nominal", "4000000", "--gate", "20",
+             "--timebase-ppm", "12", "--timebase-uncertainty-ppm", "1", "--tolerance-ppm", "10"},
+            std::string("freq=4000000,clock_ppm=12,drift_ppm_per_hour=3.6,white_fm_ppm=2,seed=") +
+                seed);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        const double offsetPpm = SummaryFigure(r.err, "offset from ", "Hz, ");
+        const std::size_t offsetAt = r.err.find("offset from ");
+        ASSERT_NE(offsetAt, std::string::npos) << r.err;
+        const double combinedPpm =
+            SummaryFigure(r.err.substr(r.err.find("standard uncertainty ", offsetAt)),
+                          "standard uncertainty ", "Hz, ");
+        ASSERT_FALSE(std::isnan(offsetPpm) || std::isnan(combinedPpm)) << r.err;
+        EXPECT_LT(std::fabs(offsetPpm), 2.0 * combinedPpm) << "seed " << seed << "\n" << r.err;
+        EXPECT_GT(combinedPpm, 1.0) << r.err;
+        EXPECT_NE(r.err.find("and the board clock's 1 ppm, combined"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("): PASS"), std::string::npos) << r.err;
+    }
+}
+
 // Drift: the summary's drift is the rate set, within four of its standard
 // uncertainties, and the line's end lies above the mean by it.
 TEST(CliOscillatorRun, TheSummaryReadsTheDrift) {
