@@ -31,10 +31,12 @@ struct Child {
     std::string commandLine;  // as a shell would run it, for a failure's message
 };
 
-/* How long a child may run before it is killed. The longest run the tests
- * make, ten readings 200 ms apart, takes two seconds; the rest is room for
- * a loaded machine and for Wine starting a process. */
-constexpr int kChildDeadlineMs = 10000;
+/* How long a child may run before it is killed: only a child that hangs
+ * meets it. The longest runs the tests make (200 readings on the 20 ms
+ * gate, or 250 at 20 ms intervals) take five to seven seconds of the
+ * simulated board's real clock, which a loaded two-core machine under Wine
+ * has stretched past ten; the rest is room for that many times over. */
+constexpr int kChildDeadlineMs = 60000;
 
 /* Where the child's standard output goes: a file read back into the
  * result, a full disk, nowhere (closed), a pipe whose reader has gone
