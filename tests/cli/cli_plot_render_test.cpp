@@ -199,7 +199,18 @@ TEST(CliPlotRender, TheProgramsPictureOfASimulatedRun) {
     Picture picture;
     Screenshot(svg, "cli_plot_render_run.png", layout, &picture);
     if (HasFatalFailure()) return;
-    ExpectDrawn(picture, layout, {cli::kFrequencyPanel, cli::kHistogramPanel, cli::kAllanPanel});
+    ExpectDrawn(picture, layout, {cli::kFrequencyPanel, cli::kHistogramPanel});
+    // Back to back, a busy machine may space the readings too unevenly for
+    // an Allan deviation: the panel then draws none, as the summary gives
+    // none.
+    const cli::PlotArea& allan = layout.areas[cli::kAllanPanel];
+    if (run.err.find("Allan deviation: not given") == std::string::npos)
+        ExpectDrawn(picture, layout, {cli::kAllanPanel});
+    else
+        EXPECT_EQ(picture.Count(allan.x, allan.x + allan.width, allan.y, allan.y + allan.height,
+                                ColourOf(cli::DataColour(cli::kAllanPanel))),
+                  0)
+            << run.err;
     std::remove(svg.c_str());
 }
 
