@@ -80,6 +80,11 @@ struct CsvColumn {
 // The elapsed time to the microsecond.
 constexpr const char* kElapsedFormat = "%.6f";
 
+// A grid as the step_of column writes it, and so as it is read back.
+std::string StepOfText(const ReadingGrid& grid) {
+    return (grid.ofPeriod ? "period " : "count ") + std::to_string(grid.code);
+}
+
 // Ten significant digits keep the millihertz of a reciprocal reading up to
 // the megahertz, as the summary prints its levels.
 const CsvColumn kColumns[] = {
@@ -152,21 +157,17 @@ const CsvColumn kColumns[] = {
     {"step_of",
      [](const CsvRecord& c) {
          const std::optional<ReadingGrid> grid = GridOfReading(c.reading);
-         return grid ? std::string(grid->ofPeriod ? "period " : "count ") +
-                           std::to_string(grid->code)
-                     : std::string();
+         return grid ? StepOfText(*grid) : std::string();
      },
      [](std::string_view field, RunSample& s) {
          s.grid.reset();
          if (field.empty()) return static_cast<const char*>(nullptr);
          for (const bool ofPeriod : {false, true})
-             for (ClockCode code = 0; code <= measure::kHighestInternalClockCode; ++code) {
-                 const ReadingGrid grid{ofPeriod, code};
-                 if (field == (ofPeriod ? "period " : "count ") + std::to_string(code)) {
-                     s.grid = grid;
+             for (ClockCode code = 0; code <= measure::kHighestInternalClockCode; ++code)
+                 if (field == StepOfText(ReadingGrid{ofPeriod, code})) {
+                     s.grid = ReadingGrid{ofPeriod, code};
                      return static_cast<const char*>(nullptr);
                  }
-             }
          return "count or period and a clock code, or nothing";
      }},
 };
@@ -314,12 +315,14 @@ text::Outcome<> ReadCsvFile(const std::string& path,
                             const std::function<bool(const RunSample&)>& take) {
     const std::string named = "the --from-csv file " + text::QuoteForMessage(path);
     const auto cannotRead = [&named](int cause) {
-        return text::Failure{"cannot read " + named + ": " + std::strerror(cause), cause};
+        text::Failure failure = platform::ErrnoFailure(cause);
+        failure.why = "cannot read " + named + ": " + failure.why;
+        return failure;
     };
     if (platform::IsFolder(path)) return cannotRead(EISDIR);
     errno = 0;
     std::FILE* file = platform::OpenFile(path, "rb");
-    if (file == nullptr) return cannotRead(errno != 0 ? errno : EIO);
+    if (file == nullptr) return cannotRead(errno);
     CsvReader reader;
     text::Outcome<> problem;
     std::string line;
